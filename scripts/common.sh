@@ -1,0 +1,38 @@
+# Shared by run.sh and test.sh: installs what is missing and builds.
+# Sourced, not run.
+
+# Debian packages the project needs on a fresh Debian 12 machine.
+KOBLI_PACKAGES=(
+  cmake g++ make pkg-config
+  libwxgtk3.2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi xdotool imagemagick
+  fonts-dejavu-core
+)
+
+kobli_as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the packages that are missing; does nothing when all are present.
+kobli_install_deps() {
+  local missing=() pkg
+  for pkg in "${KOBLI_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    kobli_as_root apt-get update -qq
+    kobli_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# kobli_build DIR [cmake options...]: configures (once) and builds DIR.
+kobli_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}

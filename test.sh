@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+#   ./test.sh              Release build in build/, whole suite
+#   ./test.sh --sanitize   ASan+UBSan build in build-asan/, whole suite
+#   ./test.sh --fuzz SECS  clang libFuzzer build in build-fuzz/, each target for SECS seconds
+# Extra arguments after -- go to ctest (for example: ./test.sh -- -R Navigation).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+mode=release
+fuzz_seconds=0
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) mode=sanitize ;;
+    --fuzz) mode=fuzz; fuzz_seconds=${2:?--fuzz needs a number of seconds}; shift ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+kobli_install_deps
+
+case "$mode" in
+  release)
+    kobli_build build
+    dir=build ;;
+  sanitize)
+    kobli_build build-asan -DKOBLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOBLI_BENCH=OFF
+    dir=build-asan
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
+  fuzz)
+    CC=clang CXX=clang++ kobli_build build-fuzz -DKOBLI_FUZZ=ON -DKOBLI_TESTS=OFF -DKOBLI_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    exec scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds" ;;
+esac
+
+scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"

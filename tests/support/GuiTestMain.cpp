@@ -1,0 +1,222 @@
+// main() of every test executable: a wxApp that runs the GoogleTest suite from
+// its event loop. See GuiTest.h.
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/dir.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+namespace {
+
+dxExpectAsserts* g_ExpectAsserts = nullptr;
+
+void OnToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                     const wxString& msg)
+{
+    const std::string text = (func + ": " + cond + ": " + msg).ToStdString();
+    if (g_ExpectAsserts)
+    {
+        g_ExpectAsserts->Add(text);
+        return;
+    }
+    ADD_FAILURE_AT(file.ToStdString().c_str(), line) << "toolkit assertion: " << text;
+}
+
+class DialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        dxDialogRecorder& rec = dxDialogs();
+        dxSeenDialog seen;
+        seen.className = dialog->GetClassInfo()->GetClassName();
+        seen.title = dialog->GetTitle();
+        seen.style = dialog->GetWindowStyleFlag();
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        {
+            seen.message = box->GetMessage();
+            seen.title = box->GetTitle();
+        }
+        if (auto* files = dynamic_cast<wxFileDialogBase*>(dialog))
+        {
+            seen.title = files->GetMessage();
+            seen.message = files->GetWildcard();
+            if (!rec.paths.empty())
+            {
+                files->SetPath(rec.paths.front());
+                rec.paths.pop_front();
+            }
+        }
+        seen.answer = rec.defaultAnswer;
+        if (!rec.answers.empty())
+        {
+            seen.answer = rec.answers.front();
+            rec.answers.pop_front();
+        }
+        rec.seen.push_back(seen);
+        return seen.answer;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Keeps tests independent: windows a test left behind are destroyed, recorders reset.
+class ResetBetweenTests : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override { dxDialogs().Reset(); }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        for (int i = 0; i < 5 && !wxTopLevelWindows.empty(); ++i)
+            dxProcessEvents();
+        dxDialogs().Reset();
+    }
+};
+
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        SetExitOnFrameDelete(false);
+        wxSetAssertHandler(OnToolkitAssert);
+        m_Hook.Register();
+        testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenTests);
+        CallAfter([this] {
+            m_Result = RUN_ALL_TESTS();
+            ExitMainLoop();
+        });
+        return true;
+    }
+    int OnRun() override
+    {
+        wxApp::OnRun();
+        return m_Result;
+    }
+    int OnExit() override
+    {
+        m_Hook.Unregister();
+        return wxApp::OnExit();
+    }
+
+private:
+    DialogHook m_Hook;
+    int m_Result = 1;
+};
+
+}  // namespace
+
+void dxProcessEvents()
+{
+    if (!wxTheApp)
+        return;
+    wxTheApp->ProcessPendingEvents();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_ALL);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+void dxRunEventsFor(int ms)
+{
+    wxStopWatch watch;
+    do
+    {
+        dxProcessEvents();
+        wxMilliSleep(1);
+    } while (watch.Time() < ms);
+}
+
+bool dxWaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    wxStopWatch watch;
+    while (!condition())
+    {
+        if (watch.Time() >= timeoutMs)
+            return condition();
+        dxProcessEvents();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+void dxDialogRecorder::Reset()
+{
+    seen.clear();
+    answers.clear();
+    paths.clear();
+    defaultAnswer = wxID_OK;
+}
+
+std::vector<wxString> dxDialogRecorder::Messages() const
+{
+    std::vector<wxString> out;
+    for (const dxSeenDialog& d : seen)
+        if (d.className == "wxMessageDialog")
+            out.push_back(d.message);
+    return out;
+}
+
+dxDialogRecorder& dxDialogs()
+{
+    static dxDialogRecorder recorder;
+    return recorder;
+}
+
+dxExpectAsserts::dxExpectAsserts() : m_Previous(g_ExpectAsserts)
+{
+    g_ExpectAsserts = this;
+}
+
+dxExpectAsserts::~dxExpectAsserts()
+{
+    g_ExpectAsserts = m_Previous;
+}
+
+bool dxExpectAsserts::Contains(const std::string& fragment) const
+{
+    for (const std::string& s : m_Seen)
+        if (s.find(fragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+dxTempDir::dxTempDir()
+{
+    wxString base = wxFileName::GetTempDir() + "/kobli-test-XXXXXX";
+    std::string pattern = base.ToStdString();
+    if (const char* made = mkdtemp(pattern.data()))
+        m_Path = wxString::FromUTF8(made);
+}
+
+dxTempDir::~dxTempDir()
+{
+    if (!m_Path.empty())
+        wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
+}
+
+wxString dxTempDir::File(const wxString& name) const
+{
+    return m_Path + "/" + name;
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new TestApp);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,128 @@
+#include "tests/support/GuiTest.h"
+#include "wizard/DetectPanel.h"
+#include "wizard/IPPanel.h"
+#include "wizard/KobliSetup.h"
+#include "wizard/LoadPanel.h"
+#include "wizard/OptionsPanel.h"
+#include "wizard/PortPanel.h"
+#include "wizard/RemotePanel.h"
+#include "wizard/SavePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+
+namespace {
+
+class MainWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+        frame->Show();
+        dxProcessEvents();
+    }
+    void TearDown() override { frame->Destroy(); }
+
+    void Click(wxButton* button)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    wxString CurrentClass() const { return frame->GetCurrentPage()->GetClassInfo()->GetClassName(); }
+
+    dxKobliSetup* frame = nullptr;
+};
+
+const char* const kPageOrder[] = {"dxDetectPanel", "dxSavePanel",    "dxLoadPanel",  "dxPortPanel",
+                                  "dxPortPanel",   "dxIPPanel",      "dxOptionsPanel", "dxRemotePanel"};
+
+}  // namespace
+
+TEST_F(MainWindow, StartsOnDetectWithExitAndPreviousDisabled)
+{
+    EXPECT_EQ(frame->GetTitle(), "Kobli Setup by Tarvo lighting");
+    EXPECT_EQ(frame->GetSize(), wxSize(600, 390));
+    const long style = frame->GetWindowStyleFlag();
+    EXPECT_TRUE(style & wxCAPTION);
+    EXPECT_TRUE(style & wxCLOSE_BOX);
+    EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_FALSE(style & wxMINIMIZE_BOX);
+    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    EXPECT_EQ(frame->GetPageIndex(), 0);
+    EXPECT_EQ(CurrentClass(), "dxDetectPanel");
+    EXPECT_TRUE(frame->GetCurrentPage()->IsShown());
+    EXPECT_FALSE(frame->GetPreviousButton()->IsEnabled());
+    EXPECT_TRUE(frame->GetNextButton()->IsEnabled());
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
+    EXPECT_EQ(frame->GetProgramButton()->GetSize().GetWidth(), 120);
+    EXPECT_EQ(wxTheApp->GetVendorName(), "Tarvo lighting");
+}
+
+TEST_F(MainWindow, NextWalksForwardThroughEveryPageAndStopsAtTheLast)
+{
+    for (int i = 1; i < dxKobliSetup::PAGE_COUNT; ++i)
+    {
+        Click(frame->GetNextButton());
+        EXPECT_EQ(frame->GetPageIndex(), i);
+        EXPECT_EQ(CurrentClass(), kPageOrder[i]);
+        EXPECT_TRUE(frame->GetPreviousButton()->IsEnabled());
+        EXPECT_EQ(frame->GetNextButton()->IsEnabled(), i < 7) << "after click " << i;
+    }
+    EXPECT_EQ(frame->GetNextButton()->GetLabel(), "Next");
+    // Only the page on show is visible.
+    int shown = 0;
+    for (wxWindow* child : frame->GetCurrentPage()->GetParent()->GetChildren())
+        if (wxDynamicCast(child, dxBasePanel) && child->IsShown())
+            ++shown;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindow, PreviousWalksBackToDetect)
+{
+    for (int i = 0; i < 7; ++i)
+        Click(frame->GetNextButton());
+    for (int i = 6; i >= 0; --i)
+    {
+        Click(frame->GetPreviousButton());
+        EXPECT_EQ(frame->GetPageIndex(), i);
+        EXPECT_EQ(CurrentClass(), kPageOrder[i]);
+        EXPECT_TRUE(frame->GetNextButton()->IsEnabled());
+        EXPECT_EQ(frame->GetPreviousButton()->IsEnabled(), i > 0);
+    }
+}
+
+TEST_F(MainWindow, ButtonRowSitsTenPixelsFromTheEdges)
+{
+    dxRunEventsFor(50);
+    const wxSize client = frame->GetCurrentPage()->GetParent()->GetClientSize();
+    const wxRect exit = frame->GetProgramButton()->GetRect();
+    const wxRect next = frame->GetNextButton()->GetRect();
+    const wxRect previous = frame->GetPreviousButton()->GetRect();
+    EXPECT_EQ(exit.GetLeft(), 10);
+    EXPECT_EQ(client.GetWidth() - next.GetRight() - 1, 10);
+    EXPECT_EQ(client.GetHeight() - next.GetBottom() - 1, 10);
+    EXPECT_EQ(previous.GetRight() + 1, next.GetLeft());
+}
+
+TEST_F(MainWindow, ExitWithoutNodeClosesTheWindow)
+{
+    bool closed = false;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& e) {
+        closed = true;
+        e.Veto();  // keep the fixture's window alive for TearDown
+    });
+    Click(frame->GetProgramButton());
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(MainWindow, TimerTickWithoutNodeKeepsExitLabel)
+{
+    dxRunEventsFor(1100);
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
+    EXPECT_TRUE(dxDialogs().seen.empty());
+}

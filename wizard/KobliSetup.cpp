@@ -1,0 +1,174 @@
+#include "wizard/KobliSetup.h"
+
+#include "resources/Pictures.h"
+#include "wizard/DetectPanel.h"
+#include "wizard/IPPanel.h"
+#include "wizard/LoadPanel.h"
+#include "wizard/OptionsPanel.h"
+#include "wizard/PortPanel.h"
+#include "wizard/RemotePanel.h"
+#include "wizard/SavePanel.h"
+#include "wizard/Style.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/icon.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+namespace {
+enum
+{
+    ID_TIMER = 6000,
+    ID_PROGRAM = 6001,
+    ID_PREVIOUS = 6002,
+    ID_NEXT = 6003,
+};
+constexpr int ACTION_BUTTON_WIDTH = 120;
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
+    EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
+    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
+    EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
+    EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
+wxEND_EVENT_TABLE()
+
+dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title,
+                           const wxPoint& pos, const wxSize& size, long /*style*/)
+    : wxFrame(parent, id, title, pos, size, wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
+      m_Timer(this, ID_TIMER)
+{
+    wxTheApp->SetVendorName("Tarvo lighting");
+    SetIcon(wxIcon(dxIconXpm()));
+    SetTitle("Kobli Setup" + wxString(" by Tarvo lighting"));
+    m_Timer.Start(1000, wxTIMER_CONTINUOUS);
+    CreateControls();
+    m_PageIndex = 0;
+    ShowPage();
+    SetSize(600, 390);
+    m_LabelIsProgram = false;
+}
+
+dxKobliSetup::~dxKobliSetup()
+{
+    m_Timer.Stop();
+}
+
+void dxKobliSetup::CreateControls()
+{
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    m_Panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    frameSizer->Add(m_Panel, 1, wxEXPAND);
+    m_Panel->SetBackgroundColour(dxBACKGROUND_COLOUR);
+    m_Panel->SetForegroundColour(dxTEXT_COLOUR);
+
+    m_DetectPanel = new dxDetectPanel(m_Panel);
+    m_SavePanel = new dxSavePanel(m_Panel);
+    m_LoadPanel = new dxLoadPanel(m_Panel);
+    m_Port1Panel = new dxPortPanel(m_Panel, 0);
+    m_Port2Panel = new dxPortPanel(m_Panel, 1);
+    m_IPPanel = new dxIPPanel(m_Panel);
+    m_OptionsPanel = new dxOptionsPanel(m_Panel);
+    m_RemotePanel = new dxRemotePanel(m_Panel);
+    // Only gives the first ShowPage a (hidden) page to hide.
+    m_CurrentPage = m_SavePanel;
+
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    m_PageSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_PageSizer->Add(m_CurrentPage, 1, wxEXPAND);
+    panelSizer->Add(m_PageSizer, 1, wxEXPAND);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, "Program and Exit", wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
+    buttonRow->Add(m_ProgramButton, 0, wxEXPAND);
+    buttonRow->AddStretchSpacer(1);
+    m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, "Previous", wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "button");
+    buttonRow->Add(m_PreviousButton, 0, wxEXPAND);
+    m_NextButton = new wxButton(m_Panel, ID_NEXT, "Next", wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    buttonRow->Add(m_NextButton, 0, wxEXPAND);
+    panelSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
+    m_Panel->SetSizer(panelSizer);
+
+    m_ProgramButton->SetLabel("Exit");
+    // A sizer lays the button out at its minimum size; setting only the size would
+    // be undone by the next layout.
+    m_ProgramButton->SetMinSize(wxSize(ACTION_BUTTON_WIDTH, -1));
+    m_ProgramButton->SetSize(ACTION_BUTTON_WIDTH, -1);
+    m_PreviousButton->Disable();
+
+    SetSizer(frameSizer);
+    Layout();
+}
+
+dxBasePanel* dxKobliSetup::PageAt(int index) const
+{
+    dxBasePanel* const pages[PAGE_COUNT] = {m_DetectPanel, m_SavePanel,   m_LoadPanel,    m_Port1Panel,
+                                            m_Port2Panel,  m_IPPanel, m_OptionsPanel, m_RemotePanel};
+    return (index >= 0 && index < PAGE_COUNT) ? pages[index] : nullptr;
+}
+
+void dxKobliSetup::ShowPage()
+{
+    m_CurrentPage->Hide();
+    m_CurrentPage = PageAt(m_PageIndex);
+    m_CurrentPage->UpdateControls();
+    m_CurrentPage->Show();
+    m_PageSizer->Clear(false);
+    m_PageSizer->Add(m_CurrentPage, 1, wxEXPAND);
+    m_Panel->SetAutoLayout(true);
+    m_Panel->Layout();
+    Refresh(true);
+}
+
+bool dxKobliSetup::IsNodeConnected() const
+{
+    // The device object plugs in here; until then no node is ever connected.
+    return false;
+}
+
+void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
+{
+    const bool connected = IsNodeConnected();
+    if (connected != m_LabelIsProgram)
+    {
+        // Rewrite the label only on a change, so the button does not flicker.
+        m_ProgramButton->SetLabel(connected ? "Program and Exit" : "Exit");
+        m_ProgramButton->SetSize(ACTION_BUTTON_WIDTH, -1);
+        Refresh(true);
+    }
+    m_LabelIsProgram = connected;
+}
+
+void dxKobliSetup::OnNext(wxCommandEvent& /*event*/)
+{
+    if (m_PageIndex >= PAGE_COUNT - 1)
+        return;
+    ++m_PageIndex;
+    ShowPage();
+    if (m_PageIndex == PAGE_COUNT - 1)
+        m_NextButton->Disable();
+    if (!m_PreviousButton->IsEnabled())
+        m_PreviousButton->Enable();
+}
+
+void dxKobliSetup::OnPrevious(wxCommandEvent& /*event*/)
+{
+    if (m_PageIndex < 1)
+        return;
+    --m_PageIndex;
+    ShowPage();
+    if (m_PageIndex == 0)
+        m_PreviousButton->Disable();
+    if (!m_NextButton->IsEnabled())
+        m_NextButton->Enable();
+}
+
+void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
+{
+    // Programming the node plugs in here together with the device object.
+    Close(false);
+}

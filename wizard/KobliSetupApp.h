@@ -1,0 +1,20 @@
+// The application object: creates and shows the one main window.
+#pragma once
+
+#include "wizard/CommandLine.h"
+
+#include <wx/app.h>
+
+class dxKobliSetupApp : public wxApp
+{
+public:
+    explicit dxKobliSetupApp(const dxOptions& options = dxOptions()) : m_Options(options) {}
+
+    // Creates, shows and tops the main window; always true.
+    bool OnInit() override;
+
+private:
+    void OnFirstIdle(wxIdleEvent& event);
+
+    dxOptions m_Options;
+};

@@ -1,0 +1,27 @@
+#include "wizard/Style.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+const wxColour dxBACKGROUND_COLOUR(40, 40, 40);
+const wxColour dxTEXT_COLOUR(150, 150, 150);
+
+wxFont dxMakeFont(int points)
+{
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+}
+
+wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points, const wxSize& size)
+{
+    auto* text = new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, size, 0, "staticText");
+    text->SetForegroundColour(dxTEXT_COLOUR);
+    text->SetFont(dxMakeFont(points));
+    return text;
+}
+
+wxStaticText* dxAddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)
+{
+    wxStaticText* text = dxCreateText(page, title, dxTITLE_POINTS);
+    sizer->Add(text, 0, wxEXPAND | wxALL, 10);
+    return text;
+}

@@ -1,0 +1,28 @@
+// The wizard's one visual style: dark content panel, grey text, Swiss fonts.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxStaticText;
+class wxWindow;
+
+extern const wxColour dxBACKGROUND_COLOUR;  // RGB (40, 40, 40)
+extern const wxColour dxTEXT_COLOUR;        // RGB (150, 150, 150)
+
+constexpr int dxTITLE_POINTS = 15;   // page titles and field labels
+constexpr int dxDETAIL_POINTS = 10;  // detail lines
+
+// Swiss family, normal style and weight, no underline, default face, at the given size.
+wxFont dxMakeFont(int points);
+
+// A static text in the wizard's colour and font, child of parent (which owns it).
+wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points,
+                           const wxSize& size = wxDefaultSize);
+
+class wxSizer;
+
+// Creates a page title (15 points) and adds it to sizer with wxEXPAND | wxALL, border 10.
+wxStaticText* dxAddTitle(wxWindow* page, wxSizer* sizer, const wxString& title);
