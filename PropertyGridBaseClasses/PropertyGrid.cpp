@@ -1,0 +1,1 @@
+#include "PropertyGridBaseClasses/PropertyGrid.h"
