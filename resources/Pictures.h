@@ -1,6 +1,20 @@
 // Compiled-in pictures. Each returns XPM data owned by the program (static storage);
-// wrap it in wxBitmap or wxIcon at the point of use.
+// wrap it in wxBitmap or wxIcon at the point of use. The drawings are made by
+// resources/make_pictures.py, which writes the .xpm files compiled in here.
 #pragma once
 
 // 32 x 32 window icon.
 const char* const* dxIconXpm();
+
+// 200 x 193: the node (Detect page).
+const char* const* dxDetectPictureXpm();
+// 200 x 193: the node with a blue arrow pointing up, out of it (Save page).
+const char* const* dxSavePictureXpm();
+// 200 x 193: the node with a blue arrow pointing down, into it (Load page).
+const char* const* dxLoadPictureXpm();
+// 200 x 160: the node's two DMX sockets, the first outlined (Port 1 page).
+const char* const* dxPort1PictureXpm();
+// 200 x 160: the node's two DMX sockets, the second outlined (Port 2 page).
+const char* const* dxPort2PictureXpm();
+// 200 x 274: the browser remote, a keypad of console keys (Remote control page).
+const char* const* dxRemotePictureXpm();

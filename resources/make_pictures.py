@@ -37,38 +37,87 @@ class Canvas:
                 if inside(x, y):
                     self._blend(row + sx, colour, alpha)
 
+    def spans(self, row_spans, y0, y1, colour, alpha=1.0):
+        """Paints, row by row, the subpixels whose centres lie in the intervals that
+        row_spans(y) returns; much faster than fill() for the common shapes."""
+        for sy in range(max(0, int(y0 * SS)), min(self.H, int(math.ceil(y1 * SS)))):
+            y = (sy + 0.5) / SS
+            row = sy * self.W
+            for xa, xb in row_spans(y):
+                first = max(0, int(math.ceil(xa * SS - 0.5)))
+                last = min(self.W - 1, int(math.floor(xb * SS - 0.5)))
+                for sx in range(first, last + 1):
+                    self._blend(row + sx, colour, alpha)
+
+    @staticmethod
+    def _rounded_span(x0, y0, x1, y1, radius, y):
+        if not (y0 <= y <= y1):
+            return None
+        d = max(0.0, y0 + radius - y, y - (y1 - radius))
+        if d > radius:
+            return None
+        inset = radius - math.sqrt(max(0.0, radius * radius - d * d))
+        return (x0 + inset, x1 - inset)
+
     def rect(self, x0, y0, x1, y1, colour, radius=0.0, alpha=1.0):
-        def inside(x, y):
-            if not (x0 <= x <= x1 and y0 <= y <= y1):
-                return False
-            cx = min(max(x, x0 + radius), x1 - radius)
-            cy = min(max(y, y0 + radius), y1 - radius)
-            return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
-        self.fill(inside, colour, alpha, (x0, y0, x1, y1))
+        def row(y):
+            s = self._rounded_span(x0, y0, x1, y1, radius, y)
+            return [s] if s else []
+        self.spans(row, y0, y1, colour, alpha)
+
+    def frame(self, x0, y0, x1, y1, width, colour, radius=0.0, alpha=1.0):
+        """The outline of a rounded rectangle, `width` thick, drawn inside its edge."""
+        inner_r = max(0.0, radius - width)
+
+        def row(y):
+            outer = self._rounded_span(x0, y0, x1, y1, radius, y)
+            if not outer:
+                return []
+            inner = self._rounded_span(x0 + width, y0 + width, x1 - width, y1 - width, inner_r, y)
+            if not inner:
+                return [outer]
+            return [(outer[0], inner[0] - 1e-9), (inner[1] + 1e-9, outer[1])]
+        self.spans(row, y0, y1, colour, alpha)
 
     def circle(self, cx, cy, r, colour, alpha=1.0):
-        self.fill(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour, alpha,
-                  (cx - r, cy - r, cx + r, cy + r))
+        def row(y):
+            d = r * r - (y - cy) ** 2
+            if d < 0:
+                return []
+            h = math.sqrt(d)
+            return [(cx - h, cx + h)]
+        self.spans(row, cy - r, cy + r, colour, alpha)
 
     def ring(self, cx, cy, r, width, colour, alpha=1.0):
-        self.fill(lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r,
-                  colour, alpha, (cx - r, cy - r, cx + r, cy + r))
+        ri = r - width
+
+        def row(y):
+            d = r * r - (y - cy) ** 2
+            if d < 0:
+                return []
+            h = math.sqrt(d)
+            di = ri * ri - (y - cy) ** 2
+            if di <= 0:
+                return [(cx - h, cx + h)]
+            hi = math.sqrt(di)
+            return [(cx - h, cx - hi - 1e-9), (cx + hi + 1e-9, cx + h)]
+        self.spans(row, cy - r, cy + r, colour, alpha)
 
     def polygon(self, points, colour, alpha=1.0):
-        xs = [p[0] for p in points]
         ys = [p[1] for p in points]
 
-        def inside(x, y):
-            hit = False
+        def row(y):
+            xs = []
             j = len(points) - 1
             for i in range(len(points)):
                 xi, yi = points[i]
                 xj, yj = points[j]
-                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    hit = not hit
+                if (yi > y) != (yj > y):
+                    xs.append((xj - xi) * (y - yi) / (yj - yi) + xi)
                 j = i
-            return hit
-        self.fill(inside, colour, alpha, (min(xs), min(ys), max(xs), max(ys)))
+            xs.sort()
+            return [(xs[k], xs[k + 1] - 1e-9) for k in range(0, len(xs) - 1, 2)]
+        self.spans(row, min(ys), max(ys), colour, alpha)
 
     def gradient(self, x0, y0, x1, y1, top, bottom):
         for sy in range(int(y0 * SS), int(y1 * SS)):
@@ -140,9 +189,195 @@ def draw_icon(c):
     c.circle(27, 11.5, 1.3, (60, 230, 90))
 
 
+# The node: an anodised box with its two DMX sockets, the Ethernet jack and the
+# status LED on the front, drawn in an oblique view.
+BODY_FRONT = (62, 68, 80)
+BODY_TOP = (98, 106, 122)
+BODY_SIDE = (44, 48, 58)
+METAL = (176, 178, 184)
+HOLE = (22, 22, 25)
+AMBER = (250, 190, 60)
+BLUE = (45, 125, 235)
+BLUE_DARK = (25, 80, 170)
+
+
+def draw_xlr(c, cx, cy, r):
+    """A female DMX (XLR) socket seen from the front, radius r."""
+    c.circle(cx, cy + r * 0.08, r * 1.05, (20, 20, 22), 0.5)      # shadow
+    c.circle(cx, cy, r, METAL)
+    c.ring(cx, cy, r, r * 0.12, (215, 217, 222))
+    c.circle(cx, cy, r * 0.74, HOLE)
+    c.rect(cx - r * 0.16, cy - r * 1.02, cx + r * 0.16, cy - r * 0.8, (120, 122, 128), r * 0.05)  # latch
+    for a in (90, 210, 330, 150, 30):
+        t = math.radians(a)
+        c.circle(cx + r * 0.42 * math.cos(t), cy - r * 0.42 * math.sin(t), r * 0.1, (200, 200, 205))
+
+
+def draw_rj45(c, x0, y0, w, h):
+    c.rect(x0, y0, x0 + w, y0 + h, (150, 152, 158), w * 0.06)
+    c.rect(x0 + w * 0.1, y0 + h * 0.12, x0 + w * 0.9, y0 + h * 0.88, HOLE, w * 0.04)
+    c.rect(x0 + w * 0.35, y0 + h * 0.7, x0 + w * 0.65, y0 + h * 0.88, (150, 152, 158))
+    c.rect(x0 + w * 0.12, y0 + h * 0.15, x0 + w * 0.28, y0 + h * 0.3, (60, 220, 90))
+    c.rect(x0 + w * 0.72, y0 + h * 0.15, x0 + w * 0.88, y0 + h * 0.3, AMBER)
+
+
+def draw_node(c, x0, y0, w, h, depth):
+    """The node's box: front face from (x0, y0) w wide and h high, receding depth."""
+    dx, dy = depth * 0.75, depth * 0.55
+    c.polygon([(x0 + 6, y0 + h + 3), (x0 + w + dx + 4, y0 + h + 3 - dy),
+               (x0 + w + dx + 8, y0 + h + 9 - dy), (x0 + 2, y0 + h + 9)], (10, 10, 12), 0.45)
+    c.polygon([(x0, y0), (x0 + dx, y0 - dy), (x0 + w + dx, y0 - dy), (x0 + w, y0)], BODY_TOP)
+    c.polygon([(x0 + w, y0), (x0 + w + dx, y0 - dy), (x0 + w + dx, y0 + h - dy), (x0 + w, y0 + h)], BODY_SIDE)
+    c.rect(x0, y0, x0 + w, y0 + h, BODY_FRONT)
+    c.rect(x0, y0, x0 + w, y0 + 1.2, (130, 138, 155))                 # lit front edge
+    # A brand stripe across the lid.
+    c.polygon([(x0 + w * 0.08, y0 - dy * 0.45), (x0 + w * 0.08 + dx * 0.3, y0 - dy * 0.75),
+               (x0 + w * 0.55 + dx * 0.3, y0 - dy * 0.75), (x0 + w * 0.55, y0 - dy * 0.45)], AMBER, 0.9)
+    r = h * 0.3
+    draw_xlr(c, x0 + w * 0.2, y0 + h * 0.5, r)
+    draw_xlr(c, x0 + w * 0.47, y0 + h * 0.5, r)
+    draw_rj45(c, x0 + w * 0.66, y0 + h * 0.3, w * 0.15, h * 0.38)
+    c.circle(x0 + w * 0.9, y0 + h * 0.32, h * 0.05, (60, 230, 90))      # status LED
+    c.circle(x0 + w * 0.9, y0 + h * 0.32, h * 0.11, (60, 230, 90), 0.25)
+    c.rect(x0 + w * 0.86, y0 + h * 0.55, x0 + w * 0.94, y0 + h * 0.7, (150, 152, 158), 1)  # USB
+    c.rect(x0 + w * 0.872, y0 + h * 0.59, x0 + w * 0.928, y0 + h * 0.66, HOLE)
+
+
+def draw_arrow(c, cx, tip_y, tail_y, width, colour):
+    """A thick arrow along x = cx from tail_y to tip_y (either direction)."""
+    sign = 1 if tail_y > tip_y else -1          # 1: pointing up
+    head = width * 1.1
+    neck = tip_y + sign * head
+    half = width / 2
+    c.polygon([(cx - half, tail_y), (cx + half, tail_y), (cx + half, neck), (cx + width, neck),
+               (cx, tip_y), (cx - width, neck), (cx - half, neck)], colour)
+    # A lighter left half gives the arrow some body.
+    c.polygon([(cx - half, tail_y), (cx, tail_y), (cx, tip_y), (cx - width, neck), (cx - half, neck)],
+              (255, 255, 255), 0.18)
+
+
+def draw_floor_glow(c, w, h):
+    c.gradient(0, 0, w, h, (40, 40, 40), (52, 54, 58))
+
+
+def draw_detect(c):
+    draw_floor_glow(c, c.w, c.h)
+    # Signal waves from the node: it has been found.
+    for r, a in ((62, 0.18), (48, 0.28), (34, 0.4)):
+        c.ring(112, 78, r, 3, (60, 230, 90), a)
+    draw_node(c, 18, 92, 130, 56, 40)
+
+
+def draw_save(c):
+    draw_floor_glow(c, c.w, c.h)
+    draw_node(c, 18, 110, 130, 56, 40)
+    draw_arrow(c, 98, 6, 94, 22, BLUE)
+
+
+def draw_load(c):
+    draw_floor_glow(c, c.w, c.h)
+    draw_node(c, 18, 110, 130, 56, 40)
+    draw_arrow(c, 98, 98, 6, 22, BLUE)
+
+
+SEGMENTS = {  # a b c d e f g
+    "0": "abcdef", "1": "bc", "2": "abged", "3": "abgcd", "4": "fgbc",
+    "5": "afgcd", "6": "afgedc", "7": "abc", "8": "abcdefg", "9": "abcdfg",
+}
+
+
+def draw_digit(c, x, y, w, h, digit, colour, t=None):
+    """A seven-segment digit in the box (x, y, w, h), strokes t thick."""
+    t = t or w * 0.22
+    m = y + h / 2
+    seg = {
+        "a": (x, y, x + w, y + t), "d": (x, y + h - t, x + w, y + h), "g": (x, m - t / 2, x + w, m + t / 2),
+        "f": (x, y, x + t, m), "b": (x + w - t, y, x + w, m),
+        "e": (x, m, x + t, y + h), "c": (x + w - t, m, x + w, y + h),
+    }
+    for s in SEGMENTS[digit]:
+        c.rect(*seg[s], colour, radius=t * 0.3)
+
+
+def draw_port(c, which):
+    """Close-up of the node's front with both DMX sockets; socket `which` (0 or 1) outlined."""
+    draw_floor_glow(c, c.w, c.h)
+    c.rect(4, 18, 196, 142, (30, 32, 38), 10)                  # shadow
+    c.rect(0, 12, 196, 136, BODY_FRONT, 10)
+    c.rect(0, 12, 196, 15, (130, 138, 155), 3, alpha=0.8)
+    centres = (54, 142)
+    for i, cx in enumerate(centres):
+        draw_xlr(c, cx, 68, 34)
+        draw_digit(c, cx - 6, 110, 12, 18, str(i + 1), (205, 205, 210), 2.6)
+    cx = centres[which]
+    c.frame(cx - 46, 24, cx + 46, 133, 4, AMBER, 12)
+    c.frame(cx - 50, 20, cx + 50, 137, 3, AMBER, 15, alpha=0.3)
+
+
+def draw_port1(c):
+    draw_port(c, 0)
+
+
+def draw_port2(c):
+    draw_port(c, 1)
+
+
+def draw_remote(c):
+    """The node's browser remote: a tablet showing a keypad of lighting-console keys."""
+    draw_floor_glow(c, c.w, c.h)
+    c.rect(14, 8, 190, 270, (16, 16, 18), 14)                  # shadow
+    c.rect(10, 4, 186, 266, (70, 72, 80), 14)                  # bezel
+    c.rect(18, 14, 178, 256, (24, 25, 29), 6)                  # screen
+    c.rect(24, 20, 172, 36, (200, 202, 208), 8)                # address bar
+    c.circle(33, 28, 4, (60, 180, 90))
+    for i in range(6):
+        c.rect(44 + i * 14, 26, 52 + i * 14, 30, (120, 122, 128), 2)
+    key = (88, 92, 102)
+    top = (120, 126, 140)
+    digits = ["7", "8", "9", "4", "5", "6", "1", "2", "3", None, "0", None]
+    x0, y0, kw, kh, gap = 28, 48, 30, 26, 6
+    for n, d in enumerate(digits):
+        col, row = n % 3, n // 3
+        x, y = x0 + col * (kw + gap), y0 + row * (kh + gap)
+        c.rect(x, y + 2, x + kw, y + kh + 2, (10, 10, 12), 4)
+        c.rect(x, y, x + kw, y + kh, key, 4)
+        c.rect(x + 2, y + 1.5, x + kw - 2, y + kh * 0.45, top, 3, alpha=0.5)
+        if d:
+            draw_digit(c, x + kw / 2 - 4.5, y + 5, 9, 16, d, (235, 235, 240), 2.2)
+        elif n == 9:
+            c.circle(x + kw / 2, y + kh / 2, 3, (235, 235, 240))          # decimal point
+        else:
+            c.rect(x + 9, y + kh / 2 - 1.5, x + kw - 9, y + kh / 2 + 1.5, (235, 235, 240))  # "thru"
+    # Function keys down the right: channel, at, full and clear, each its own colour.
+    fx = x0 + 3 * (kw + gap)
+    for row, colour in enumerate(((70, 110, 190), (70, 110, 190), (200, 160, 50), (170, 70, 60))):
+        y = y0 + row * (kh + gap)
+        c.rect(fx, y + 2, fx + kw + 8, y + kh + 2, (10, 10, 12), 4)
+        c.rect(fx, y, fx + kw + 8, y + kh, colour, 4)
+        c.rect(fx + 2, y + 1.5, fx + kw + 6, y + kh * 0.45, (255, 255, 255), 3, alpha=0.18)
+    # A fader row and the big "go" key.
+    y = y0 + 4 * (kh + gap) + 4
+    for i in range(4):
+        x = 34 + i * 36
+        c.rect(x + 4, y, x + 8, y + 44, (12, 12, 14), 2)
+        knob = y + 6 + (i * 11) % 30
+        c.rect(x - 2, knob, x + 14, knob + 8, (190, 192, 198), 2)
+    y += 54
+    c.rect(28, y + 2, 172, y + 36, (10, 10, 12), 6)
+    c.rect(28, y, 172, y + 34, (50, 170, 80), 6)
+    c.rect(30, y + 2, 170, y + 14, (255, 255, 255), 5, alpha=0.2)
+    c.polygon([(92, y + 8), (92, y + 26), (110, y + 17)], (235, 255, 235))
+
+
 PICTURES = [
-    # name,     file,        width, height, chars/pixel, background, drawing
-    ("kobli_icon_xpm", "icon.xpm", 32, 32, 2, (0, 0, 0), draw_icon),
+    # name,              file,          width, height, chars/pixel, background, drawing
+    ("kobli_icon_xpm",   "icon.xpm",     32,  32, 2, (0, 0, 0), draw_icon),
+    ("kobli_detect_xpm", "detect.xpm",  200, 193, 3, DARK, draw_detect),
+    ("kobli_save_xpm",   "save.xpm",    200, 193, 3, DARK, draw_save),
+    ("kobli_load_xpm",   "load.xpm",    200, 193, 3, DARK, draw_load),
+    ("kobli_port1_xpm",  "port1.xpm",   200, 160, 3, DARK, draw_port1),
+    ("kobli_port2_xpm",  "port2.xpm",   200, 160, 3, DARK, draw_port2),
+    ("kobli_remote_xpm", "remote.xpm",  200, 274, 2, DARK, draw_remote),
 ]
 
 
