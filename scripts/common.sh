@@ -7,7 +7,7 @@ KOBLI_PACKAGES=(
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi xdotool imagemagick
+  xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
   fonts-dejavu-core
 )
 

@@ -1,0 +1,266 @@
+"""Drives the real kobli-setup binary through the accessibility bus (AT-SPI).
+
+Shared by every end-to-end test. Typical use:
+
+    from kobli_e2e import KobliApp, fail
+    with KobliApp(["--simulate=/tmp/node.bin"]) as app:
+        app.wait_for_label("I cannot find my Kobli.. :(")
+        app.press("Next")                      # accessibility action, for plain buttons
+        app.click("Save to file")              # real mouse, for buttons that open a modal dialog
+        app.screenshot("save-page")            # KOBLI_ARTIFACTS/save-page.png
+        rc = app.close()                       # close box; returns the exit code
+
+Environment (set by ctest): KOBLI_BIN, the binary; KOBLI_ARTIFACTS, where screenshots and
+the program's output go. DISPLAY and the session bus come from scripts/with-display.sh.
+Nothing here sleeps blindly: every wait polls a condition until a time-out.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+TITLE = "Kobli Setup by Tarvo lighting"
+
+
+class E2EFailure(Exception):
+    pass
+
+
+def fail(message):
+    raise E2EFailure(message)
+
+
+def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
+    """Polls condition() until it returns a true value; returns it, or raises after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except Exception:  # the bus may briefly answer with errors while windows change
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            fail(f"timed out after {timeout}s waiting for {what}")
+        time.sleep(interval)
+
+
+def walk(node, depth=0, max_depth=40):
+    """Yields node and all its descendants (depth first)."""
+    if node is None or depth > max_depth:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, max_depth)
+
+
+def is_showing(node):
+    state = node.getState()
+    return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_VISIBLE)
+
+
+def is_enabled(node):
+    return node.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def text_of(node):
+    """The text of a label or text field (labels expose it as their name)."""
+    try:
+        t = node.queryText()
+        return t.getText(0, -1)
+    except Exception:
+        return node.name or ""
+
+
+def send_delete_window(window_id):
+    """Sends WM_DELETE_WINDOW, which is what a window manager sends for the close box
+    (the test display runs no window manager)."""
+    from Xlib import X, display, protocol
+    d = display.Display()
+    try:
+        window = d.create_resource_object("window", window_id)
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+    finally:
+        d.close()
+
+
+def artifacts_dir():
+    path = os.environ.get("KOBLI_ARTIFACTS") or os.path.join(os.getcwd(), "artifacts")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+class KobliApp:
+    """Starts the binary with the given arguments and finds its frame on the bus."""
+
+    def __init__(self, args=(), binary=None, log_name=None, timeout=20.0):
+        self.binary = binary or os.environ["KOBLI_BIN"]
+        self.args = list(args)
+        self.timeout = timeout
+        self.log_path = os.path.join(artifacts_dir(), (log_name or "kobli-setup") + ".log")
+        self.proc = None
+        self.app = None
+        self.frame = None
+
+    # -- life cycle ---------------------------------------------------------
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.kill()
+        return False
+
+    def start(self):
+        self.log = open(self.log_path, "w")
+        # Output goes to a file: a pipe nobody reads could fill up and block the program.
+        self.proc = subprocess.Popen([self.binary] + self.args, stdout=self.log, stderr=subprocess.STDOUT)
+        self.app = wait_until(self._find_app, self.timeout, what="the application on the accessibility bus")
+        self.frame = wait_until(self._find_frame, self.timeout, what=f"the frame '{TITLE}'")
+        return self
+
+    def _find_app(self):
+        if self.proc.poll() is not None:
+            fail(f"kobli-setup exited early with {self.proc.returncode}; see {self.log_path}")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.proc.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def _find_frame(self):
+        for i in range(self.app.childCount):
+            child = self.app.getChildAtIndex(i)
+            if child is not None and child.getRoleName() == "frame" and child.name == TITLE:
+                return child
+        return None
+
+    def wait_exit(self, timeout=10.0):
+        """Waits for the process to end and returns its exit code."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            fail(f"kobli-setup did not exit within {timeout}s")
+
+    def close(self, timeout=10.0):
+        """Closes the main window the way the close box does; returns the exit code."""
+        send_delete_window(int(self.window_id(), 0))
+        return self.wait_exit(timeout)
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if getattr(self, "log", None):
+            self.log.close()
+
+    def output(self):
+        self.log.flush()
+        with open(self.log_path) as f:
+            return f.read()
+
+    # -- finding widgets -----------------------------------------------------
+    def find_all(self, role=None, name=None, root=None, showing=True):
+        """Every descendant of the frame (or root) with the role and exact name given."""
+        found = []
+        for node in walk(root or self.frame):
+            try:
+                if role is not None and node.getRoleName() != role:
+                    continue
+                if name is not None and node.name != name:
+                    continue
+                if showing and not is_showing(node):
+                    continue
+            except Exception:
+                continue
+            found.append(node)
+        return found
+
+    def find(self, role=None, name=None, root=None, timeout=10.0, showing=True):
+        """The first showing match, waiting for it to appear."""
+        def look():
+            nodes = self.find_all(role, name, root, showing)
+            return nodes[0] if nodes else None
+        return wait_until(look, timeout, what=f"{role or 'widget'} '{name}'")
+
+    def button(self, label, timeout=10.0):
+        return self.find("push button", label, timeout=timeout)
+
+    def labels(self):
+        """Texts of every showing label in the frame."""
+        return [text_of(n) for n in self.find_all("label")]
+
+    def wait_for_label(self, text, timeout=10.0):
+        return wait_until(lambda: text in self.labels(), timeout, what=f"label '{text}'")
+
+    # -- acting ----------------------------------------------------------------
+    def press(self, label):
+        """Presses a button through its accessibility action. Not for buttons that open a
+        modal dialog: the bridge stays busy until the dialog closes (use click)."""
+        node = self.button(label)
+        node.queryAction().doAction(0)
+        return node
+
+    def click_node(self, node):
+        x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2),
+                        "click", "1"], check=True)
+
+    def click(self, label, role="push button"):
+        """Clicks a widget with the real mouse at its centre."""
+        node = self.find(role, label)
+        self.click_node(node)
+        return node
+
+    def set_text(self, node, text):
+        node.queryEditableText().setTextContents(text)
+
+    # -- windows and pictures --------------------------------------------------
+    def window_id(self, title=TITLE, timeout=10.0):
+        def search():
+            r = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"],
+                               capture_output=True, text=True)
+            ids = r.stdout.split()
+            return ids[-1] if ids else None
+        return wait_until(search, timeout, what=f"X window '{title}'")
+
+    def screenshot(self, name, title=TITLE):
+        """Saves the window with that title as KOBLI_ARTIFACTS/NAME.png; returns the path."""
+        path = os.path.join(artifacts_dir(), name + ".png")
+        subprocess.run(["import", "-window", self.window_id(title), path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+
+def run(test):
+    """Runs test() and turns the outcome into an exit code with a one-line verdict."""
+    try:
+        test()
+    except E2EFailure as e:
+        print(f"FAIL: {e}")
+        return 1
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit("kobli_e2e is a library; run a test script")
