@@ -1,0 +1,85 @@
+// dxHidDevice: the program's link to one USB HID device, found among the present
+// HID interfaces by its vendor and product identifier.
+//
+// Every transfer moves one report through a 65-byte buffer: the report-ID byte,
+// then up to 64 data bytes. The caller's `data` holds the report without its
+// report-ID byte, that is (report length - 1) bytes, lengths as the device's
+// capabilities state them (GetFeatureReportLength() and friends).
+//
+// All operations run on the calling thread, return only when done and throw nothing.
+// The link does not notice by itself that the device went away: the loss shows as a
+// failing transfer.
+#pragma once
+
+#include "device/HidPlatform.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class dxHidDevice
+{
+public:
+    enum
+    {
+        dxHID_BUFFER_SIZE = 65,       // report-ID byte + 64 data bytes
+        dxHID_MAX_INTERFACES = 1000,  // interface indexes 0 to 999 are examined
+        dxHID_WRITE_TIMEOUT_MS = 200  // output-report time-out
+    };
+
+    // Starts closed, on the process-wide default binding.
+    dxHidDevice();
+    // Closes the link.
+    ~dxHidDevice();
+    dxHidDevice(const dxHidDevice&) = delete;
+    dxHidDevice& operator=(const dxHidDevice&) = delete;
+
+    // Binds this link to `platform` (not owned; must outlive the link's open handle)
+    // instead of dxHidPlatform::Default(); nullptr returns to the default. Takes
+    // effect at the next Open.
+    void SetPlatform(dxHidPlatform* platform) { m_Platform = platform; }
+    dxHidPlatform* GetPlatform() const { return m_Platform; }
+
+    // Closes whatever was open, then opens the first interface (lowest index, at most
+    // 1000 examined) whose identifiers match the low 16 bits of vendorId and
+    // productId and that opens. A matching interface that cannot be opened, whose
+    // capabilities cannot be obtained or whose reports do not fit the 65-byte buffer
+    // is passed over. True when open; false leaves the link closed.
+    bool Open(int vendorId, int productId);
+    // Closes the link; does nothing when closed. The report lengths keep their values.
+    void Close();
+    bool IsOpen() const { return m_Handle != nullptr; }
+
+    // Gets feature report `reportId` into `data` (GetFeatureReportLength() - 1 bytes).
+    // `data` is zeroed first and stays zeroed on failure (closed link, device refusal).
+    bool GetFeature(unsigned char* data, unsigned char reportId);
+    // Sends `data` (GetFeatureReportLength() - 1 bytes) as feature report `reportId`.
+    // False on a closed link or when the device refuses.
+    bool SetFeature(const unsigned char* data, unsigned char reportId);
+    // Waits up to `timeoutMs` for an input report and copies its data part
+    // (GetInputReportLength() - 1 bytes) into `data`. `data` is zeroed first and stays
+    // zeroed when the time-out passes (the pending request is cancelled) or on failure.
+    bool Read(unsigned char* data, unsigned char reportId, int timeoutMs);
+    // Sends `data` (GetOutputReportLength() - 1 bytes) as output report `reportId`,
+    // waiting at most 200 ms. False on time-out (request cancelled) or failure.
+    bool Write(const unsigned char* data, unsigned char reportId);
+    // Sets the driver's number of input-report buffers. False on a closed link
+    // (the platform is not called) or when the driver refuses.
+    bool SetNumInputBuffers(int count);
+
+    // Report lengths of the open (or last opened) device, report-ID byte included;
+    // 0 before the first successful Open.
+    uint16_t GetInputReportLength() const { return m_InputReportLength; }
+    uint16_t GetOutputReportLength() const { return m_OutputReportLength; }
+    uint16_t GetFeatureReportLength() const { return m_FeatureReportLength; }
+    // Path of the open interface; empty while closed.
+    const std::string& GetPath() const { return m_Path; }
+
+private:
+    dxHidPlatform* m_Platform = nullptr;  // nullptr: dxHidPlatform::Default() at Open
+    std::unique_ptr<dxHidHandle> m_Handle;
+    uint16_t m_InputReportLength = 0;
+    uint16_t m_OutputReportLength = 0;
+    uint16_t m_FeatureReportLength = 0;
+    std::string m_Path;
+};

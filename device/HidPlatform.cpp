@@ -1,0 +1,54 @@
+#include "device/HidPlatform.h"
+
+#include <cstdio>
+
+namespace
+{
+dxHidPlatform* g_DefaultPlatform = nullptr;
+}
+
+dxHidHandle::~dxHidHandle() = default;
+
+dxHidPlatform::~dxHidPlatform() = default;
+
+bool dxHidPlatform::Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const
+{
+    return info.vendorId == vendorId && info.productId == productId;
+}
+
+dxHidPlatform& dxHidPlatform::Default()
+{
+    return g_DefaultPlatform ? *g_DefaultPlatform : Native();
+}
+
+void dxHidPlatform::SetDefault(dxHidPlatform* platform)
+{
+    g_DefaultPlatform = platform;
+}
+
+bool dxHidPathMatches(const std::string& path, uint16_t vendorId, uint16_t productId)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "vid_%04x&pid_%04x", static_cast<unsigned>(vendorId),
+                  static_cast<unsigned>(productId));
+    return path.find(text) != std::string::npos;
+}
+
+#if !defined(__linux__) && !defined(_WIN32)
+// No binding for this system: no interface is ever present.
+namespace
+{
+class dxHidNoPlatform : public dxHidPlatform
+{
+public:
+    std::vector<dxHidInterfaceInfo> Enumerate() override { return {}; }
+    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo&) override { return nullptr; }
+};
+}
+
+dxHidPlatform& dxHidPlatform::Native()
+{
+    static dxHidNoPlatform platform;
+    return platform;
+}
+#endif

@@ -1,0 +1,112 @@
+// The node's configuration record as it travels in feature report 0, and the
+// conversions between its fields and the values the wizard shows.
+//
+// Every record is encoded and decoded byte by byte, little-endian, so that the
+// wire layout never depends on the compiler's struct layout or the host's byte
+// order. The in-memory structs below are plain values, not wire images.
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Sizes of the wire forms.
+constexpr std::size_t dxKOBLI_PORT_CONFIG_SIZE = 8;
+constexpr std::size_t dxKOBLI_CONFIG_SIZE = 60;
+constexpr std::size_t dxKOBLI_REPORT_DATA_SIZE = 64;  // data part of feature report 0
+constexpr std::size_t dxKOBLI_NAME_FIELD_SIZE = 18;
+constexpr std::size_t dxKOBLI_NAME_MAX_LENGTH = 16;   // characters ever written into the name field
+
+// Port mode codes of the port record.
+constexpr std::uint8_t dxKOBLI_MODE_INPUT = 1;
+constexpr std::uint8_t dxKOBLI_MODE_OUTPUT = 2;
+
+// Flag bits of the record's flags field.
+constexpr std::uint32_t dxKOBLI_FLAG_REMOTE = 1u << 0;
+constexpr std::uint32_t dxKOBLI_FLAG_DHCP_SERVER = 1u << 1;
+
+// Universe types: the choice indexes of the universe-type properties.
+enum dxUniverseType
+{
+    dxUNIVERSE_ARTNET = 0,
+    dxUNIVERSE_SACN = 1,
+    dxUNIVERSE_SHOWNET = 2,
+};
+
+// One DMX port, 8 bytes on the wire:
+// mode, mode repeated, universe word (LE16), reserved (LE16), reserved (LE16).
+struct dxKobliPortConfig
+{
+    std::uint8_t m_Mode = 0;
+    std::uint8_t m_ModeRepeated = 0;
+    std::uint16_t m_Universe = 0;
+    std::uint16_t m_Reserved1 = 0;
+    std::uint16_t m_Reserved2 = 0;
+
+    // Writes exactly dxKOBLI_PORT_CONFIG_SIZE bytes to out.
+    void Encode(std::uint8_t* out) const;
+    // Reads exactly dxKOBLI_PORT_CONFIG_SIZE bytes from in.
+    static dxKobliPortConfig Decode(const std::uint8_t* in);
+
+    bool operator==(const dxKobliPortConfig& o) const;
+    bool operator!=(const dxKobliPortConfig& o) const { return !(*this == o); }
+};
+
+// The whole configuration, 60 bytes on the wire:
+//   0 IP address (LE32)   4 subnet mask (LE32)   8 reserved (LE32)   12 flags (LE32)
+//  16 LED address (LE16) 18 name (18 bytes)     36 hardware address (6 bytes)
+//  42 serial number (LE16) 44 port 1 (8 bytes)  52 port 2 (8 bytes)
+struct dxKobliConfig
+{
+    std::uint32_t m_IpAddress = 0;
+    std::uint32_t m_SubnetMask = 0;
+    std::uint32_t m_Reserved = 0;
+    std::uint32_t m_Flags = 0;
+    std::uint16_t m_LedAddress = 0;
+    std::array<std::uint8_t, dxKOBLI_NAME_FIELD_SIZE> m_Name{};
+    std::array<std::uint8_t, 6> m_MacAddress{};
+    std::uint16_t m_SerialNumber = 0;
+    std::array<dxKobliPortConfig, 2> m_Ports{};
+
+    // Writes exactly dxKOBLI_CONFIG_SIZE bytes to out.
+    void Encode(std::uint8_t* out) const;
+    // Reads exactly dxKOBLI_CONFIG_SIZE bytes from in.
+    static dxKobliConfig Decode(const std::uint8_t* in);
+
+    // The name field up to its first zero byte (never past its 18 bytes), each
+    // byte taken as the character of the same code.
+    wxString GetName() const;
+    // Zeroes the field, then writes one byte per character of the first
+    // dxKOBLI_NAME_MAX_LENGTH characters of name; a character outside printable
+    // ASCII (0x20..0x7E) is written as '?', so n characters always give n bytes
+    // and the field always ends in two zero bytes.
+    void SetName(const wxString& name);
+
+    bool operator==(const dxKobliConfig& o) const;
+    bool operator!=(const dxKobliConfig& o) const { return !(*this == o); }
+};
+
+// Universe word: protocol base plus universe ID (ShowNet 0x100, Art-Net 0x200,
+// sACN 0x300). Decoding tests sACN first, then Art-Net, then ShowNet, so the
+// ranges are open upward. Returns false, leaving type and id untouched, for a
+// word below 0x100 (it names no protocol).
+bool dxDecodeUniverseWord(std::uint16_t word, int& type, unsigned& id);
+
+// The universe ID brought into what its protocol can carry: Art-Net 0..255 and
+// ShowNet 0..127 (anything else becomes 0), sACN 1..63999 (anything else becomes
+// 1). An unknown type returns id unchanged.
+unsigned dxClampUniverseId(int type, unsigned id);
+
+// Base of type plus the clamped ID. Returns false, leaving word untouched, for a
+// type other than the three above.
+bool dxEncodeUniverseWord(int type, unsigned id, std::uint16_t& word);
+
+// Dotted-quad text to the record's 32-bit value (first number in the most
+// significant byte). Numbers are taken from the right, each read by the
+// leading-integer rule and cut to its low 8 bits; missing leading numbers count
+// as 0 and extra leading ones are ignored. Never fails.
+std::uint32_t dxIpFromString(const wxString& text);
+// "a.b.c.d" from the most significant byte down.
+wxString dxIpToString(std::uint32_t value);

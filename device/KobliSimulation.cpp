@@ -1,0 +1,163 @@
+#include "device/KobliSimulation.h"
+
+#include "device/DeviceIds.h"
+#include "device/KobliConfig.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::size_t BLOCK = dxKOBLI_REPORT_DATA_SIZE;
+
+// Reads the file into block when it holds exactly BLOCK bytes.
+bool ReadBlock(const wxString& path, unsigned char* block)
+{
+    wxLogNull quiet;  // a missing node is an ordinary state, not an error to show
+    wxFile file;
+    if (!wxFileExists(path) || !file.Open(path, wxFile::read))
+        return false;
+    if (file.Length() != static_cast<wxFileOffset>(BLOCK))
+        return false;
+    unsigned char extra = 0;
+    return file.Read(block, BLOCK) == static_cast<ssize_t>(BLOCK) && file.Read(&extra, 1) == 0;
+}
+
+// Moves `from` over `to` in one step, so that a reader sees the old or the new
+// file, never a half-written one.
+bool ReplaceFile(const wxString& from, const wxString& to)
+{
+#ifdef _WIN32
+    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(from.fn_str(), to.fn_str()) == 0;
+#endif
+}
+
+bool WriteBlockAtomically(const wxString& path, const unsigned char* block)
+{
+    wxLogNull quiet;
+    const wxFileName target(path);
+    wxFile temp;
+    // Same folder as the target, so that the rename never crosses file systems.
+    const wxString tempPath =
+        wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetFullName() + ".", &temp);
+    if (tempPath.empty() || !temp.IsOpened())
+        return false;
+    bool ok = temp.Write(block, BLOCK) == BLOCK;
+#ifndef _WIN32
+    // Keep the node file's permissions rather than the temporary file's 0600.
+    struct stat st;
+    if (ok && ::stat(path.fn_str(), &st) == 0)
+        ok = ::fchmod(temp.fd(), st.st_mode & 07777) == 0;
+#endif
+    ok = ok && temp.Flush();  // fsync where the platform has it
+    ok = temp.Close() && ok;
+    ok = ok && ReplaceFile(tempPath, path);
+    if (!ok)
+        wxRemoveFile(tempPath);
+    return ok;
+}
+
+}  // namespace
+
+bool dxHidFileNode::IsPresent() const
+{
+    wxLogNull quiet;
+    return wxFileExists(m_Path);
+}
+
+bool dxHidFileNode::GetFeature(unsigned char reportId, unsigned char* data, std::size_t length)
+{
+    if (reportId != 0)
+        return false;
+    unsigned char block[BLOCK];
+    if (!ReadBlock(m_Path, block))
+        return false;
+    std::memcpy(data, block, std::min(length, BLOCK));
+    return true;
+}
+
+bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length)
+{
+    if (reportId != 0)
+        return false;
+    // A node whose file is gone has been unplugged; one whose file is damaged
+    // refuses, as it would refuse a get.
+    unsigned char block[BLOCK];
+    if (!ReadBlock(m_Path, block))
+        return false;
+    std::memset(block, 0, BLOCK);
+    std::memcpy(block, data, std::min(length, BLOCK));
+    return WriteBlockAtomically(m_Path, block);
+}
+
+dxKobliSimulation::dxKobliSimulation()
+    : m_MemoryNode(std::make_shared<dxHidMemoryNode>())
+{
+    FactoryBlock(m_MemoryNode->block.data());
+    m_Interface = m_Binding.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, m_MemoryNode);
+}
+
+dxKobliSimulation::dxKobliSimulation(const wxString& path)
+    : m_FileNode(std::make_shared<dxHidFileNode>(path))
+{
+}
+
+dxKobliSimulation::~dxKobliSimulation() = default;
+
+void dxKobliSimulation::FactoryBlock(unsigned char* block64)
+{
+    dxKobliConfig c;
+    c.m_Flags = dxKOBLI_FLAG_REMOTE | dxKOBLI_FLAG_DHCP_SERVER;
+    c.SetName("My Kobli");
+    c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x00, 0x00, 0x01};  // locally administered
+    c.m_SerialNumber = 1;
+    for (dxKobliPortConfig& port : c.m_Ports)
+    {
+        port.m_Mode = port.m_ModeRepeated = dxKOBLI_MODE_OUTPUT;
+        dxEncodeUniverseWord(dxUNIVERSE_ARTNET, 0, port.m_Universe);
+    }
+    std::memset(block64, 0, BLOCK);
+    c.Encode(block64);
+}
+
+std::vector<dxHidInterfaceInfo> dxKobliSimulation::Enumerate()
+{
+    if (m_FileNode)
+    {
+        const bool present = m_FileNode->IsPresent();
+        if (present && !m_Interface)
+            m_Interface = m_Binding.Add("sim:" + std::string(m_FileNode->GetPath().utf8_str()), dxKOBLI_VENDOR_ID,
+                                        dxKOBLI_PRODUCT_ID, m_FileNode);
+        else if (!present && m_Interface)
+        {
+            m_Binding.Unplug(m_Interface);
+            m_Interface.reset();
+        }
+    }
+    return m_Binding.Enumerate();
+}
+
+std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& info)
+{
+    return m_Binding.Open(info);
+}
+
+bool dxKobliSimulation::Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const
+{
+    return m_Binding.Matches(info, vendorId, productId);
+}

@@ -1,0 +1,70 @@
+// A simulated Kobli for running the wizard without hardware: a HID binding that
+// lists one node with the node's USB identifiers, answering feature report 0.
+//
+// Two kinds of node:
+// - in memory, starting with factory settings (a demo);
+// - backed by a file holding the 64-byte data part of the report: the node is
+//   plugged in while the file exists, a get reads the file, a set replaces it
+//   atomically (temporary file in the same folder, then rename), and a file that
+//   is not exactly 64 bytes makes the exchange fail.
+#pragma once
+
+#include "device/HidSimulated.h"
+
+#include <wx/string.h>
+
+#include <memory>
+
+// The node behind a file. Only report ID 0 is answered.
+class dxHidFileNode : public dxHidSimNode
+{
+public:
+    explicit dxHidFileNode(const wxString& path) : m_Path(path) {}
+
+    // True when the file exists (the node counts as plugged in).
+    bool IsPresent() const;
+    // Copies the file's 64 bytes into data (a shorter data part takes the beginning,
+    // a longer one is zero beyond 64). False when the file is missing, unreadable
+    // or not exactly 64 bytes; data then stays zero.
+    bool GetFeature(unsigned char reportId, unsigned char* data, std::size_t length) override;
+    // Replaces the file with the data part cut or zero-padded to 64 bytes. False,
+    // leaving the file as it was, when the file is missing or not exactly 64 bytes
+    // (the node is gone or broken) or when it cannot be replaced.
+    bool SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length) override;
+
+    const wxString& GetPath() const { return m_Path; }
+
+private:
+    wxString m_Path;
+};
+
+class dxKobliSimulation : public dxHidPlatform
+{
+public:
+    // An in-memory node with factory settings, always plugged in.
+    dxKobliSimulation();
+    // A node backed by the file at path (see above). The file is not touched here.
+    explicit dxKobliSimulation(const wxString& path);
+    ~dxKobliSimulation() override;
+
+    // The 64-byte data part of a node fresh from the factory: the wizard's
+    // defaults with a locally administered hardware address and serial number 1.
+    static void FactoryBlock(unsigned char* block64);
+
+    // The in-memory node (null for a file-backed simulation).
+    const std::shared_ptr<dxHidMemoryNode>& MemoryNode() const { return m_MemoryNode; }
+    // The binding underneath, for its knobs and observations.
+    dxHidSimulated& Binding() { return m_Binding; }
+
+    // A file-backed node is listed only while its file exists; when the file is
+    // gone, the interface is unplugged, so a link open on it fails from then on.
+    std::vector<dxHidInterfaceInfo> Enumerate() override;
+    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info) override;
+    bool Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const override;
+
+private:
+    dxHidSimulated m_Binding;
+    std::shared_ptr<dxHidMemoryNode> m_MemoryNode;
+    std::shared_ptr<dxHidFileNode> m_FileNode;
+    std::shared_ptr<dxHidSimInterface> m_Interface;  // null while a file-backed node is absent
+};
