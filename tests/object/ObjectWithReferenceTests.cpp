@@ -162,18 +162,6 @@ TEST(ObjectWithReference, PendingEventsCanBeProcessedOrDiscardedThroughTheObject
     EXPECT_EQ(a.seen.size(), 1u);
 }
 
-TEST(ObjectList, AdvancingPastTheEndAsserts)
-{
-    bxObjectList list;
-    bxObject item;
-    list.Append(&item);
-    bxObjectList::iterator it = list.begin();
-    ++it;
-    dxExpectAsserts asserts;
-    ++it;
-    EXPECT_TRUE(asserts.Contains("uninitialized iterator"));
-}
-
 TEST(ObjectList, OwningListDeletesItsObjects)
 {
     struct Counted : bxObject

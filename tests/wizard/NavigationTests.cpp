@@ -77,7 +77,7 @@ TEST_F(MainWindow, NextWalksForwardThroughEveryPageAndStopsAtTheLast)
     // Only the page on show is visible.
     int shown = 0;
     for (wxWindow* child : frame->GetCurrentPage()->GetParent()->GetChildren())
-        if (wxDynamicCast(child, dxBasePanel) && child->IsShown())
+        if (dynamic_cast<dxBasePanel*>(child) && child->IsShown())
             ++shown;
     EXPECT_EQ(shown, 1);
 }
