@@ -1,0 +1,35 @@
+// The shipped udev rule must name the same identifiers the program looks for,
+// in the form udev compares (four lower-case hex digits), and grant access to the
+// seat's user only.
+#include "device/DeviceIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+TEST(UdevRule, MatchesTheCompiledIdentifiersAndGrantsSeatAccessOnly)
+{
+    std::ifstream in(KOBLI_UDEV_RULE_FILE);
+    ASSERT_TRUE(in) << KOBLI_UDEV_RULE_FILE;
+    std::string rule;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        EXPECT_TRUE(rule.empty()) << "one rule expected";
+        rule = line;
+    }
+
+    char vendor[16], product[16];
+    std::snprintf(vendor, sizeof vendor, "%04x", unsigned(dxKOBLI_VENDOR_ID));
+    std::snprintf(product, sizeof product, "%04x", unsigned(dxKOBLI_PRODUCT_ID));
+    EXPECT_NE(rule.find(std::string("ATTRS{idVendor}==\"") + vendor + "\""), std::string::npos) << rule;
+    EXPECT_NE(rule.find(std::string("ATTRS{idProduct}==\"") + product + "\""), std::string::npos) << rule;
+    EXPECT_NE(rule.find("KERNEL==\"hidraw*\""), std::string::npos) << rule;
+    EXPECT_NE(rule.find("TAG+=\"uaccess\""), std::string::npos) << rule;
+    EXPECT_EQ(rule.find("MODE"), std::string::npos) << "world-writable device nodes are not shipped";
+}
