@@ -12,7 +12,12 @@ std::string dxUsageText()
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "  --quit-when-shown  close the window as soon as it has been shown (for smoke\n"
-           "                     tests and start-up measurements)\n";
+           "                     tests and start-up measurements)\n"
+           "  --simulate         use a simulated node in memory, with factory settings,\n"
+           "                     instead of a node on USB (a demo without hardware)\n"
+           "  --simulate=PATH    use a simulated node whose 64-byte report data is the file\n"
+           "                     PATH: plugged in while PATH exists, programming replaces\n"
+           "                     the file; a file of any other size is a broken node\n";
 }
 
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
@@ -36,6 +41,27 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         if (std::strcmp(arg, "--quit-when-shown") == 0)
         {
             options.quitWhenShown = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--simulate") == 0)
+        {
+            options.simulate = true;
+            options.simulatePath.clear();
+            continue;
+        }
+        if (std::strncmp(arg, "--simulate=", 11) == 0)
+        {
+            if (arg[11] == '\0')
+            {
+                result.run = false;
+                result.exitCode = 2;
+                result.toStderr = true;
+                result.output = "kobli-setup: --simulate= needs a file path\n"
+                                "Try 'kobli-setup --help' for the options.\n";
+                return result;
+            }
+            options.simulate = true;
+            options.simulatePath = arg + 11;
             continue;
         }
         result.run = false;

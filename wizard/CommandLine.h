@@ -7,6 +7,10 @@
 struct dxOptions
 {
     bool quitWhenShown = false;  // close the main window at the first idle moment after showing it
+    // --simulate: run against a simulated node instead of USB. With --simulate=PATH
+    // the node's 64-byte report data lives in the file PATH (simulatePath not empty).
+    bool simulate = false;
+    std::string simulatePath;
 };
 
 struct dxCommandLineResult

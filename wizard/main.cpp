@@ -1,8 +1,10 @@
 // kobli-setup: parses the command line, then hands over to the toolkit.
+#include "device/KobliSimulation.h"
 #include "wizard/CommandLine.h"
 #include "wizard/KobliSetupApp.h"
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +15,17 @@ int main(int argc, char** argv)
         std::fputs(parsed.output.c_str(), parsed.toStderr ? stderr : stdout);
         return parsed.exitCode;
     }
+    // The simulated node must outlive the main window, whose device object uses it.
+    std::unique_ptr<dxKobliSimulation> simulation;
+    if (options.simulate)
+    {
+        simulation = options.simulatePath.empty()
+                         ? std::make_unique<dxKobliSimulation>()
+                         : std::make_unique<dxKobliSimulation>(wxString(options.simulatePath.c_str(), *wxConvFileName));
+        dxHidPlatform::SetDefault(simulation.get());
+    }
     wxApp::SetInstance(new dxKobliSetupApp(options));
-    return wxEntry(argc, argv);
+    const int rc = wxEntry(argc, argv);
+    dxHidPlatform::SetDefault(nullptr);
+    return rc;
 }

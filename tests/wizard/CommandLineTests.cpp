@@ -13,6 +13,8 @@ struct Case
     bool toStderr;
     const char* outputFragment;
     bool quitWhenShown;
+    bool simulate = false;
+    const char* simulatePath = "";
 };
 }  // namespace
 
@@ -26,6 +28,14 @@ TEST(CommandLine, OptionsTable)
         {{"--version"}, false, 0, false, "kobli-setup ", false},
         {{"--bogus"}, false, 2, true, "unknown option '--bogus'", false},
         {{"--quit-when-shown", "--version"}, false, 0, false, "kobli-setup ", true},
+        {{"--help"}, false, 0, false, "--simulate=PATH", false},
+        {{"--simulate"}, true, 0, false, "", false, true, ""},
+        {{"--simulate=/tmp/node.bin"}, true, 0, false, "", false, true, "/tmp/node.bin"},
+        {{"--simulate=a b=c"}, true, 0, false, "", false, true, "a b=c"},
+        {{"--simulate=/x", "--simulate"}, true, 0, false, "", false, true, ""},  // the last one counts
+        {{"--simulate="}, false, 2, true, "--simulate= needs a file path", false},
+        {{"--simulate", "/tmp/node.bin"}, false, 2, true, "unknown option '/tmp/node.bin'", false, true},
+        {{"--simulated"}, false, 2, true, "unknown option '--simulated'", false},
     };
     for (const Case& c : cases)
     {
@@ -39,5 +49,7 @@ TEST(CommandLine, OptionsTable)
         EXPECT_EQ(r.toStderr, c.toStderr) << label;
         EXPECT_NE(r.output.find(c.outputFragment), std::string::npos) << label << ": " << r.output;
         EXPECT_EQ(options.quitWhenShown, c.quitWhenShown) << label;
+        EXPECT_EQ(options.simulate, c.simulate) << label;
+        EXPECT_EQ(options.simulatePath, c.simulatePath) << label;
     }
 }
