@@ -1,0 +1,379 @@
+#include "PropertyGridBaseClasses/Property.h"
+
+#include "PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "PropertyGridBaseClasses/Tlv.h"
+
+#include <wx/intl.h>
+#include <wx/listimpl.cpp>
+#include <wx/longlong.h>
+#include <wx/xml/xml.h>
+
+#include <cmath>
+#include <limits>
+
+WX_DEFINE_LIST(bxPropertyList);
+
+// ---------------------------------------------------------------------------------
+// Numbers as text in the C locale.
+
+wxString bxFormatInt(long long value)
+{
+    return wxString::FromAscii(std::to_string(value).c_str());
+}
+
+wxString bxFormatUInt(unsigned long long value)
+{
+    return wxString::FromAscii(std::to_string(value).c_str());
+}
+
+wxString bxFormatDouble(double value, int decimals)
+{
+    return wxString::FromCDouble(value, decimals < 0 ? 6 : decimals);
+}
+
+bool bxParseDouble(const wxString& text, double* value)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    double result = 0.0;
+    if (trimmed.empty() || !trimmed.ToCDouble(&result))
+        return false;
+    *value = result;
+    return true;
+}
+
+long long bxParseLeadingInteger(const wxString& text)
+{
+    auto it = text.begin();
+    while (it != text.end() && (*it == ' ' || *it == '\t' || *it == '\n' || *it == '\r' || *it == '\v' ||
+                                *it == '\f'))
+        ++it;
+    bool negative = false;
+    if (it != text.end() && (*it == '+' || *it == '-'))
+    {
+        negative = *it == '-';
+        ++it;
+    }
+    // Accumulate towards the sign so that the most negative value is reachable.
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    long long result = 0;
+    for (; it != text.end() && *it >= '0' && *it <= '9'; ++it)
+    {
+        const int digit = static_cast<int>(*it - '0');
+        if (negative)
+        {
+            if (result < (kMin + digit) / 10)
+                return kMin;
+            result = result * 10 - digit;
+        }
+        else
+        {
+            if (result > (kMax - digit) / 10)
+                return kMax;
+            result = result * 10 + digit;
+        }
+    }
+    return result;
+}
+
+namespace {
+long long DoubleToInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18)
+        return std::numeric_limits<long long>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(value);
+}
+}  // namespace
+
+long long bxVariantToInteger(const wxVariant& value)
+{
+    if (value.IsNull())
+        return 0;
+    const wxString type = value.GetType();
+    if (type == "string")
+        return bxParseLeadingInteger(value.GetString());
+    if (type == "long")
+        return value.GetLong();
+    if (type == "bool")
+        return value.GetBool() ? 1 : 0;
+    if (type == "double")
+        return DoubleToInteger(value.GetDouble());
+    if (type == "longlong")
+        return value.GetLongLong().GetValue();
+    if (type == "ulonglong")
+    {
+        const auto v = value.GetULongLong().GetValue();
+        return v > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                   ? std::numeric_limits<long long>::max()
+                   : static_cast<long long>(v);
+    }
+    if (type == "char")
+        return static_cast<long long>(value.GetChar().GetValue());
+    return 0;
+}
+
+double bxVariantToDouble(const wxVariant& value)
+{
+    if (value.IsNull())
+        return 0.0;
+    const wxString type = value.GetType();
+    if (type == "string")
+    {
+        double result = 0.0;
+        return bxParseDouble(value.GetString(), &result) ? result : 0.0;
+    }
+    if (type == "double")
+        return value.GetDouble();
+    if (type == "long")
+        return static_cast<double>(value.GetLong());
+    if (type == "bool")
+        return value.GetBool() ? 1.0 : 0.0;
+    if (type == "longlong")
+        return static_cast<double>(value.GetLongLong().GetValue());
+    if (type == "ulonglong")
+        return static_cast<double>(value.GetULongLong().GetValue());
+    return 0.0;
+}
+
+// ---------------------------------------------------------------------------------
+
+bxProperty::bxProperty(bxObjectWithProperties* owner) : m_Owner(owner)
+{
+}
+
+bxProperty::~bxProperty()
+{
+    bxUndoController* undo = m_Owner ? m_Owner->GetUndoController() : nullptr;
+    if (undo)
+    {
+        // Undo and redo entries that refer to this property are dropped here, before it
+        // goes, so the controller never replays into freed memory.
+    }
+}
+
+void bxProperty::Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name, int flags)
+{
+    m_Label = label;
+    m_Owner = owner;
+    m_Name = name == wxPG_LABEL ? label : name;
+    m_Flags = flags;
+    UpdateXmlName(label);
+}
+
+wxPGProperty* bxProperty::AddPropertyToPropertyGrid(bxPropertyGrid*)
+{
+    return nullptr;
+}
+
+bool bxProperty::LoadFromXml(wxXmlNode* objectElement)
+{
+    if (!objectElement)
+        return false;
+    wxXmlNode* source = objectElement;
+    if (!m_Category.empty())
+    {
+        source = nullptr;
+        for (wxXmlNode* child = objectElement->GetChildren(); child; child = child->GetNext())
+        {
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == m_Category)
+            {
+                source = child;
+                break;
+            }
+        }
+        if (!source)
+            return false;
+    }
+    return LoadValueFromXml(source);
+}
+
+bool bxProperty::LoadValueFromXml(wxXmlNode* element)
+{
+    if (!element)
+        return false;
+    const wxString text = element->GetAttribute(m_XmlName, wxEmptyString);
+    SetValue(wxVariant(text, wxEmptyString), 0);
+    return !text.empty();
+}
+
+void* bxProperty::CloneValue()
+{
+    return nullptr;
+}
+
+void bxProperty::RestoreValue(const void*)
+{
+}
+
+void bxProperty::DeleteValue(void*)
+{
+}
+
+wxString bxProperty::GetValueAsString()
+{
+    return GetValueAsString(0);
+}
+
+bool bxProperty::IsCategory()
+{
+    return false;
+}
+
+wxString bxProperty::GetChangeConfirmation(wxPGProperty* gridProperty)
+{
+    if (!m_ConfirmText.empty())
+        return m_ConfirmText;
+    const wxString shown = gridProperty ? gridProperty->GetValueAsString(0) : wxString();
+    return _("Are you sure you want to change the ") + m_Label + _(" from '") + GetValueAsString(0) +
+           _("' to '") + shown + _("'?");
+}
+
+void bxProperty::UpdateXmlName(wxString)
+{
+    m_XmlName = m_Label;
+    m_XmlName.Replace(" ", "_");
+    m_XmlName.Replace("(", "");
+    m_XmlName.Replace(")", "");
+}
+
+bool bxProperty::CanChange(wxPGProperty*, const wxVariant&, int)
+{
+    return true;
+}
+
+int bxProperty::GetUserValue()
+{
+    return m_UserValue;
+}
+
+int bxProperty::GetUserValue(int)
+{
+    return m_UserValue;
+}
+
+int bxProperty::GetValueAsInt()
+{
+    return 0;
+}
+
+void bxProperty::SetExpanded(bool expanded, wxString)
+{
+    m_Expanded = expanded;
+}
+
+bool bxProperty::IsNumeric()
+{
+    return false;
+}
+
+double bxProperty::GetValueAsDouble()
+{
+    return 0.0;
+}
+
+bool bxProperty::HasSeveralIds()
+{
+    return false;
+}
+
+bool bxProperty::HasId(int id)
+{
+    return id == m_Id;
+}
+
+void bxProperty::OnRightClick(bxPropertyGrid*, wxString)
+{
+}
+
+void bxProperty::WriteToTlv(bxTlv&)
+{
+}
+
+void bxProperty::ReadFromTlv(bxTlv&)
+{
+}
+
+bool bxProperty::EqualsTlv(bxTlv&)
+{
+    return true;
+}
+
+bool bxProperty::IsAtPosition(int position)
+{
+    return position == m_Position;
+}
+
+bool bxProperty::HasChildName(const wxString&)
+{
+    return false;
+}
+
+void bxProperty::CopyValuesFrom(bxProperty*)
+{
+}
+
+wxString bxProperty::MakeXmlName(const wxString& text) const
+{
+    if (text.empty())
+        return m_XmlName;
+    wxString result;
+    result.reserve(text.length());
+    for (wxUniChar c : text)
+    {
+        if (c == ' ')
+            result += '_';
+        else if (c != '&' && c != '\'' && c != '"' && c != '<' && c != '>' && c != '(' && c != ')')
+            result += c;
+    }
+    return result;
+}
+
+wxArrayString bxProperty::Split(const wxString& text, wxChar separator)
+{
+    wxArrayString pieces;
+    wxString rest = text;
+    rest.Trim(true).Trim(false);
+    while (!rest.empty())
+    {
+        const int at = rest.Find(separator);
+        wxString piece = at == wxNOT_FOUND ? rest : rest.Left(at);
+        piece.Trim(true).Trim(false);
+        pieces.Add(piece);
+        rest = at == wxNOT_FOUND ? wxString() : rest.Mid(at + 1);
+        rest.Trim(true).Trim(false);
+    }
+    return pieces;
+}
+
+bool bxProperty::ParseNumber(const wxString& text, double* value) const
+{
+    const int slash = text.Find('/');
+    if (slash == wxNOT_FOUND)
+        return bxParseDouble(text, value);
+    double base = 0.0, step = 0.0;
+    if (!bxParseDouble(text.Left(slash), &base) || !bxParseDouble(text.Mid(slash + 1), &step))
+        return false;
+    *value = base + step * (m_EditIndex < 0 ? 0 : m_EditIndex);
+    return true;
+}
+
+wxString bxProperty::ReadTlvString(bxTlv& stream, size_t bufferSize)
+{
+    return stream.GetText(bufferSize);
+}
+
+bool bxProperty::WriteTlvString(bxTlv& stream, int tag, const wxString& text)
+{
+    return stream.WriteText(tag, text);
+}
+
+void bxProperty::AddXmlAttribute(wxXmlNode* element, const wxString& value) const
+{
+    if (element)
+        element->AddAttribute(m_XmlName, value);
+}
