@@ -1,0 +1,383 @@
+#include "Object/SortedPool.h"
+
+#include <wx/listimpl.cpp>
+
+#include <cmath>
+#include <iterator>
+
+WX_DEFINE_LIST(bxMarkerList);
+
+// ---- text order ------------------------------------------------------------------------
+
+namespace {
+
+bool IsDigit(wxUniChar c)
+{
+    return c >= wxT('0') && c <= wxT('9');
+}
+
+// A plain decimal number and nothing else: sign, digits, optional fraction, optional
+// exponent. Blanks, "inf", "nan" and hexadecimal forms do not count.
+bool ReadsAsNumber(const wxString& text, double* value)
+{
+    const size_t n = text.length();
+    size_t i = 0;
+    if (i < n && (text[i] == wxT('+') || text[i] == wxT('-')))
+        ++i;
+    size_t digits = 0;
+    while (i < n && IsDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == wxT('.'))
+    {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == wxT('e') || text[i] == wxT('E')))
+    {
+        ++i;
+        if (i < n && (text[i] == wxT('+') || text[i] == wxT('-')))
+            ++i;
+        size_t exponent = 0;
+        while (i < n && IsDigit(text[i]))
+            ++i, ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == n && text.ToCDouble(value);
+}
+
+size_t DigitTail(const wxString& text)
+{
+    size_t tail = text.length();
+    while (tail > 0 && IsDigit(text[tail - 1]))
+        --tail;
+    return tail;
+}
+
+// Compares the digit runs a[from..] and b[from..] as integers of any size.
+int CompareDigitRuns(const wxString& a, const wxString& b, size_t from)
+{
+    size_t ia = from, ib = from;
+    while (ia + 1 < a.length() && a[ia] == wxT('0'))
+        ++ia;
+    while (ib + 1 < b.length() && b[ib] == wxT('0'))
+        ++ib;
+    const size_t la = a.length() - ia, lb = b.length() - ib;
+    if (la != lb)
+        return la < lb ? -1 : 1;
+    for (; ia < a.length(); ++ia, ++ib)
+        if (a[ia] != b[ib])
+            return a[ia] < b[ib] ? -1 : 1;
+    return 0;
+}
+
+int CompareNumbers(double a, double b)
+{
+    // NaN after every number and equal to itself, so the order stays consistent.
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (nanA || nanB)
+        return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The text order with the facts about each text worked out beforehand.
+int CompareText(const wxString& a, bool aNumber, double aValue, size_t aTail, const wxString& b,
+                bool bNumber, double bValue, size_t bTail)
+{
+    if (a == b)
+        return 0;
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    if (aNumber)
+        return CompareNumbers(aValue, bValue);
+
+    const size_t shorter = std::min(a.length(), b.length());
+    bool integersEqual = false;
+    for (size_t i = 0; i < shorter; ++i)
+    {
+        const wxUniChar ca = a[i], cb = b[i];
+        // Once both rests were equal integers they stay equal further on, so only the
+        // characters can decide from there.
+        if (!integersEqual && i >= aTail && i >= bTail && IsDigit(ca) && IsDigit(cb))
+        {
+            const int byValue = CompareDigitRuns(a, b, i);
+            if (byValue != 0)
+                return byValue;
+            integersEqual = true;
+        }
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.length() == b.length())
+        return 0;
+    return a.length() < b.length() ? -1 : 1;
+}
+
+}  // namespace
+
+int bxCompareSortText(const wxString& a, const wxString& b)
+{
+    double va = 0, vb = 0;
+    const bool na = ReadsAsNumber(a, &va);
+    const bool nb = ReadsAsNumber(b, &vb);
+    return CompareText(a, na, va, DigitTail(a), b, nb, vb, DigitTail(b));
+}
+
+// ---- markers ---------------------------------------------------------------------------
+
+bxMarker::bxMarker(const wxString& text, int position, int level)
+    : m_Text(text), m_Position(position), m_Level(level), m_Children(nullptr)
+{
+}
+
+bxMarker::~bxMarker()
+{
+    if (m_Children)
+    {
+        m_Children->DeleteContents(true);
+        m_Children->Clear();
+        delete m_Children;
+    }
+}
+
+bxMarkerList& bxMarker::GetChildren()
+{
+    if (!m_Children)
+        m_Children = new bxMarkerList;
+    return *m_Children;
+}
+
+// ---- sorted pool -----------------------------------------------------------------------
+
+bxSortedPool::bxSortedPool(int capacity)
+    : bxPool(capacity), m_Last(m_Index.end())
+{
+    m_Markers.DeleteContents(true);
+}
+
+bxSortedPool::bxSortedPool(const wxString& keys, int capacity)
+    : bxSortedPool(capacity)
+{
+    wxString rest = keys;
+    rest.Trim(true).Trim(false);
+    while (!rest.empty())
+    {
+        wxString key = rest.BeforeFirst(wxT(','), &rest);
+        key.Trim(true).Trim(false);
+        rest.Trim(true).Trim(false);
+        AddSortKey(key);
+    }
+}
+
+bxSortedPool::~bxSortedPool()
+{
+    // The base destructor unlinks the members; the index must not be consulted then.
+    ForgetIndex();
+    m_Markers.Clear();
+}
+
+void bxSortedPool::AddSortKey(const wxString& name, int position)
+{
+    if (position < 0 || position >= static_cast<int>(m_SortKeys.size()))
+        m_SortKeys.Add(name);
+    else
+        m_SortKeys.Insert(name, position);
+}
+
+bxSortedPool::KeyValue bxSortedPool::ReadKey(bxObjectWithProperties* object, const wxString& name)
+{
+    KeyValue key;
+    bxProperty* property = object->FindProperty(name);
+    if (!property)
+        return key;
+    key.present = true;
+    key.numeric = property->IsNumeric();
+    if (key.numeric)
+        key.number = property->GetValueAsDouble();
+    key.text = property->GetValueAsString();
+    key.textIsNumber = ReadsAsNumber(key.text, &key.textNumber);
+    key.digitTail = DigitTail(key.text);
+    return key;
+}
+
+int bxSortedPool::CompareKey(const KeyValue& a, const KeyValue& b)
+{
+    if (!a.present || !b.present)
+        return 0;
+    if (a.numeric && b.numeric)
+        return CompareNumbers(a.number, b.number);
+    return CompareText(a.text, a.textIsNumber, a.textNumber, a.digitTail, b.text, b.textIsNumber,
+                       b.textNumber, b.digitTail);
+}
+
+int bxSortedPool::CompareEntries(const Entry& a, const Entry& b)
+{
+    const size_t count = std::min(a.keys.size(), b.keys.size());
+    for (size_t k = 0; k < count; ++k)
+    {
+        const int result = CompareKey(a.keys[k], b.keys[k]);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+bool bxSortedPool::EntryLess::operator()(const Entry& a, const Entry& b) const
+{
+    return CompareEntries(a, b) < 0;
+}
+
+bxSortedPool::Entry bxSortedPool::ReadKeys(bxObjectWithProperties* object) const
+{
+    Entry entry;
+    entry.keys.reserve(m_SortKeys.size());
+    for (const wxString& name : m_SortKeys)
+        entry.keys.push_back(ReadKey(object, name));
+    return entry;
+}
+
+int bxSortedPool::Compare(bxObjectWithProperties* a, bxObjectWithProperties* b) const
+{
+    for (const wxString& name : m_SortKeys)
+    {
+        const int result = CompareKey(ReadKey(a, name), ReadKey(b, name));
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+bool bxSortedPool::AddSorted(bxObjectWithProperties* object, bool notify, bool hint)
+{
+    if (m_SortKeys.empty())
+        return Add(object, notify, false);
+
+    Entry entry = ReadKeys(object);
+    Index::iterator before = m_Index.end();
+    bool placed = false;
+    if (hint && m_Last != m_Index.end())
+    {
+        // Right after the previous addition when the object falls between it and its
+        // successor; otherwise the full search below.
+        Index::iterator next = std::next(m_Last);
+        if (CompareEntries(entry, *m_Last) >= 0 && (next == m_Index.end() || CompareEntries(entry, *next) < 0))
+        {
+            before = next;
+            placed = true;
+        }
+    }
+    if (!placed)
+        before = m_Index.upper_bound(entry);
+
+    entry.node = before == m_Index.end() ? m_Members.Append(object) : m_Members.Insert(before->node, object);
+    const auto* node = entry.node;
+    m_Last = m_Index.emplace_hint(before, std::move(entry));
+    m_ByNode[node] = m_Last;
+
+    if (notify)
+        Notify(bxEVT_POOL_CHANGED, nullptr, bxPOOL_SORTED, wxString());
+    return true;
+}
+
+bool bxSortedPool::RemoveSorted(bxObjectWithProperties* object)
+{
+    return Remove(object, true, true, false);
+}
+
+void bxSortedPool::OnUnlink(bxObjectWithPropertiesPool::Node* node)
+{
+    auto found = m_ByNode.find(node);
+    if (found == m_ByNode.end())
+        return;
+    if (found->second == m_Last)
+        m_Last = m_Index.end();
+    m_Index.erase(found->second);
+    m_ByNode.erase(found);
+}
+
+void bxSortedPool::ForgetIndex()
+{
+    m_ByNode.clear();
+    m_Index.clear();
+    m_Last = m_Index.end();
+}
+
+void bxSortedPool::Resort()
+{
+    if (m_Members.IsEmpty())
+        return;
+    std::vector<bxObjectWithProperties*> members(m_Members.begin(), m_Members.end());
+    Clear(false, false, false);
+    for (bxObjectWithProperties* object : members)
+        AddSorted(object, false, false);
+}
+
+void bxSortedPool::Clear(bool notify, bool deleteObjects, bool resetModified)
+{
+    m_Markers.Clear();
+    ForgetIndex();
+    bxPool::Clear(notify, deleteObjects, resetModified);
+}
+
+bxObjectWithProperties* bxSortedPool::GetNext(bxObjectWithProperties* object, bool circular)
+{
+    auto* node = m_Members.Find(object);
+    if (!node)
+        return nullptr;
+    if (node->GetNext())
+        return node->GetNext()->GetData();
+    return circular ? m_Members.GetFirst()->GetData() : nullptr;
+}
+
+bxObjectWithProperties* bxSortedPool::GetPrevious(bxObjectWithProperties* object, bool circular)
+{
+    auto* node = m_Members.Find(object);
+    if (!node)
+        return nullptr;
+    if (node->GetPrevious())
+        return node->GetPrevious()->GetData();
+    return circular ? m_Members.GetLast()->GetData() : nullptr;
+}
+
+bool bxSortedPool::InsertAfter(bxObjectWithProperties* after, bxObjectWithProperties* object)
+{
+    auto* node = m_Members.Find(after);
+    if (node && node->GetNext())
+        m_Members.Insert(node->GetNext(), object);
+    else
+        m_Members.Append(object);
+    return true;
+}
+
+const bxMarkerList& bxSortedPool::GetMarkers()
+{
+    m_Markers.Clear();
+    if (m_SortKeys.empty())
+        return m_Markers;
+    const size_t levels = std::max<size_t>(1, m_SortKeys.size() - 1);
+    std::vector<bxMarker*> chain(levels, nullptr);
+    int position = 0;
+    for (bxObjectWithProperties* member : m_Members)
+    {
+        size_t level = 0;
+        std::vector<wxString> texts(levels);
+        for (size_t k = 0; k < levels; ++k)
+            texts[k] = member->GetPropertyValue(m_SortKeys[k]);
+        while (level < levels && chain[level] && chain[level]->m_Text == texts[level])
+            ++level;
+        for (; level < levels; ++level)
+        {
+            auto* marker = new bxMarker(texts[level], position, static_cast<int>(level));
+            if (level == 0)
+                m_Markers.Append(marker);
+            else
+                chain[level - 1]->GetChildren().Append(marker);
+            chain[level] = marker;
+        }
+        ++position;
+    }
+    return m_Markers;
+}

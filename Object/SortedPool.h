@@ -1,0 +1,135 @@
+// A pool that keeps its members ordered by the values of named properties.
+#pragma once
+
+#include "Object/Pool.h"
+
+#include <wx/arrstr.h>
+#include <wx/list.h>
+
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+// The text order of sort values: returns <0 when `a` sorts before `b`, 0 when they are
+// equal, >0 after. Texts that read entirely as decimal numbers come before all others
+// and compare by value; otherwise characters compare by code, except that where both
+// texts continue with digits only, those digits compare as whole integers
+// (item2 < item10 < item1b); a prefix sorts before the longer text.
+int bxCompareSortText(const wxString& a, const wxString& b);
+
+class bxMarker;
+// Toolkit pointer list of markers; advancing an iterator past its end asserts.
+WX_DECLARE_LIST(bxMarker, bxMarkerList);
+
+// Where a group of members with equal key texts begins. A marker owns its children
+// (the groups of the next key inside it) and deletes them with itself.
+class bxMarker
+{
+public:
+    bxMarker(const wxString& text, int position, int level);
+    ~bxMarker();
+
+    bxMarker(const bxMarker&) = delete;
+    bxMarker& operator=(const bxMarker&) = delete;
+
+    // Creates the child list on first use.
+    bxMarkerList& GetChildren();
+
+    wxString m_Text;           // the key's value text (GetPropertyValue) of the group
+    int m_Position;            // index of the group's first member
+    int m_Level;               // which sort key (0 = the first)
+    bxMarkerList* m_Children;  // groups of the next key; owned, may be null
+};
+
+// Members are kept in value order: key by key, a numeric pair of properties by value,
+// anything else by bxCompareSortText of the value texts; a key that either object lacks
+// counts as equal, and members equal on every key keep their insertion order.
+//
+// The order is held by an index of the members' key values, read when a member is added
+// sorted. A member whose values change afterwards keeps its place until Resort. Members
+// added with the unsorted operations (Add, AddFront, InsertAfter) stay where they were
+// put and take no part in placing sorted additions.
+class bxSortedPool : public bxPool
+{
+public:
+    // A pool without keys; AddSorted then behaves like Add.
+    explicit bxSortedPool(int capacity);
+    // `keys` is a comma-separated list of property names, most significant first;
+    // blanks around each name are dropped ("Group, Name" gives Group and Name).
+    bxSortedPool(const wxString& keys, int capacity);
+    ~bxSortedPool() override;
+
+    // Inserts the key name at `position`; -1 or a position past the end appends.
+    // Members already held keep their places until Resort.
+    void AddSortKey(const wxString& name, int position = -1);
+    const wxArrayString& GetSortKeys() const { return m_SortKeys; }
+
+    // Inserts the object after every member that does not sort after it, posting
+    // bxPOOL_SORTED (-1) when `notify`. `hint` says the object probably follows the
+    // previous sorted addition (ascending input); it speeds that case up and never
+    // changes the result. Without sort keys this is Add(object, notify, false). Does
+    // not check the capacity and keeps duplicates. Always true.
+    bool AddSorted(bxObjectWithProperties* object, bool notify = true, bool hint = false);
+    // Removes the object's first occurrence (posting bxPOOL_REMOVED); false when absent.
+    bool RemoveSorted(bxObjectWithProperties* object);
+    // Sorts every member afresh by its current values (no notifications).
+    void Resort();
+    // Forgets the order index, then the plain pool's Clear.
+    void Clear(bool notify = true, bool deleteObjects = false, bool resetModified = false) override;
+
+    // The member after / before the object's first occurrence; at the end, wraps around
+    // when `circular`, else null. Null when the object is not a member.
+    bxObjectWithProperties* GetNext(bxObjectWithProperties* object, bool circular);
+    bxObjectWithProperties* GetPrevious(bxObjectWithProperties* object, bool circular);
+    // Puts the object right after `after` (at the end when `after` is the last member
+    // or not a member), outside the sort order. No capacity check, no notification.
+    // Always true.
+    bool InsertAfter(bxObjectWithProperties* after, bxObjectWithProperties* object);
+
+    // The value order of two objects under this pool's keys: <0, 0 or >0. It reads the
+    // properties on every call.
+    int Compare(bxObjectWithProperties* a, bxObjectWithProperties* b) const;
+
+    // The groups of the current order, rebuilt on each call: one marker per run of
+    // members with equal key texts, for every key but the last and for the first key in
+    // any case; children are the runs of the next key inside. The list belongs to the pool
+    // and stays valid until the next call or the pool's end.
+    const bxMarkerList& GetMarkers();
+
+protected:
+    void OnUnlink(bxObjectWithPropertiesPool::Node* node) override;
+
+private:
+    struct KeyValue
+    {
+        bool present = false;
+        bool numeric = false;
+        double number = 0;
+        wxString text;
+        bool textIsNumber = false;
+        double textNumber = 0;
+        size_t digitTail = 0;  // from here on the text is digits only
+    };
+    struct Entry
+    {
+        std::vector<KeyValue> keys;
+        bxObjectWithPropertiesPool::Node* node = nullptr;
+    };
+    struct EntryLess
+    {
+        bool operator()(const Entry& a, const Entry& b) const;
+    };
+    using Index = std::multiset<Entry, EntryLess>;
+
+    static KeyValue ReadKey(bxObjectWithProperties* object, const wxString& name);
+    static int CompareKey(const KeyValue& a, const KeyValue& b);
+    static int CompareEntries(const Entry& a, const Entry& b);
+    Entry ReadKeys(bxObjectWithProperties* object) const;
+    void ForgetIndex();
+
+    wxArrayString m_SortKeys;
+    bxMarkerList m_Markers;
+    Index m_Index;
+    std::unordered_map<const void*, Index::iterator> m_ByNode;
+    Index::iterator m_Last;  // the previous sorted addition, m_Index.end() when gone
+};

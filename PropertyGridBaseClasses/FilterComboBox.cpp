@@ -1,0 +1,274 @@
+#include "PropertyGridBaseClasses/FilterComboBox.h"
+
+#include <wx/textctrl.h>
+
+wxDEFINE_EVENT(bxEVT_FILTER_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(bxEVT_FILTER_ENTER, wxCommandEvent);
+
+namespace {
+const int kHistorySize = 10;
+const int kRowHeight = 20;
+const wxColour kSuggestionColour(192, 192, 192);
+}  // namespace
+
+// ---- drop-down list --------------------------------------------------------------------
+
+bool wxListViewComboBoxPopup::Create(wxWindow* parent)
+{
+    if (!wxListView::Create(parent, 1, wxDefaultPosition, wxDefaultSize,
+                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL, wxDefaultValidator, wxT("listCtrl")))
+        return false;
+    Bind(wxEVT_LEFT_UP, &wxListViewComboBoxPopup::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &wxListViewComboBoxPopup::OnMotion, this);
+    return true;
+}
+
+void wxListViewComboBoxPopup::SetStringValue(const wxString& value)
+{
+    for (long row = 0; row < GetItemCount(); ++row)
+        if (GetItemText(row) == value)
+        {
+            Select(row);
+            return;
+        }
+}
+
+wxString wxListViewComboBoxPopup::GetStringValue() const
+{
+    if (m_Value < 0 || m_Value >= GetItemCount())
+        return wxString();
+    return GetItemText(m_Value);
+}
+
+void wxListViewComboBoxPopup::ChooseRow(long row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    m_Value = static_cast<int>(row);
+    wxComboCtrl* combo = GetComboCtrl();
+    if (combo)
+    {
+        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+        chosen.SetEventObject(combo);
+        chosen.SetString(GetItemText(row));
+        combo->GetEventHandler()->ProcessEvent(chosen);
+    }
+    Dismiss();
+}
+
+void wxListViewComboBoxPopup::OnLeftUp(wxMouseEvent& event)
+{
+    int flags = 0;
+    const long row = HitTest(event.GetPosition(), flags);
+    if (row != wxNOT_FOUND)
+        Select(row);
+    ChooseRow(row);
+}
+
+void wxListViewComboBoxPopup::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+}
+
+// ---- combo box -------------------------------------------------------------------------
+
+bxFilterComboBox::bxFilterComboBox(wxWindow* parent, wxWindowID id, bxObjectWithPropertiesPool* source,
+                                   const wxString& baseFilter, wxEvtHandler* notifyHandler, bool autoComplete)
+    : wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                  wxTE_PROCESS_ENTER | wxTE_RICH | wxCB_DROPDOWN, wxDefaultValidator, wxT("comboBox")),
+      m_NotifyHandler(notifyHandler),
+      m_Filter(new bxObjectFilter(source)),
+      m_BaseFilter(baseFilter),
+      m_Popup(new wxListViewComboBoxPopup),
+      m_AutoComplete(autoComplete)
+{
+    SetPopupControl(m_Popup);
+    m_Popup->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, -1);
+
+    SetToolTip(autoComplete ? _("Press Enter to store the filter")
+                            : _("Press right arrow to accept the auto complete suggestion, press enter to store "
+                                "the filter"));
+    SetPopupMaxHeight(kRowHeight);
+
+    Bind(wxEVT_TEXT, &bxFilterComboBox::OnText, this);
+    Bind(wxEVT_TEXT_ENTER, &bxFilterComboBox::OnTextEnter, this);
+    Bind(wxEVT_COMBOBOX, &bxFilterComboBox::OnComboBox, this);
+    if (GetTextCtrl())
+        GetTextCtrl()->Bind(wxEVT_KEY_DOWN, &bxFilterComboBox::OnKeyDown, this);
+}
+
+bxFilterComboBox::~bxFilterComboBox()
+{
+    delete m_Filter;
+}
+
+void bxFilterComboBox::AddSearchProperty(const wxString& label, const wxString& name)
+{
+    m_Filter->AddSearchProperty(label, name);
+    m_Completions.Add(label);
+}
+
+void bxFilterComboBox::RemoveSearchProperty(const wxString& label, const wxString& name)
+{
+    m_Filter->RemoveSearchProperty(label, name);
+}
+
+wxString bxFilterComboBox::TypedText() const
+{
+    // Only a completion the user has not accepted is cut off; with none shown the whole
+    // text counts, also when the user edited it in the middle.
+    const wxString text = GetValue();
+    return m_SuggestionShown ? text.Left(m_TypedLength) : text;
+}
+
+wxString bxFilterComboBox::GetQueryExpression() const
+{
+    wxString typed = TypedText();
+    typed.Trim(true).Trim(false);
+    if (!typed.empty() && !m_BaseFilter.empty())
+        return typed + wxT(",") + m_BaseFilter;
+    return m_BaseFilter + typed;
+}
+
+bxObjectWithPropertiesPool* bxFilterComboBox::GetFilteredObjects()
+{
+    m_Result = m_Filter->Filter(GetQueryExpression());
+    return m_Result;
+}
+
+void bxFilterComboBox::SetPopupHeight()
+{
+    SetPopupMaxHeight((static_cast<int>(m_History.size()) + 1) * kRowHeight);
+}
+
+void bxFilterComboBox::StoreFilter(const wxString& text)
+{
+    wxString filter = text;
+    filter.Trim(true).Trim(false);
+    if (filter.empty() || m_History.Index(filter, true) != wxNOT_FOUND)
+        return;
+    m_History.Insert(filter, 0);
+    m_Completions.Add(filter);
+    m_Popup->InsertItem(0, filter);
+    if (static_cast<int>(m_History.size()) > kHistorySize)
+    {
+        m_History.RemoveAt(kHistorySize);
+        m_Popup->DeleteItem(kHistorySize);
+    }
+    SetPopupHeight();
+    m_Popup->SetColumnWidth(0, GetSize().GetWidth());
+}
+
+void bxFilterComboBox::SendChanged()
+{
+    if (!m_NotifyHandler)
+        return;
+    wxCommandEvent changed(bxEVT_FILTER_CHANGED, -1);
+    changed.SetEventObject(this);
+    m_NotifyHandler->ProcessEvent(changed);
+}
+
+void bxFilterComboBox::OnText(wxCommandEvent& event)
+{
+    wxTextCtrl* text = GetTextCtrl();
+    if (!text || event.GetEventObject() == m_Popup)
+        return;
+    const long insertion = text->GetInsertionPoint();
+    if (m_AutoComplete)
+    {
+        text->SetDefaultStyle(wxTextAttr(*wxBLACK));
+        const wxString prefix = text->GetValue().Left(insertion);
+        m_SuggestionShown = false;
+        m_TypedLength = static_cast<int>(prefix.length());
+        if (prefix.empty())
+        {
+            text->ChangeValue(wxString());
+        }
+        else
+        {
+            wxString completion;
+            for (const wxString& candidate : m_Completions)
+                if (candidate.StartsWith(prefix))
+                {
+                    completion = candidate;
+                    break;
+                }
+            text->ChangeValue(completion.empty() ? prefix : completion);
+            if (completion.length() > prefix.length())
+            {
+                text->SetStyle(0, prefix.length(), wxTextAttr(*wxBLACK));
+                text->SetStyle(prefix.length(), completion.length(), wxTextAttr(kSuggestionColour, *wxWHITE));
+                m_SuggestionShown = true;
+            }
+            text->SetInsertionPoint(prefix.length());
+        }
+    }
+    else
+    {
+        m_TypedLength = static_cast<int>(insertion);
+    }
+    SendChanged();
+}
+
+void bxFilterComboBox::OnKeyDown(wxKeyEvent& event)
+{
+    wxTextCtrl* text = GetTextCtrl();
+    if (!m_SuggestionShown || !text)
+    {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode())
+    {
+    case WXK_RIGHT:
+    {
+        const wxString value = text->GetValue();
+        text->SetInsertionPointEnd();
+        m_TypedLength = static_cast<int>(value.length());
+        text->SetStyle(0, value.length(), wxTextAttr(*wxBLACK));
+        m_SuggestionShown = false;
+        SendChanged();
+        event.Skip();
+        break;
+    }
+    case WXK_LEFT:
+    {
+        const wxString kept = text->GetValue().Left(text->GetInsertionPoint());
+        text->ChangeValue(kept);
+        text->SetInsertionPoint(kept.empty() ? 0 : static_cast<long>(kept.length()) - 1);
+        m_TypedLength = static_cast<int>(kept.length());
+        m_SuggestionShown = false;
+        SendChanged();
+        break;
+    }
+    default:
+        event.Skip();
+    }
+}
+
+void bxFilterComboBox::OnTextEnter(wxCommandEvent& WXUNUSED(event))
+{
+    StoreFilter(TypedText());
+}
+
+void bxFilterComboBox::OnComboBox(wxCommandEvent& event)
+{
+    const wxString chosen = event.GetString();
+    const int index = m_History.Index(chosen, true);
+    if (index != wxNOT_FOUND)
+    {
+        m_History.RemoveAt(index);
+        m_Popup->DeleteItem(index);
+    }
+    if (!chosen.empty())
+    {
+        m_History.Insert(chosen, 0);
+        m_Popup->InsertItem(0, chosen);
+        if (static_cast<int>(m_History.size()) > kHistorySize)
+        {
+            m_History.RemoveAt(kHistorySize);
+            m_Popup->DeleteItem(kHistorySize);
+        }
+    }
+    SetPopupHeight();
+}
