@@ -84,9 +84,12 @@ wxArrayString bxObjectFilter::SplitEscaped(const wxString& text, wxChar separato
         size_t end = text.find(separator, start);
         if (end == wxString::npos)
             end = length;
+        const bool atSeparator = end < length;
         wxString part = text.substr(start, end - start);
         start = end + 1;
-        if (!part.empty() && part.Last() == wxT('\\'))
+        // Only a backslash that stands before a real separator escapes it; one at the
+        // very end of the text is plain text.
+        if (atSeparator && !part.empty() && part.Last() == wxT('\\'))
         {
             part.RemoveLast();
             pending += part;
