@@ -165,9 +165,10 @@ bxSortedPool::bxSortedPool(const wxString& keys, int capacity)
     rest.Trim(true).Trim(false);
     while (!rest.empty())
     {
-        wxString key = rest.BeforeFirst(wxT(','), &rest);
+        wxString after;
+        wxString key = rest.BeforeFirst(wxT(','), &after);
         key.Trim(true).Trim(false);
-        rest.Trim(true).Trim(false);
+        rest = after.Trim(true).Trim(false);
         AddSortKey(key);
     }
 }
