@@ -64,7 +64,7 @@ void bxBoolProperty::SaveToXml(wxXmlNode* element)
 bool bxBoolProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty*)
 {
     if (gridProperty)
-        m_Value = gridProperty->GetValueAsString(0) == "True";
+        m_Value = GetRowText(gridProperty) == "True";
     return false;
 }
 

@@ -152,7 +152,15 @@ void bxEditEnumProperty::SetValue(wxVariant value, int)
 {
     const int oldValue = m_Value, oldIndex = m_Index;
     const wxString oldText = m_Text;
-    const int index = ChoiceWithValue(m_Choices, TruncatedToInt(bxVariantToDouble(value)));
+    // A text that is no number never stands for the value 0: it is either a choice's
+    // label (what the row's drop-down delivers) or nothing this property can take.
+    const bool text = value.GetType() == "string";
+    double number = 0.0;
+    int index = -1;
+    if (!text || bxParseDouble(value.GetString(), &number))
+        index = ChoiceWithValue(m_Choices, TruncatedToInt(text ? number : bxVariantToDouble(value)));
+    else
+        index = m_Choices.Index(value.GetString());
     if (index >= 0)
     {
         m_Index = index;
@@ -161,19 +169,19 @@ void bxEditEnumProperty::SetValue(wxVariant value, int)
     }
     else
     {
-        const wxString text = value.IsNull() ? wxString() : value.GetString();
-        long number = 0;
-        if (!text.ToLong(&number))
+        const wxString typed = value.IsNull() ? wxString() : value.GetString();
+        long typedNumber = 0;
+        if (!typed.ToLong(&typedNumber))
             return;
-        if (number > m_Max || number < m_Min)
+        if (typedNumber > m_Max || typedNumber < m_Min)
         {
             wxMessageBox(wxString::Format(_("Please fill in a number between %d and %d"), m_Min, m_Max),
                          _("Message"), wxOK | wxCENTRE, nullptr);
             return;
         }
-        m_Value = static_cast<int>(number);
+        m_Value = static_cast<int>(typedNumber);
         m_Index = -1;
-        m_Text = text;
+        m_Text = typed;
     }
     if (m_Value != oldValue || m_Index != oldIndex || m_Text != oldText)
         m_Changed = true;

@@ -42,9 +42,10 @@ public:
     void* CloneValue() override;
     void RestoreValue(const void* copy) override;
     void DeleteValue(void* copy) override;
-    // A choice of the variant's value, else a typed decimal number within the limits
-    // (outside them: message box "Please fill in a number between %d and %d", no
-    // change); a text that is not a number changes nothing.
+    // A choice of the variant's value (a text that is no number: the choice with that
+    // label), else a typed decimal number within the limits (outside them: message box
+    // "Please fill in a number between %d and %d", no change); anything else changes
+    // nothing.
     void SetValue(wxVariant value, int index) override;
     void MergeIntoGridProperty(wxPGProperty* gridProperty) override;
     // m_Text.

@@ -228,7 +228,7 @@ wxString bxProperty::GetChangeConfirmation(wxPGProperty* gridProperty)
 {
     if (!m_ConfirmText.empty())
         return m_ConfirmText;
-    const wxString shown = gridProperty ? gridProperty->GetValueAsString(0) : wxString();
+    const wxString shown = GetRowText(gridProperty);
     return _("Are you sure you want to change the ") + m_Label + _(" from '") + GetValueAsString(0) +
            _("' to '") + shown + _("'?");
 }
@@ -360,6 +360,18 @@ bool bxProperty::ParseNumber(const wxString& text, double* value) const
         return false;
     *value = base + step * (m_EditIndex < 0 ? 0 : m_EditIndex);
     return true;
+}
+
+wxString bxProperty::GetRowText(wxPGProperty* row)
+{
+    if (!row || row->IsValueUnspecified())
+        return wxString();
+    // The toolkit refuses GetValueAsString for rows outside a grid; ValueToString is what
+    // it calls inside.
+    if (row->GetGrid())
+        return row->GetValueAsString(0);
+    wxVariant value = row->GetValue();
+    return row->ValueToString(value, 0);
 }
 
 wxString bxProperty::ReadTlvString(bxTlv& stream, size_t bufferSize)

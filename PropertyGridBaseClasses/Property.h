@@ -206,6 +206,10 @@ public:
     // leaving *value untouched, when the text does not read that way.
     bool ParseNumber(const wxString& text, double* value) const;
 
+    // A grid row's value as the grid renders it as text (flags 0); works for a row that
+    // is not in a grid too. Empty for a null row or an unspecified value.
+    static wxString GetRowText(wxPGProperty* row);
+
     // Text items of the tag stream: the reader's current item decoded as UTF-8 through
     // a zero-filled buffer of `bufferSize` bytes (so at most bufferSize-1 bytes), and
     // writing `text` under `tag` (fails, writing nothing, past 400 UTF-8 bytes).

@@ -98,7 +98,7 @@ bool bxStringProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty*)
 {
     if (gridProperty)
     {
-        m_Value = gridProperty->GetValueAsString(0);
+        m_Value = GetRowText(gridProperty);
         Cut();
     }
     return false;
@@ -127,7 +127,7 @@ void bxStringProperty::SetValue(wxVariant value, int)
 
 void bxStringProperty::MergeIntoGridProperty(wxPGProperty* gridProperty)
 {
-    if (gridProperty && gridProperty->GetValueAsString(0) != m_Value)
+    if (gridProperty && GetRowText(gridProperty) != m_Value)
         gridProperty->SetValueToUnspecified();
 }
 

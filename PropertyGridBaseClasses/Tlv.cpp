@@ -30,15 +30,23 @@ void PutBigEndian(unsigned char* out, uint32_t number, size_t bytes)
 constexpr size_t kMaxHeader = 10;
 }  // namespace
 
-bxTlv::bxTlv(unsigned char* buffer, size_t capacity)
-    : m_Out(buffer), m_Capacity(buffer ? capacity : 0), m_Writer(true)
+bxTlv bxTlv::Writer(unsigned char* buffer, size_t capacity)
 {
-    if (m_Capacity)
-        std::memset(m_Out, 0, m_Capacity);
+    bxTlv writer;
+    writer.m_Writer = true;
+    writer.m_Out = buffer;
+    writer.m_Capacity = buffer ? capacity : 0;
+    if (writer.m_Capacity)
+        std::memset(buffer, 0, writer.m_Capacity);
+    return writer;
 }
 
-bxTlv::bxTlv(const unsigned char* bytes, size_t length) : m_In(bytes), m_Capacity(bytes ? length : 0)
+bxTlv bxTlv::Reader(const unsigned char* bytes, size_t length)
 {
+    bxTlv reader;
+    reader.m_In = bytes;
+    reader.m_Capacity = bytes ? length : 0;
+    return reader;
 }
 
 bxTlv::bxTlv() = default;
@@ -274,7 +282,7 @@ bxTlv bxTlv::OpenNestedReader()
 {
     if (m_Writer || !m_HasItem)
         return bxTlv();
-    bxTlv nested(m_Value, m_ValueLength);
+    bxTlv nested = Reader(m_Value, m_ValueLength);
     nested.m_Parent = this;
     return nested;
 }

@@ -21,10 +21,12 @@ public:
     static constexpr size_t kMaxText = 400;
 
     // A writer over buffer[0, capacity): the buffer (not owned) is zero-filled.
-    bxTlv(unsigned char* buffer, size_t capacity);
+    // Named functions rather than constructors: a writer wipes its buffer, so which of
+    // the two a stream is must never hang on the constness of a pointer.
+    static bxTlv Writer(unsigned char* buffer, size_t capacity);
     // A reader over bytes[0, length) (not owned). It never reads outside that range,
     // whatever the bytes are: a truncated or malformed item ends the stream.
-    bxTlv(const unsigned char* bytes, size_t length);
+    static bxTlv Reader(const unsigned char* bytes, size_t length);
     // An empty reader (Next answers false at once).
     bxTlv();
 
