@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct OpenCase
     bool opens;
     std::string path;  // expected path of the opened interface
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<OpenCase> OpenCases()
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ struct DescriptorCase
     uint16_t input, output, feature;
     bool ids;
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const DescriptorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<DescriptorCase> Cases()
 {
