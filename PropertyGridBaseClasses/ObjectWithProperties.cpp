@@ -1,6 +1,7 @@
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/UndoController.h"
 
 #include <wx/listctrl.h>
 #include <wx/listimpl.cpp>
@@ -27,6 +28,7 @@ bxObjectWithProperties::~bxObjectWithProperties()
     if (m_UndoController)
     {
         // The undo controller forgets this object here, while it is still whole.
+        m_UndoController->RemoveObject(this);
     }
     delete m_Properties;
     m_Properties = nullptr;

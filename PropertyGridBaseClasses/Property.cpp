@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/UndoController.h"
 
 #include <wx/intl.h>
 #include <wx/listimpl.cpp>
@@ -153,6 +154,7 @@ bxProperty::~bxProperty()
     {
         // Undo and redo entries that refer to this property are dropped here, before it
         // goes, so the controller never replays into freed memory.
+        undo->RemoveProperty(this);
     }
 }
 

@@ -1,1 +1,525 @@
 #include "PropertyGridBaseClasses/PropertyGrid.h"
+
+#include "PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "PropertyGridBaseClasses/Property.h"
+#include "PropertyGridBaseClasses/UndoController.h"
+
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include <algorithm>
+
+namespace {
+constexpr int kTimerId = 6000;
+constexpr int kTimerPeriodMs = 100;
+
+bxObjectWithProperties* AsObject(bxObject* object)
+{
+    return static_cast<bxObjectWithProperties*>(object);
+}
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(bxPropertyGrid, wxPropertyGrid);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(bxPropertyGrid, wxPropertyGrid)
+    EVT_PG_CHANGED(wxID_ANY, bxPropertyGrid::OnPropertyGridChanged)
+    EVT_PG_RIGHT_CLICK(wxID_ANY, bxPropertyGrid::OnPropertyGridRightClick)
+    EVT_PG_ITEM_EXPANDED(wxID_ANY, bxPropertyGrid::OnPropertyGridExpanded)
+    EVT_PG_ITEM_COLLAPSED(wxID_ANY, bxPropertyGrid::OnPropertyGridCollapsed)
+    EVT_COMMAND(wxID_ANY, bxEVT_OBJECT_DESTROYED, bxPropertyGrid::OnObjectDestroyed)
+    EVT_COMMAND(wxID_ANY, bxEVT_PROPERTY_CHANGED, bxPropertyGrid::OnPropertyChanged)
+    EVT_TIMER(kTimerId, bxPropertyGrid::OnTimer)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+bxPropertyGrid::bxPropertyGrid() : m_Timer(this, kTimerId)
+{
+    Setup();
+}
+
+bxPropertyGrid::bxPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                               long style, const wxString& name)
+    : m_Timer(this, kTimerId)
+{
+    Setup();
+    Create(parent, id, pos, size, style, name);
+}
+
+bool bxPropertyGrid::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                            const wxString& name)
+{
+    if (!wxPropertyGrid::Create(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name))
+        return false;
+    Setup();
+    SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    SetWindowStyle(wxPG_NO_INTERNAL_BORDER);
+    m_Timer.Start(kTimerPeriodMs);
+    return true;
+}
+
+void bxPropertyGrid::Setup()
+{
+    wxPGCell unspecified;
+    unspecified.SetText("<..>");
+    SetUnspecifiedValueAppearance(unspecified);
+}
+
+bxPropertyGrid::~bxPropertyGrid()
+{
+    m_Timer.Stop();
+    // Objects outlive the grid; left registered they would post to a dead handler.
+    DropDestroyedObjects();
+    for (bxObject* object : m_Objects)
+        AsObject(object)->RemoveHandler(this);
+    m_Objects.Clear();
+}
+
+bxObjectWithProperties* bxPropertyGrid::First() const
+{
+    return m_Objects.IsEmpty() ? nullptr : AsObject(m_Objects.GetFirst()->GetData());
+}
+
+// ---------------------------------------------------------------------------------
+// Objects
+
+void bxPropertyGrid::AddObject(bxObjectWithProperties* object)
+{
+    if (!object || m_Objects.Find(object))
+        return;
+    object->AddHandler(this);
+    m_Objects.Append(object);
+    m_Dirty = true;
+}
+
+bool bxPropertyGrid::RemoveObject(bxObjectWithProperties* object, bool unregister)
+{
+    if (unregister && object)
+        object->RemoveHandler(this);
+    // Compared as plain pointers: a destroyed object must not be touched.
+    if (!m_Objects.DeleteObject(object))
+        return false;
+    m_Dirty = true;
+    return true;
+}
+
+void bxPropertyGrid::ClearObjects()
+{
+    Clear();
+    m_LastChangedRow = nullptr;
+    DropDestroyedObjects();
+    for (bxObject* object : m_Objects)
+        AsObject(object)->RemoveHandler(this);
+    m_Objects.Clear();
+}
+
+void bxPropertyGrid::GetObjects(bxObjectList& list) const
+{
+    for (bxObject* object : m_Objects)
+        list.Append(object);
+}
+
+void bxPropertyGrid::GetObjects(std::vector<bxObjectWithProperties*>& list) const
+{
+    for (bxObject* object : m_Objects)
+        list.push_back(AsObject(object));
+}
+
+void bxPropertyGrid::DropDestroyedObjects()
+{
+    // The destruction notice is queued, so an object can be gone while it is still in
+    // m_Objects. Its notice is already in this grid's queue, though: read it there.
+    std::vector<const wxObject*> dead;
+    {
+#if wxUSE_THREADS
+        wxCriticalSectionLocker lock(m_pendingEventsLock);
+#endif
+        if (!m_pendingEvents || m_pendingEvents->IsEmpty())
+            return;
+        for (wxList::compatibility_iterator node = m_pendingEvents->GetFirst(); node; node = node->GetNext())
+        {
+            const wxEvent* event = static_cast<const wxEvent*>(node->GetData());
+            if (event->GetEventType() == bxEVT_OBJECT_DESTROYED)
+                dead.push_back(event->GetEventObject());
+        }
+    }
+    for (const wxObject* gone : dead)
+        for (bxObjectList::compatibility_iterator node = m_Objects.GetFirst(); node; node = node->GetNext())
+            if (static_cast<const wxObject*>(node->GetData()) == gone)
+            {
+                m_Objects.Erase(node);
+                m_Dirty = true;
+                break;
+            }
+}
+
+// ---------------------------------------------------------------------------------
+// Building rows
+
+void bxPropertyGrid::ApplyFlags(wxPGProperty* row, bxProperty* property)
+{
+    if (property->IsDisabled())
+        row->Enable(false);
+    if (property->IsHidden())
+        row->Hide(true, wxPG_RECURSE);
+    if (property->IsPassword())
+        row->SetAttribute(wxPG_STRING_PASSWORD, 1);
+}
+
+void bxPropertyGrid::BeginRebuild()
+{
+    m_WasShown = IsShown();
+    m_EditableState = SaveEditableState(ScrollPosState);
+    Hide();
+    Clear();
+    m_LastChangedRow = nullptr;
+}
+
+void bxPropertyGrid::EndRebuild()
+{
+    RestoreEditableState(m_EditableState, AllStates);
+    if (m_WasShown)
+        Show();
+}
+
+void bxPropertyGrid::ShowObject(bxObjectWithProperties* object)
+{
+    BeginRebuild();
+    if (object)
+        for (bxProperty* property : *object->GetProperties())
+        {
+            wxPGProperty* row = property->AddPropertyToPropertyGrid(this);
+            if (!row)
+                continue;
+            ApplyFlags(row, property);
+            if (property->IsExpanded())
+                Expand(row);
+        }
+    EndRebuild();
+}
+
+void bxPropertyGrid::BuildGrid()
+{
+    DropDestroyedObjects();
+    BeginRebuild();
+    bxObjectWithProperties* first = First();
+    if (!first)
+    {
+        EndRebuild();
+        return;
+    }
+    std::vector<bxObjectWithProperties*> objects;
+    objects.reserve(m_Objects.GetCount());
+    GetObjects(objects);
+    // Categories are hidden once their rows are all in: rows appended later would
+    // otherwise show under a hidden category.
+    std::vector<wxPGProperty*> hiddenCategories;
+    for (bxProperty* property : *first->GetProperties())
+    {
+        wxPGProperty* row = property->AddPropertyToPropertyGrid(this);
+        if (!row)
+            continue;
+        ApplyFlags(row, property);
+        const wxString& name = property->GetName();
+        for (bxObjectWithProperties* object : objects)
+        {
+            bxProperty* same = object->FindProperty(name);
+            if (!same)
+            {
+                if (property->IsCategory())
+                    hiddenCategories.push_back(row);
+                else
+                    DeleteProperty(row);
+                break;
+            }
+            same->MergeIntoGridProperty(row);
+        }
+    }
+    for (wxPGProperty* category : hiddenCategories)
+        HideProperty(category, true, wxPG_RECURSE);
+    EndRebuild();
+}
+
+void bxPropertyGrid::RefreshValues()
+{
+    DropDestroyedObjects();
+    std::vector<bxObjectWithProperties*> objects;
+    objects.reserve(m_Objects.GetCount());
+    GetObjects(objects);
+    if (objects.empty())
+        return;
+
+    for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_NORMAL | wxPG_IT_CHILDREN(wxPG_PROP_AGGREGATE));
+         !it.AtEnd(); ++it)
+    {
+        wxPGProperty* row = *it;
+        const wxString name = row->GetName();
+        bool differs = false;
+        bxProperty* firstProperty = nullptr;
+        int firstFlags = 0;
+        for (size_t k = 0; k < objects.size(); ++k)
+        {
+            bxObjectWithProperties* object = objects[k];
+            bxProperty* property = object->FindProperty(name);
+            if (k == 0)
+            {
+                firstProperty = property;
+                firstFlags = property ? property->GetFlags() : 0;
+            }
+            else if (property && firstProperty &&
+                     (property->Compare(firstProperty) != 0 || property->GetFlags() != firstFlags))
+            {
+                differs = true;
+            }
+            if (!property)
+                continue;
+            if (differs)
+            {
+                // Once the objects disagree the row reads "<..>", whatever comes after.
+                if (!row->IsValueUnspecified())
+                    row->SetValueToUnspecified();
+                if (object->IsPropertyChanged())
+                    property->SetChanged(false);
+                continue;
+            }
+            if (!object->IsPropertyChanged() || !property->IsChanged())
+                continue;
+            wxVariant value = property->GetVariant();
+            if (!value.IsNull())
+            {
+                row->SetValue(value);
+                EnableProperty(row, !property->IsDisabled());
+                if (row->HasFlag(wxPG_PROP_HIDDEN) != property->IsHidden())
+                    HideProperty(row, property->IsHidden(), wxPG_RECURSE);
+                RefreshProperty(row);
+            }
+            property->SetChanged(false);
+        }
+    }
+    for (bxObjectWithProperties* object : objects)
+        object->SetPropertyChanged(false, nullptr);
+}
+
+void bxPropertyGrid::MergeObject(bxObjectWithProperties* object)
+{
+    if (!object)
+        return;
+    m_EditableState = SaveEditableState(ScrollPosState);
+    // Deleting a row takes its children along, so rows are deleted by name afterwards.
+    wxArrayString missing;
+    for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+    {
+        wxPGProperty* row = *it;
+        if (bxProperty* property = object->FindProperty(row->GetName()))
+            property->MergeIntoGridProperty(row);
+        else
+            missing.Add(row->GetName());
+    }
+    for (const wxString& name : missing)
+        if (wxPGProperty* row = GetPropertyByName(name))
+        {
+            if (row == m_LastChangedRow)
+                m_LastChangedRow = nullptr;
+            DeleteProperty(row);
+        }
+    RestoreEditableState(m_EditableState, ScrollPosState);
+}
+
+// ---------------------------------------------------------------------------------
+// Events
+
+void bxPropertyGrid::OnTimer(wxTimerEvent&)
+{
+    if (m_Busy)
+        return;
+    if (!m_Dirty && !m_ValuesStale)
+        return;  // the idle case: nothing to walk
+    DropDestroyedObjects();
+    if (m_Dirty)
+    {
+        m_Dirty = false;
+        m_ValuesStale = false;
+        if (m_Objects.GetCount() == 1)
+            ShowObject(First());
+        else
+            BuildGrid();
+        return;
+    }
+    m_ValuesStale = false;
+    for (bxObject* item : m_Objects)
+    {
+        bxObjectWithProperties* object = AsObject(item);
+        if (object->IsPropertyChanged() && object->GetChangedBy() != this)
+        {
+            RefreshValues();  // clears every object's record
+            break;
+        }
+    }
+}
+
+bool bxPropertyGrid::IsRowShown(wxPGProperty* row) const
+{
+    if (!row)
+        return false;
+    for (wxPropertyGridConstIterator it = GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+        if (*it == row)
+            return true;
+    return false;
+}
+
+void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
+{
+    event.Skip();  // owners may watch the grid's changes too
+    wxPGProperty* row = event.GetProperty();
+    DropDestroyedObjects();
+    if (m_Objects.IsEmpty() || !row)
+        return;
+
+    const wxString name = row->GetName();
+    m_SavedViewStart = GetViewStart();
+    m_LastChangedRow = row;
+
+    bxObjectWithProperties* first = First();
+    bxUndoController* steps = nullptr;
+    if (first->GetUndoController())
+    {
+        steps = m_UndoController ? m_UndoController : first->GetUndoController();
+        steps->NewUndoStep();
+    }
+
+    // A confirmation runs its own event loop, in which objects may go away: walk a copy
+    // and check each object is still shown before touching it.
+    std::vector<bxObjectWithProperties*> objects;
+    GetObjects(objects);
+    // Every object takes the value the user typed, even when an earlier object's
+    // kind has replaced the row's text with its own stored value meanwhile.
+    const wxVariant typed = row->GetValue();
+    bool rowReplaced = false;
+    int position = 0;
+    bxProperty* previous = nullptr;
+    bxObjectWithProperties* previousObject = nullptr;
+    bool askNoMore = false;
+    for (bxObjectWithProperties* object : objects)
+    {
+        if (!m_Objects.Find(object))
+            continue;
+        m_Busy = true;
+        bxProperty* property = object->FindProperty(name);
+        if (property)
+        {
+            if (property->IsConfirm() && !askNoMore)
+            {
+                wxMessageDialog dialog(this, property->GetChangeConfirmation(row), _("Warning"),
+                                       wxOK | wxCANCEL | wxICON_EXCLAMATION);
+                const int answer = dialog.ShowModal();
+                DropDestroyedObjects();
+                if (answer != wxID_OK)
+                {
+                    m_Busy = false;
+                    BuildGrid();
+                    if (steps)
+                        steps->DiscardNewestStep();
+                    return;
+                }
+                askNoMore = true;
+                if (!m_Objects.Find(object))
+                {
+                    m_Busy = false;
+                    continue;
+                }
+                if (previousObject && !m_Objects.Find(previousObject))
+                    previous = nullptr;
+            }
+            if (bxUndoController* undo = object->GetUndoController())
+                undo->RecordUndo(property, property->CloneValue());
+            property->SetEditIndex(position);
+            if (rowReplaced)
+                row->SetValue(typed);
+            rowReplaced = property->SetValueFromGrid(row, previous);
+            if (rowReplaced)
+                row->SetValueFromString(property->GetValueAsString(0), wxPG_PROGRAMMATIC_VALUE);
+            object->SetPropertyChanged(true, this);
+            object->NotifyDirect(bxEVT_PROPERTY_CHANGED, this, property->GetId(), wxString());
+            if (property->IsNotify())
+                object->OnPropertyChangedByName(property->GetName());
+            ++position;
+            previous = property;
+            previousObject = object;
+        }
+        m_Busy = false;
+    }
+    // Several objects can end up with different values (a typed "a/b", auto-increment):
+    // the row then must not keep showing the last object's value.
+    if (position > 1)
+        for (bxObjectWithProperties* object : objects)
+            if (m_Objects.Find(object))
+                if (bxProperty* property = object->FindProperty(name))
+                    property->MergeIntoGridProperty(row);
+}
+
+void bxPropertyGrid::OnPropertyChanged(wxCommandEvent& event)
+{
+    if (event.GetClientData() == this)
+    {
+        // Our own change: keep the view where the user left it.
+        Scroll(m_SavedViewStart);
+        if (IsRowShown(m_LastChangedRow))
+            SelectProperty(m_LastChangedRow, false);
+        return;
+    }
+    if (event.GetString().empty())
+        m_Dirty = true;
+    m_ValuesStale = true;
+}
+
+void bxPropertyGrid::OnObjectDestroyed(wxCommandEvent& event)
+{
+    // The object is gone: compare its address, never use it.
+    const wxObject* gone = event.GetEventObject();
+    for (bxObjectList::compatibility_iterator node = m_Objects.GetFirst(); node; node = node->GetNext())
+        if (static_cast<const wxObject*>(node->GetData()) == gone)
+        {
+            m_Objects.Erase(node);
+            m_Dirty = true;
+            return;
+        }
+}
+
+void bxPropertyGrid::OnPropertyGridExpanded(wxPropertyGridEvent& event)
+{
+    event.Skip();
+    wxPGProperty* row = event.GetProperty();
+    if (!row)
+        return;
+    DropDestroyedObjects();
+    const wxString name = row->GetName();
+    for (bxObject* item : m_Objects)
+        if (bxProperty* property = AsObject(item)->FindProperty(name))
+            property->SetExpanded(true, name);
+}
+
+void bxPropertyGrid::OnPropertyGridCollapsed(wxPropertyGridEvent& event)
+{
+    event.Skip();
+    wxPGProperty* row = event.GetProperty();
+    if (!row)
+        return;
+    DropDestroyedObjects();
+    const wxString name = row->GetName();
+    for (bxObject* item : m_Objects)
+        if (bxProperty* property = AsObject(item)->FindProperty(name))
+            property->SetExpanded(false, wxString());
+}
+
+void bxPropertyGrid::OnPropertyGridRightClick(wxPropertyGridEvent& event)
+{
+    event.Skip();
+    wxPGProperty* row = event.GetProperty();
+    if (!row)
+        return;
+    DropDestroyedObjects();
+    const wxString name = row->GetName();
+    for (bxObject* item : m_Objects)
+        if (bxProperty* property = AsObject(item)->FindProperty(name))
+            property->OnRightClick(this, name);
+}

@@ -1,18 +1,109 @@
-// The property grid that shows and edits objects with properties.
+// The property grid that shows and edits one or many objects with properties at once.
 #pragma once
 
-#include <wx/propgrid/propgrid.h>
+#include "Object/Object.h"
 
-// Property kinds append their rows to this grid (AddPropertyToPropertyGrid).
-// The full grid (objects, merge, confirmation, undo) is built on this class.
+#include <wx/propgrid/propgrid.h>
+#include <wx/timer.h>
+
+#include <vector>
+
+class bxObjectWithProperties;
+class bxProperty;
+class bxUndoController;
+
+// Rows come from the first shown object: each of its properties appends its own row
+// (bxProperty::AddPropertyToPropertyGrid). A row whose value differs between the shown
+// objects reads "<..>"; a user's edit of a row goes to the same-named property of every
+// shown object, in order, after confirmation where a property asks for it, recorded
+// for undo and announced with bxEVT_PROPERTY_CHANGED (client data = this grid).
+//
+// The grid does not own the objects. It registers itself as their event handler and
+// hears of outside changes and of their destruction that way; adding and removing
+// objects, and outside changes, only mark the grid, and a 100 ms timer rebuilds the
+// rows or refreshes the values afterwards. A tick with nothing marked does no work.
 class bxPropertyGrid : public wxPropertyGrid
 {
 public:
-    bxPropertyGrid() = default;
+    // Not created; call Create() to make the window (which starts the timer).
+    bxPropertyGrid();
     bxPropertyGrid(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxPG_DEFAULT_STYLE,
-                   const wxString& name = wxASCII_STR(wxPropertyGridNameStr))
-        : wxPropertyGrid(parent, id, pos, size, style, name)
-    {
-    }
+                   const wxString& name = wxASCII_STR(wxPropertyGridNameStr));
+    // Unregisters from every shown object that is still alive.
+    ~bxPropertyGrid() override;
+
+    // Creates the window (style plus wxFULL_REPAINT_ON_RESIZE, then the window style is
+    // set to wxPG_NO_INTERNAL_BORDER alone) and starts the 100 ms timer.
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = wxPG_DEFAULT_STYLE,
+                const wxString& name = wxASCII_STR(wxPropertyGridNameStr));
+
+    // Shows `object` too (ignored when shown already); rows follow at the next tick.
+    virtual void AddObject(bxObjectWithProperties* object);
+    // Stops showing `object`; with `unregister` the grid also leaves its handler list
+    // (pass false only for an object that is already destroyed). False when it was not shown.
+    virtual bool RemoveObject(bxObjectWithProperties* object, bool unregister = true);
+    // Removes every row and every object; the grid leaves the objects' handler lists.
+    void ClearObjects();
+    // Appends the shown objects, in order, to `list`.
+    void GetObjects(bxObjectList& list) const;
+    void GetObjects(std::vector<bxObjectWithProperties*>& list) const;
+    size_t GetObjectCount() const { return m_Objects.GetCount(); }
+
+    // Rebuilds the rows for one object (rows expanded as its properties last reported).
+    void ShowObject(bxObjectWithProperties* object);
+    // Rebuilds the rows for all shown objects: rows of the first object, merged with the
+    // others; a category missing in some object is hidden, another row is left out.
+    void BuildGrid();
+    // Brings row values up to date after changes made outside this grid, then clears
+    // the objects' outside-change records.
+    void RefreshValues();
+    // Merges one more object into the existing rows (rows it lacks are deleted).
+    void MergeObject(bxObjectWithProperties* object);
+
+    // Controller on which a user edit begins its undo step (and discards it on Cancel).
+    // Records go to each object's own controller, so normally both are the same.
+    // Without one, the first shown object's controller is used. Not owned.
+    void SetUndoController(bxUndoController* controller) { m_UndoController = controller; }
+    bxUndoController* GetUndoController() const { return m_UndoController; }
+
+    // True while rows are due to be rebuilt at the next tick.
+    bool IsDirty() const { return m_Dirty; }
+
+protected:
+    void OnTimer(wxTimerEvent& event);
+    void OnPropertyGridChanged(wxPropertyGridEvent& event);
+    void OnPropertyGridExpanded(wxPropertyGridEvent& event);
+    void OnPropertyGridCollapsed(wxPropertyGridEvent& event);
+    void OnPropertyGridRightClick(wxPropertyGridEvent& event);
+    void OnPropertyChanged(wxCommandEvent& event);
+    void OnObjectDestroyed(wxCommandEvent& event);
+
+private:
+    void Setup();
+    bxObjectWithProperties* First() const;
+    // Forgets objects whose destruction notice is still queued for this grid, so that
+    // no walk over the objects touches a dead one.
+    void DropDestroyedObjects();
+    // Row flags of a property: disabled, hidden, password.
+    void ApplyFlags(wxPGProperty* row, bxProperty* property);
+    bool IsRowShown(wxPGProperty* row) const;
+    void BeginRebuild();
+    void EndRebuild();
+
+    bxObjectList m_Objects;
+    bxUndoController* m_UndoController = nullptr;
+    bool m_Dirty = true;
+    bool m_Busy = false;
+    // An outside change notice arrived: the values are checked at the next tick.
+    bool m_ValuesStale = false;
+    wxPoint m_SavedViewStart;
+    wxPGProperty* m_LastChangedRow = nullptr;
+    wxTimer m_Timer;
+    wxString m_EditableState;
+    bool m_WasShown = true;
+
+    wxDECLARE_DYNAMIC_CLASS(bxPropertyGrid);
+    wxDECLARE_EVENT_TABLE();
 };

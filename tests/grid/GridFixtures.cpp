@@ -1,0 +1,3 @@
+#include "tests/grid/GridFixtures.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CountedInt, bxIntProperty);

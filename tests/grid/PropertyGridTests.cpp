@@ -1,0 +1,416 @@
+#include "PropertyGridBaseClasses/PropertyGrid.h"
+#include "PropertyGridBaseClasses/UndoController.h"
+#include "tests/grid/GridFixtures.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+
+class GridTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CountedInt::Live() = 0;
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "grid", wxDefaultPosition, wxSize(500, 700));
+        grid = NewGrid();
+        m_Frame->Show();
+        grid->Bind(wxEVT_PG_CHANGED, [this](wxPropertyGridEvent& e) {
+            ++changeEvents;
+            e.Skip();
+        });
+    }
+    void TearDown() override { m_Frame->Destroy(); }
+
+    bxPropertyGrid* NewGrid()
+    {
+        return new bxPropertyGrid(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(480, 600));
+    }
+
+    // Lets queued notices arrive and the grid's timer rebuild what is due.
+    static void Settle(bxPropertyGrid* g)
+    {
+        dxProcessEvents();
+        ASSERT_TRUE(dxWaitUntil([g] { return !g->IsDirty(); }));
+        dxProcessEvents();
+    }
+
+    // What the user sees in a row: its value text, or the "<..>" of an unspecified value.
+    std::string Shown(const wxString& rowName, bxPropertyGrid* g = nullptr)
+    {
+        g = g ? g : grid;
+        wxPGProperty* row = g->GetPropertyByName(rowName);
+        if (!row)
+            return "(no row)";
+        if (row->IsValueUnspecified())
+            return g->GetUnspecifiedValueAppearance().GetText().ToStdString();
+        return row->GetValueAsString().ToStdString();
+    }
+
+    bxPropertyGrid* grid = nullptr;
+    int changeEvents = 0;
+
+private:
+    wxFrame* m_Frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridTest, SameObjectAddedTwiceIsShownOnce)
+{
+    Thing thing(4);
+    grid->AddObject(&thing);
+    grid->AddObject(&thing);
+    Settle(grid);
+    EXPECT_EQ(grid->GetObjectCount(), 1u);
+    EXPECT_EQ(thing.GetHandlers().GetCount(), 1u);
+    EXPECT_EQ(Shown("GeneralLevel"), "4");
+    EXPECT_EQ(Shown("GeneralName"), "thing");
+
+    EXPECT_TRUE(grid->RemoveObject(&thing));
+    EXPECT_FALSE(grid->RemoveObject(&thing));
+    EXPECT_EQ(thing.GetHandlers().GetCount(), 0u);
+}
+
+TEST_F(GridTest, DifferingValuesReadUnspecifiedAndATypedPairStepsPerObject)
+{
+    Thing first(1), second(2);
+    first.amount.SetValue(3);
+    second.amount.SetValue(4);
+    grid->AddObject(&first);
+    grid->AddObject(&second);
+    Settle(grid);
+    EXPECT_EQ(Shown("GeneralLevel"), "<..>");
+    EXPECT_EQ(Shown("GeneralAmount"), "<..>");
+    EXPECT_EQ(Shown("GeneralName"), "thing") << "equal values stay shown";
+
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralAmount", wxVariant("10/5")));
+    EXPECT_EQ(first.amount.GetValue(), 10);
+    EXPECT_EQ(second.amount.GetValue(), 15);
+    EXPECT_EQ(Shown("GeneralAmount"), "<..>") << "the objects differ after the change";
+
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(7L)));
+    EXPECT_EQ(first.level.GetValue(), 7);
+    EXPECT_EQ(second.level.GetValue(), 7);
+    EXPECT_EQ(Shown("GeneralLevel"), "7");
+}
+
+TEST_F(GridTest, MissingCategoryIsHiddenAndMissingPropertyHasNoRow)
+{
+    Thing thing;
+    Partial partial;
+    grid->AddObject(&thing);
+    grid->AddObject(&partial);
+    Settle(grid);
+    wxPGProperty* extra = grid->GetPropertyByName("Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(extra->IsVisible());
+    wxPGProperty* flag = grid->GetPropertyByName("ExtraFlag");
+    EXPECT_TRUE(flag == nullptr || !flag->IsVisible());
+    EXPECT_EQ(grid->GetPropertyByName("GeneralLevel"), nullptr);
+    EXPECT_EQ(Shown("GeneralName"), "<..>");
+    EXPECT_TRUE(grid->GetPropertyByName("General")->IsVisible());
+}
+
+TEST_F(GridTest, PropertyFlagsShapeTheRows)
+{
+    Thing thing;
+    thing.name.SetFlags(bxPROP_DISABLED | bxPROP_PASSWORD);
+    thing.amount.SetFlags(bxPROP_HIDDEN);
+    grid->AddObject(&thing);
+    Settle(grid);
+    EXPECT_FALSE(grid->GetPropertyByName("GeneralName")->IsEnabled());
+    EXPECT_TRUE(grid->GetPropertyByName("GeneralName")->GetAttribute(wxPG_STRING_PASSWORD).GetBool());
+    EXPECT_FALSE(grid->GetPropertyByName("GeneralAmount")->IsVisible());
+    EXPECT_TRUE(grid->GetPropertyByName("GeneralLevel")->IsEnabled());
+}
+
+TEST_F(GridTest, ConfirmationIsAskedOnceAndCancelStopsAtThatObject)
+{
+    struct Case
+    {
+        const char* what;
+        int firstFlags;
+        int answer;
+        int expectFirst, expectOthers;
+        size_t expectUndoSteps;
+        std::string expectQuestion;  // asked about the first object that demands it
+    };
+    const Case cases[] = {
+        {"OK once changes all three", bxPROP_CONFIRM, wxID_OK, 50, 50, 1,
+         "Are you sure you want to change the Level from '1' to '50'?"},
+        {"Cancel on the second keeps the first", 0, wxID_CANCEL, 50, 2, 0,
+         "Are you sure you want to change the Level from '2' to '50'?"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dxDialogs().Reset();
+        bxUndoController undo;
+        grid->SetUndoController(&undo);
+        Thing a(1, c.firstFlags), b(2, bxPROP_CONFIRM), d(2, bxPROP_CONFIRM);
+        for (Thing* t : {&a, &b, &d})
+        {
+            t->SetUndoController(&undo);
+            grid->AddObject(t);
+        }
+        Settle(grid);
+        wxPGProperty* before = grid->GetPropertyByName("GeneralLevel");
+        dxDialogs().answers.push_back(c.answer);
+
+        grid->ChangePropertyValue("GeneralLevel", wxVariant(50L));
+
+        ASSERT_EQ(dxDialogs().seen.size(), 1u);
+        const dxSeenDialog& seen = dxDialogs().seen[0];
+        EXPECT_EQ(seen.title.ToStdString(), "Warning");
+        EXPECT_EQ(seen.message.ToStdString(), c.expectQuestion);
+        EXPECT_EQ(a.level.GetValue(), c.expectFirst);
+        EXPECT_EQ(b.level.GetValue(), c.expectOthers);
+        EXPECT_EQ(d.level.GetValue(), c.expectOthers);
+        EXPECT_EQ(undo.GetUndoList()->GetCount(), c.expectUndoSteps);
+        if (c.answer == wxID_CANCEL)
+        {
+            EXPECT_NE(grid->GetPropertyByName("GeneralLevel"), before) << "rows rebuilt";
+            EXPECT_EQ(Shown("GeneralLevel"), "<..>");
+        }
+        grid->ClearObjects();
+        grid->SetUndoController(nullptr);
+        dxProcessEvents();
+    }
+}
+
+TEST_F(GridTest, ChangeThroughOneGridRebuildsAnotherGridButNotItself)
+{
+    bxPropertyGrid* other = NewGrid();
+    Thing thing(1);
+    grid->AddObject(&thing);
+    other->AddObject(&thing);
+    Settle(grid);
+    Settle(other);
+
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(6L)));
+    EXPECT_EQ(thing.level.GetValue(), 6);
+    dxProcessEvents();  // the notices arrive; no timer tick is needed for the marks
+    EXPECT_FALSE(grid->IsDirty());
+    EXPECT_TRUE(other->IsDirty());
+    Settle(other);
+    EXPECT_EQ(Shown("GeneralLevel", other), "6");
+    EXPECT_EQ(Shown("GeneralLevel"), "6");
+}
+
+TEST_F(GridTest, ChangesMadeInCodeRefreshValuesWithoutRebuildOrChangeEvents)
+{
+    Thing a(1), b(1);
+    grid->AddObject(&a);
+    grid->AddObject(&b);
+    Settle(grid);
+    wxPGProperty* row = grid->GetPropertyByName("GeneralLevel");
+    a.ResetChanged();
+    b.ResetChanged();
+
+    // A value notice (non-empty text) asks for a refresh, not a rebuild.
+    a.level.SetValue(3);
+    b.level.SetValue(3);
+    a.Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
+    b.Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
+    dxProcessEvents();
+    EXPECT_FALSE(grid->IsDirty());
+    ASSERT_TRUE(dxWaitUntil([&] { return Shown("GeneralLevel") == "3"; }));
+    EXPECT_EQ(grid->GetPropertyByName("GeneralLevel"), row) << "values refreshed in place";
+    EXPECT_FALSE(a.IsPropertyChanged());
+    EXPECT_FALSE(a.level.IsChanged());
+
+    b.level.SetValue(4);
+    b.Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
+    ASSERT_TRUE(dxWaitUntil([&] { return Shown("GeneralLevel") == "<..>"; }));
+
+    grid->BuildGrid();
+    grid->RefreshValues();
+    grid->SetPropertyValue("GeneralName", "set in code");
+    EXPECT_EQ(changeEvents, 0);
+    EXPECT_EQ(a.name.GetValue(), "thing") << "a programmatic row value is not a user edit";
+}
+
+TEST_F(GridTest, UserEditThroughTheEditorRaisesExactlyOneChange)
+{
+    ChangeRecorder recorder;
+    Thing a(1), b(1);
+    for (Thing* t : {&a, &b})
+    {
+        t->AddHandler(&recorder);
+        grid->AddObject(t);
+    }
+    Settle(grid);
+    wxPGProperty* row = grid->GetPropertyByName("GeneralName");
+    ASSERT_TRUE(grid->SelectProperty(row, true));
+    auto* editor = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue("typed");  // as the user's keystrokes leave it
+    ASSERT_TRUE(grid->CommitChangesFromEditor());
+    dxProcessEvents();
+
+    EXPECT_EQ(changeEvents, 1);
+    EXPECT_EQ(a.name.GetValue(), "typed");
+    EXPECT_EQ(b.name.GetValue(), "typed");
+    ASSERT_EQ(recorder.seen.size(), 2u) << "one notice per changed object";
+    for (const ChangeRecorder::Seen& s : recorder.seen)
+    {
+        EXPECT_EQ(s.clientData, grid);
+        EXPECT_TRUE(s.text.empty());
+    }
+    EXPECT_EQ(grid->GetSelection(), grid->GetPropertyByName("GeneralName"));
+    for (Thing* t : {&a, &b})
+        t->RemoveHandler(&recorder);
+}
+
+TEST_F(GridTest, DestroyedObjectLeavesAtTheNextTickWithoutBeingTouched)
+{
+    Thing keep(1);
+    auto gone = std::make_unique<Thing>(2);
+    grid->AddObject(&keep);
+    grid->AddObject(gone.get());
+    Settle(grid);
+    EXPECT_EQ(Shown("GeneralLevel"), "<..>");
+
+    gone.reset();
+    // Before its notice is handled the grid must not walk into the dead object.
+    grid->RefreshValues();
+    grid->BuildGrid();
+    EXPECT_EQ(grid->GetObjectCount(), 1u);
+    Settle(grid);
+    EXPECT_EQ(grid->GetObjectCount(), 1u);
+    EXPECT_EQ(Shown("GeneralLevel"), "1");
+
+    // A user edit while a destruction notice is still queued.
+    auto late = std::make_unique<Thing>(3);
+    grid->AddObject(late.get());
+    Settle(grid);
+    late.reset();
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(9L)));
+    EXPECT_EQ(keep.level.GetValue(), 9);
+}
+
+TEST_F(GridTest, UndoAndRedoOfAThreeObjectChangeThroughASharedController)
+{
+    ChangeRecorder recorder;
+    bxUndoController undo;
+    grid->SetUndoController(&undo);
+    Thing a(1), b(2), c(3);
+    for (Thing* t : {&a, &b, &c})
+    {
+        t->SetUndoController(&undo);
+        grid->AddObject(t);
+    }
+    Settle(grid);
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(8L)));
+    ASSERT_EQ(undo.GetUndoList()->GetCount(), 1u);
+    EXPECT_EQ(undo.GetUndoList()->GetFirst()->GetData()->GetCount(), 3u);
+    Settle(grid);
+    for (Thing* t : {&a, &b, &c})
+        t->AddHandler(&recorder);
+
+    undo.Undo();
+    EXPECT_EQ(a.level.GetValue(), 1);
+    EXPECT_EQ(b.level.GetValue(), 2);
+    EXPECT_EQ(c.level.GetValue(), 3);
+    dxProcessEvents();
+    ASSERT_EQ(recorder.seen.size(), 3u);
+    EXPECT_EQ(recorder.seen[0].object, &a);
+    EXPECT_EQ(recorder.seen[2].object, &c);
+    EXPECT_TRUE(grid->IsDirty()) << "an undo rebuilds every grid showing the objects";
+    Settle(grid);
+    EXPECT_EQ(Shown("GeneralLevel"), "<..>");
+
+    undo.Redo();
+    Settle(grid);
+    EXPECT_EQ(Shown("GeneralLevel"), "8");
+    EXPECT_EQ(c.level.GetValue(), 8);
+    for (Thing* t : {&a, &b, &c})
+        t->RemoveHandler(&recorder);
+}
+
+TEST_F(GridTest, NoUndoPropertyLeavesAnEmptyStep)
+{
+    bxUndoController undo;
+    grid->SetUndoController(&undo);
+    Thing a(1, bxPROP_NO_UNDO), b(1, bxPROP_NO_UNDO);
+    for (Thing* t : {&a, &b})
+    {
+        t->SetUndoController(&undo);
+        grid->AddObject(t);
+    }
+    Settle(grid);
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(5L)));
+    ASSERT_EQ(undo.GetUndoList()->GetCount(), 1u);
+    EXPECT_EQ(undo.GetUndoList()->GetFirst()->GetData()->GetCount(), 0u);
+    EXPECT_EQ(CountedInt::Live(), 0);
+    undo.Undo();
+    EXPECT_EQ(a.level.GetValue(), 5);
+}
+
+TEST_F(GridTest, WithoutAGridControllerTheFirstObjectsControllerTakesTheStep)
+{
+    bxUndoController undo;
+    Thing a(1), b(2);
+    for (Thing* t : {&a, &b})
+    {
+        t->SetUndoController(&undo);
+        grid->AddObject(t);
+    }
+    Settle(grid);
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(5L)));
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralName", wxVariant("x")));
+    ASSERT_EQ(undo.GetUndoList()->GetCount(), 2u) << "each edit is its own step";
+    undo.Undo();
+    EXPECT_EQ(a.name.GetValue(), "thing");
+    EXPECT_EQ(a.level.GetValue(), 5);
+}
+
+TEST_F(GridTest, ExpandCollapseAndMergeReachTheProperties)
+{
+    Thing a, b;
+    Partial partial;
+    grid->AddObject(&a);
+    Settle(grid);
+    grid->AddObject(&b);
+    Settle(grid);
+
+    wxPGProperty* extra = grid->GetPropertyByName("Extra");
+    ASSERT_NE(extra, nullptr);
+    grid->Collapse(extra);  // the toolkit sends no event for this; send the user's one
+    wxPropertyGridEvent collapsed(wxEVT_PG_ITEM_COLLAPSED, grid->GetId());
+    collapsed.SetPropertyGrid(grid);
+    collapsed.SetProperty(extra);
+    grid->HandleWindowEvent(collapsed);
+    EXPECT_FALSE(a.extra.IsCategoryExpanded());
+    EXPECT_FALSE(b.extra.IsCategoryExpanded());
+
+    grid->MergeObject(&partial);
+    EXPECT_EQ(grid->GetPropertyByName("GeneralLevel"), nullptr);
+    EXPECT_EQ(grid->GetPropertyByName("Extra"), nullptr);
+    EXPECT_EQ(Shown("GeneralName"), "<..>");
+}
+
+TEST_F(GridTest, GridsAndObjectsMayDieInEitherOrder)
+{
+    auto thing = std::make_unique<Thing>();
+    bxPropertyGrid* other = NewGrid();
+    other->AddObject(thing.get());
+    Settle(other);
+    other->Destroy();
+    dxProcessEvents();
+    EXPECT_EQ(thing->GetHandlers().GetCount(), 0u) << "a dead grid must not stay registered";
+    thing->Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, wxString());
+    dxProcessEvents();
+
+    grid->AddObject(thing.get());
+    grid->ClearObjects();
+    EXPECT_EQ(thing->GetHandlers().GetCount(), 0u);
+}
