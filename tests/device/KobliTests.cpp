@@ -1,0 +1,411 @@
+// The device object: its properties, reading the node, programming it and the
+// connection step, against a simulated node behind the real HID link.
+#include "device/DeviceIds.h"
+#include "device/HidSimulated.h"
+#include "device/Kobli.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/ffile.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes Block(const dxHidMemoryNode& node)
+{
+    return Bytes(node.block.begin(), node.block.end());
+}
+
+Bytes ReadFixture(const char* name)
+{
+    const char* root = std::getenv("KOBLI_TEST_DATA");
+    const wxString path = wxString(root ? root : "tests") + "/device/" + name;
+    wxFFile f(path, "rb");
+    if (!f.IsOpened())
+        return {};
+    Bytes b(static_cast<std::size_t>(f.Length()));
+    f.Read(b.data(), b.size());
+    return b;
+}
+
+// A fresh device object whose link runs on a binding of its own with one node.
+class Device : public testing::Test
+{
+protected:
+    Device()
+    {
+        node = std::make_shared<dxHidMemoryNode>();
+        kobli.GetHid().SetPlatform(&sim);
+    }
+
+    void PlugIn() { iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node); }
+
+    // Puts a record into the node's block (the last four bytes stay zero).
+    void SetNodeRecord(const dxKobliConfig& c)
+    {
+        node->block.fill(0);
+        c.Encode(node->block.data());
+    }
+
+    dxHidSimulated sim;
+    std::shared_ptr<dxHidMemoryNode> node;
+    std::shared_ptr<dxHidSimInterface> iface;
+    dxKobli kobli;
+};
+
+dxKobliConfig StageLeft()
+{
+    dxKobliConfig c;
+    c.m_IpAddress = 0xC0A8000A;
+    c.m_SubnetMask = 0xFFFFFF00;
+    c.m_Flags = dxKOBLI_FLAG_DHCP_SERVER;
+    c.m_LedAddress = 17;
+    c.SetName("Stage left");
+    c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30};
+    c.m_SerialNumber = 4660;
+    c.m_Ports[0] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x0301, 0, 0};
+    c.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x017F, 0, 0};
+    return c;
+}
+
+}  // namespace
+
+TEST(Kobli, StartsWithTheDefaults)
+{
+    dxKobli kobli;
+    EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_EQ(kobli.m_State, 0);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "My Kobli");
+    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "0.0.0.0");
+    EXPECT_EQ(kobli.m_SubnetMask.GetValue(), "0.0.0.0");
+    EXPECT_TRUE(kobli.m_DhcpServerEnabled.GetValue());
+    EXPECT_TRUE(kobli.m_RemoteEnabled.GetValue());
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 0u);
+    EXPECT_FALSE(kobli.m_Port1Mode.GetValue());
+    EXPECT_FALSE(kobli.m_Port2Mode.GetValue());
+    EXPECT_EQ(kobli.m_Port1UniverseType.GetValue(), dxUNIVERSE_ARTNET);
+    EXPECT_EQ(kobli.m_Port2UniverseType.GetValue(), dxUNIVERSE_ARTNET);
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 0u);
+    EXPECT_EQ(kobli.m_Port2UniverseId.GetValue(), 0u);
+    EXPECT_EQ(kobli.m_MacAddress, (std::array<std::uint8_t, 6>{}));
+    EXPECT_EQ(kobli.m_SerialNumber, 0u);
+    EXPECT_EQ(kobli.GetTypeName(), "Kobli");
+    EXPECT_EQ(kobli.GetConfig(), dxKobliConfig());
+
+    kobli.m_DeviceName.SetValue("0123456789ABCDEFGHIJ");
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "0123456789ABCDEF");
+}
+
+TEST(Kobli, PropertyListInOrderWithDistinctNames)
+{
+    dxKobli kobli;
+    const bxProperty* const expected[] = {
+        &kobli.m_GenericCategory, &kobli.m_DeviceName,        &kobli.m_IpAddress,       &kobli.m_SubnetMask,
+        &kobli.m_DhcpServerEnabled, &kobli.m_RemoteEnabled,   &kobli.m_LedAddress,      &kobli.m_Port1Category,
+        &kobli.m_Port1Mode,       &kobli.m_Port1UniverseId,   &kobli.m_Port1UniverseType, &kobli.m_Port2Category,
+        &kobli.m_Port2Mode,       &kobli.m_Port2UniverseId,   &kobli.m_Port2UniverseType,
+    };
+    const char* const labels[] = {"Generic", "Name",        "IP Address",   "Subnet Mask", "DHCP Server Enabled",
+                                  "Remote Enabled", "LED Address", "Port 1", "Mode", "Universe ID",
+                                  "Universe Type", "Port 2", "Mode", "Universe ID", "Universe Type"};
+    bxPropertyList* list = kobli.GetProperties();
+    ASSERT_EQ(list->GetCount(), 15u);
+    std::vector<wxString> names;
+    int i = 0;
+    for (bxProperty* p : *list)
+    {
+        EXPECT_EQ(p, expected[i]) << "entry " << i;
+        EXPECT_EQ(p->GetLabel(), labels[i]) << "entry " << i;
+        for (const wxString& seen : names)
+            EXPECT_NE(p->GetName(), seen) << "entry " << i;
+        names.push_back(p->GetName());
+        ++i;
+    }
+
+    for (const bxEnumProperty* type : {&kobli.m_Port1UniverseType, &kobli.m_Port2UniverseType})
+    {
+        bxEnumProperty* t = const_cast<bxEnumProperty*>(type);
+        const char* const choiceLabels[] = {"ArtNet", "sACN", "Shownet"};
+        for (int v = 0; v < 3; ++v)
+        {
+            t->SetValue(v);
+            EXPECT_EQ(t->GetText(), choiceLabels[v]);
+        }
+        t->SetValue(3);
+        EXPECT_EQ(t->GetText(), "?") << "exactly three choices";
+    }
+}
+
+// Connect: 0 = no node, 2 = newly opened, 1 = already open (and then no exchange).
+TEST_F(Device, ConnectReturnValuesAndExchanges)
+{
+    EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_FALSE(kobli.IsConnected());
+
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_TRUE(kobli.IsConnected());
+    EXPECT_EQ(node->getCount, 1);
+
+    EXPECT_EQ(kobli.Connect(), 1);
+    EXPECT_EQ(kobli.Connect(), 1);
+    EXPECT_EQ(node->getCount, 1) << "a connected node is not polled";
+    EXPECT_EQ(sim.openAttempts, 1);
+
+    // Unplugging is not noticed while no exchange is made.
+    sim.Unplug(iface);
+    EXPECT_EQ(kobli.Connect(), 1);
+    EXPECT_TRUE(kobli.IsConnected());
+    EXPECT_FALSE(kobli.Program());
+    EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_FALSE(kobli.GetHid().IsOpen());
+    EXPECT_EQ(kobli.Connect(), 0);
+}
+
+TEST_F(Device, FailedReadClosesTheLinkAndKeepsEverything)
+{
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), 2);
+    const dxKobliConfig before = kobli.GetConfig();
+
+    // The next connection's read fails: nothing read before is lost.
+    dxKobliConfig other = StageLeft();
+    other.SetName("Other");
+    other.m_SerialNumber = 7;
+    SetNodeRecord(other);
+    kobli.GetHid().Close();
+    iface->failNextGet = true;
+    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_FALSE(kobli.GetHid().IsOpen());
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
+    EXPECT_EQ(kobli.m_SerialNumber, 4660u);
+    EXPECT_EQ(kobli.GetConfig(), before);
+
+    // The next tick opens afresh and reads again.
+    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_TRUE(kobli.IsConnected());
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Other");
+    EXPECT_EQ(kobli.m_SerialNumber, 7u);
+
+    // With the link open but not yet connected, Connect reads and says 1.
+    dxKobli second;
+    second.GetHid().SetPlatform(&sim);
+    ASSERT_TRUE(second.GetHid().Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID));
+    EXPECT_EQ(second.Connect(), 1);
+    EXPECT_TRUE(second.IsConnected());
+
+    // A closed link reads nothing.
+    dxKobli closed;
+    EXPECT_FALSE(closed.ReadFromDevice());
+    EXPECT_EQ(closed.m_DeviceName.GetValue(), "My Kobli");
+}
+
+TEST_F(Device, ReadFillsEveryProperty)
+{
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
+    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "192.168.0.10");
+    EXPECT_EQ(kobli.m_SubnetMask.GetValue(), "255.255.255.0");
+    EXPECT_FALSE(kobli.m_RemoteEnabled.GetValue());
+    EXPECT_TRUE(kobli.m_DhcpServerEnabled.GetValue());
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 17u);
+    EXPECT_TRUE(kobli.m_Port1Mode.GetValue());
+    EXPECT_EQ(kobli.m_Port1UniverseType.GetValue(), dxUNIVERSE_SACN);
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 1u);
+    EXPECT_FALSE(kobli.m_Port2Mode.GetValue());
+    EXPECT_EQ(kobli.m_Port2UniverseType.GetValue(), dxUNIVERSE_SHOWNET);
+    EXPECT_EQ(kobli.m_Port2UniverseId.GetValue(), 127u);
+    EXPECT_EQ(kobli.m_MacAddress, (std::array<std::uint8_t, 6>{0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30}));
+    EXPECT_EQ(kobli.m_SerialNumber, 4660u);
+    EXPECT_TRUE(kobli.m_DeviceName.IsChanged());
+}
+
+TEST_F(Device, ReadingPortFieldsAndNamesTable)
+{
+    struct Case
+    {
+        std::uint8_t mode;
+        std::uint16_t word;
+        bool input;
+        int type;      // expected; the port starts as sACN 77 so "unchanged" shows
+        unsigned id;
+    } const cases[] = {
+        {1, 0x0205, true, dxUNIVERSE_ARTNET, 5},
+        {2, 0x0301, false, dxUNIVERSE_SACN, 1},
+        {0, 0x0100, false, dxUNIVERSE_SHOWNET, 0},
+        {3, 0x1234, false, dxUNIVERSE_SACN, 3892},
+        {1, 0x00FF, true, dxUNIVERSE_SACN, 77},
+    };
+    PlugIn();
+    for (const Case& c : cases)
+    {
+        dxKobliConfig record = StageLeft();
+        record.m_Ports[1] = {c.mode, 9, c.word, 0, 0};
+        SetNodeRecord(record);
+        kobli.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
+        kobli.m_Port2UniverseId.SetValue(77);
+        kobli.m_State = 0;
+        ASSERT_NE(kobli.Connect(), 0);
+        ASSERT_TRUE(kobli.IsConnected());
+        EXPECT_EQ(kobli.m_Port2Mode.GetValue(), c.input) << std::hex << c.word;
+        EXPECT_EQ(kobli.m_Port2UniverseType.GetValue(), c.type) << std::hex << c.word;
+        EXPECT_EQ(kobli.m_Port2UniverseId.GetValue(), c.id) << std::hex << c.word;
+    }
+
+    // A name field without a zero byte in its 18 bytes gives its first 16 characters.
+    dxKobliConfig record = StageLeft();
+    for (std::size_t i = 0; i < record.m_Name.size(); ++i)
+        record.m_Name[i] = static_cast<std::uint8_t>('a' + i);
+    SetNodeRecord(record);
+    kobli.m_State = 0;
+    kobli.Connect();
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "abcdefghijklmnop");
+}
+
+// The 64 bytes sent for a fresh object, compared with a fixture written by hand.
+TEST_F(Device, ProgrammingDefaultsSendsTheGoldenReport)
+{
+    PlugIn();
+    node->block.fill(0xAA);
+    ASSERT_TRUE(kobli.GetHid().Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID));
+    ASSERT_TRUE(kobli.Program());
+    const Bytes golden = ReadFixture("program-defaults.bin");
+    ASSERT_EQ(golden.size(), 64u) << "fixture tests/device/program-defaults.bin";
+    EXPECT_EQ(Block(*node), golden);
+    EXPECT_EQ(node->setCount, 1);
+}
+
+TEST_F(Device, ProgrammingTable)
+{
+    struct Case
+    {
+        const char* what;
+        void (*edit)(dxKobli&);
+        std::size_t offset;
+        Bytes bytes;
+    } const cases[] = {
+        {"port 1 input sACN 1",
+         [](dxKobli& k) {
+             k.m_Port1Mode.SetValue(true);
+             k.m_Port1UniverseType.SetValue(dxUNIVERSE_SACN);
+             k.m_Port1UniverseId.SetValue(1);
+         },
+         44, {0x01, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00}},
+        {"port 2 output Shownet 127",
+         [](dxKobli& k) {
+             k.m_Port2Mode.SetValue(false);
+             k.m_Port2UniverseType.SetValue(dxUNIVERSE_SHOWNET);
+             k.m_Port2UniverseId.SetValue(127);
+         },
+         52, {0x02, 0x02, 0x7F, 0x01, 0x00, 0x00, 0x00, 0x00}},
+        {"Art-Net sub-net 2 universe 5",
+         [](dxKobli& k) {
+             k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
+             k.m_Port1UniverseId.SetValue(0x25);
+         },
+         46, {0x25, 0x02}},
+        {"Art-Net 300 is brought to 0",
+         [](dxKobli& k) {
+             k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
+             k.m_Port1UniverseId.SetValue(300);
+         },
+         46, {0x00, 0x02}},
+        {"sACN 64999 is brought to 1",
+         [](dxKobli& k) {
+             k.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
+             k.m_Port2UniverseId.SetValue(64999);
+         },
+         54, {0x01, 0x03}},
+        {"Shownet 200 is brought to 0",
+         [](dxKobli& k) {
+             k.m_Port2UniverseType.SetValue(dxUNIVERSE_SHOWNET);
+             k.m_Port2UniverseId.SetValue(200);
+         },
+         54, {0x00, 0x01}},
+        {"unknown type keeps the word read", [](dxKobli& k) { k.m_Port1UniverseType.SetValue(7); }, 46, {0x01, 0x03}},
+        {"IP 192.168.1.20", [](dxKobli& k) { k.m_IpAddress.SetValue("192.168.1.20"); }, 0, {0x14, 0x01, 0xA8, 0xC0}},
+        {"mask 255.255.0.0", [](dxKobli& k) { k.m_SubnetMask.SetValue("255.255.0.0"); }, 4, {0x00, 0x00, 0xFF, 0xFF}},
+        {"LED address keeps its low 16 bits", [](dxKobli& k) { k.m_LedAddress.SetValue(70000); }, 16, {0x70, 0x11}},
+        {"flags: remote off, DHCP on",
+         [](dxKobli& k) {
+             k.m_RemoteEnabled.SetValue(false);
+             k.m_DhcpServerEnabled.SetValue(true);
+         },
+         12, {0x02, 0x00, 0x00, 0x00}},
+        {"16-character name",
+         [](dxKobli& k) { k.m_DeviceName.SetValue("ABCDEFGHIJKLMNOP"); },
+         18, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0, 0}},
+        {"name outside ASCII: one byte per character",
+         [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("B\xC3\xBChne")); },
+         18, {'B', '?', 'h', 'n', 'e', 0, 0}},
+        {"hardware address and serial as read", [](dxKobli&) {},
+         36, {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30, 0x34, 0x12}},
+        {"reserved field and tail sent as zero", [](dxKobli&) {}, 8, {0, 0, 0, 0}},
+        {"tail after the record", [](dxKobli&) {}, 60, {0, 0, 0, 0}},
+    };
+    PlugIn();
+    for (const Case& c : cases)
+    {
+        // The node holds a record with non-zero reserved fields that must not come back.
+        dxKobliConfig record = StageLeft();
+        record.m_Reserved = 0xDEADBEEF;
+        record.m_Flags |= 0xF0;
+        record.m_Ports[0].m_Reserved1 = 0x5555;
+        SetNodeRecord(record);
+        node->block[60] = 0x77;
+        dxKobli k;
+        k.GetHid().SetPlatform(&sim);
+        ASSERT_EQ(k.Connect(), 2) << c.what;
+        c.edit(k);
+        ASSERT_TRUE(k.Program()) << c.what;
+        const Bytes block = Block(*node);
+        EXPECT_EQ(Bytes(block.begin() + c.offset, block.begin() + c.offset + c.bytes.size()), c.bytes) << c.what;
+        EXPECT_EQ(dxKobliConfig::Decode(block.data()), k.GetConfig()) << c.what << ": record kept as sent";
+    }
+}
+
+TEST_F(Device, ProgrammingFailures)
+{
+    // Link closed: nothing is sent and nothing changes.
+    EXPECT_FALSE(kobli.Program());
+    EXPECT_EQ(kobli.GetConfig(), dxKobliConfig());
+
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), 2);
+    kobli.m_DeviceName.SetValue("Edited");
+    kobli.m_Port1UniverseId.SetValue(9);
+    iface->failNextSet = true;
+    EXPECT_FALSE(kobli.Program());
+    EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_FALSE(kobli.GetHid().IsOpen());
+    EXPECT_TRUE(kobli.HasUnsentEdits());
+    EXPECT_EQ(node->setCount, 0);
+
+    // Reconnecting to try again must not overwrite the settings the node never got,
+    // but does take the node's identity.
+    dxKobliConfig replaced = StageLeft();
+    replaced.m_SerialNumber = 99;
+    SetNodeRecord(replaced);
+    ASSERT_EQ(kobli.Connect(), 2);
+    EXPECT_TRUE(kobli.IsConnected());
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Edited");
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 9u);
+    EXPECT_EQ(kobli.m_SerialNumber, 99u);
+
+    ASSERT_TRUE(kobli.Program());
+    EXPECT_FALSE(kobli.HasUnsentEdits());
+    const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
+    EXPECT_EQ(sent.GetName(), "Edited");
+    EXPECT_EQ(sent.m_SerialNumber, 99);
+}
