@@ -1,5 +1,8 @@
 #include "PropertyGridBaseClasses/ObjectFilter.h"
 
+#include <algorithm>
+#include <vector>
+
 bxObjectFilter::bxObjectFilter(bxObjectWithPropertiesPool* source)
     : m_Source(source)
 {
@@ -53,22 +56,38 @@ void bxObjectFilter::ApplyExpression(bxObjectWithPropertiesPool& destination, co
 {
     if (!m_Source)
         return;
-    for (bxObjectWithProperties* object : *m_Source)
-        destination.Append(object);
-
-    const wxArrayString blocks = SplitEscaped(expression, wxT(','));
-    for (const wxString& block : blocks)
+    const wxArrayString texts = SplitEscaped(expression, wxT(','));
+    if (texts.empty())
     {
-        m_ConditionCount = ParseConditions(block);
-        auto* node = destination.GetFirst();
-        while (node)
-        {
-            auto* next = node->GetNext();
-            if (!Matches(node->GetData()))
-                destination.DeleteNode(node);
-            node = next;
-        }
+        for (bxObjectWithProperties* object : *m_Source)
+            destination.Append(object);
+        return;
     }
+    std::vector<Prepared> blocks;
+    blocks.reserve(texts.size());
+    for (const wxString& text : texts)
+    {
+        ParseConditions(text);
+        blocks.push_back(m_Prepared);
+    }
+
+    // All blocks per object in one go, the object's data still in the cache, and the
+    // survivors collected in a plain array: a list node per rejected object would cost
+    // more than the comparisons.
+    std::vector<bxObjectWithProperties*> kept;
+    auto keep = [&](bxObjectWithProperties* object) {
+        for (const Prepared& block : blocks)
+            if (!MatchesBlock(block, object))
+                return;
+        kept.push_back(object);
+    };
+    for (bxObjectWithProperties* object : destination)
+        keep(object);
+    for (bxObjectWithProperties* object : *m_Source)
+        keep(object);
+    destination.Clear();
+    for (bxObjectWithProperties* object : kept)
+        destination.Append(object);
 }
 
 wxArrayString bxObjectFilter::SplitEscaped(const wxString& text, wxChar separator)
@@ -113,13 +132,9 @@ wxArrayString bxObjectFilter::SplitEscaped(const wxString& text, wxChar separato
 
 int bxObjectFilter::ParseConditions(const wxString& block)
 {
+    m_Prepared = Prepared();
     for (int k = 0; k < bxFILTER_MAX_CONDITIONS; ++k)
-    {
-        m_Conditions[k] = bxFilterCondition();
-        m_LowerValues[k].clear();
-        m_Numbers[k] = 0;
-        m_IsNumber[k] = false;
-    }
+        m_Prepared.sameText[k] = k;
 
     static const struct
     {
@@ -136,7 +151,7 @@ int bxObjectFilter::ParseConditions(const wxString& block)
     {
         if (count == bxFILTER_MAX_CONDITIONS)
             break;
-        bxFilterCondition& condition = m_Conditions[count];
+        bxFilterCondition& condition = m_Prepared.conditions[count];
         condition.m_Value = token;
         for (const auto& candidate : operators)
         {
@@ -148,12 +163,21 @@ int bxObjectFilter::ParseConditions(const wxString& block)
             condition.m_Operator = candidate.op;
             break;
         }
-        m_LowerValues[count] = condition.m_Value.Lower();
-        m_IsNumber[count] = condition.m_Value.ToDouble(&m_Numbers[count]);
+        for (int j = 0; j < count; ++j)
+            if (m_Prepared.conditions[j].m_Name == condition.m_Name)
+            {
+                m_Prepared.sameText[count] = j;
+                break;
+            }
+        m_Prepared.lowerValues[count] = condition.m_Value.Lower();
+        m_Prepared.isNumber[count] = condition.m_Value.ToDouble(&m_Prepared.numbers[count]);
         ++count;
     }
+    m_Prepared.count = count;
     // Kept here too, so that a caller testing single objects (ParseConditions, then
     // Matches) never sees the count of an earlier block.
+    for (int k = 0; k < bxFILTER_MAX_CONDITIONS; ++k)
+        m_Conditions[k] = m_Prepared.conditions[k];
     m_ConditionCount = count;
     return count;
 }
@@ -172,9 +196,10 @@ bool bxObjectFilter::MatchesExpression(bxObjectWithProperties* object, const wxS
     return true;
 }
 
-bool bxObjectFilter::Holds(int index, const wxString& text) const
+bool bxObjectFilter::Holds(const Prepared& block, int index, const wxString& text, wxString& lowerText,
+                           bool& lowered)
 {
-    const bxFilterCondition& condition = m_Conditions[index];
+    const bxFilterCondition& condition = block.conditions[index];
     switch (condition.m_Operator)
     {
     case bxFILTER_EQUAL:
@@ -185,27 +210,47 @@ bool bxObjectFilter::Holds(int index, const wxString& text) const
     case bxFILTER_GREATER:
     {
         double number = 0;
-        if (!m_IsNumber[index] || !text.ToDouble(&number))
+        if (!block.isNumber[index] || !text.ToDouble(&number))
             return false;
-        return condition.m_Operator == bxFILTER_LESS ? number < m_Numbers[index] : number > m_Numbers[index];
+        return condition.m_Operator == bxFILTER_LESS ? number < block.numbers[index] : number > block.numbers[index];
     }
     default:
-        return m_LowerValues[index].empty() || text.Lower().find(m_LowerValues[index]) != wxString::npos;
+        if (block.lowerValues[index].empty())
+            return true;
+        if (!lowered)
+        {
+            lowerText = text.Lower();
+            lowered = true;
+        }
+        return lowerText.find(block.lowerValues[index]) != wxString::npos;
     }
 }
 
 bool bxObjectFilter::Matches(bxObjectWithProperties* object)
 {
-    for (int k = 0; k < m_ConditionCount && k < bxFILTER_MAX_CONDITIONS; ++k)
+    m_Prepared.count = std::min(m_ConditionCount, bxFILTER_MAX_CONDITIONS);
+    return MatchesBlock(m_Prepared, object);
+}
+
+bool bxObjectFilter::MatchesBlock(const Prepared& block, bxObjectWithProperties* object)
+{
+    // Conditions on the same property share its text (and its lower-case form).
+    wxString texts[bxFILTER_MAX_CONDITIONS];
+    wxString lowerTexts[bxFILTER_MAX_CONDITIONS];
+    bool lowered[bxFILTER_MAX_CONDITIONS] = {};
+    for (int k = 0; k < block.count; ++k)
     {
-        const bxFilterCondition& condition = m_Conditions[k];
-        wxString text;
-        if (!condition.m_Name.empty())
-            text = GetPropertyText(object, condition.m_Name);
-        else
-            for (const wxString& name : m_SearchNames)
-                text += GetPropertyText(object, name);
-        if (Holds(k, text))
+        const int source = block.sameText[k];
+        if (source == k)
+        {
+            const bxFilterCondition& condition = block.conditions[k];
+            if (!condition.m_Name.empty())
+                texts[k] = GetPropertyText(object, condition.m_Name);
+            else
+                for (const wxString& name : m_SearchNames)
+                    texts[k] += GetPropertyText(object, name);
+        }
+        if (Holds(block, k, texts[source], lowerTexts[source], lowered[source]))
             return true;
     }
     return false;

@@ -91,7 +91,6 @@ public:
     bxObjectWithPropertiesPool* GetSource() const { return m_Source; }
 
 private:
-    bool Holds(int index, const wxString& text) const;
 
     bxObjectWithPropertiesPool* m_Source;
     bxObjectWithPropertiesPool m_Result;
@@ -100,8 +99,18 @@ private:
     wxArrayString m_SearchLabels;
     bxFilterCondition m_Conditions[bxFILTER_MAX_CONDITIONS];
 
-    // Prepared once per block: the value in lower case and as a number.
-    wxString m_LowerValues[bxFILTER_MAX_CONDITIONS];
-    double m_Numbers[bxFILTER_MAX_CONDITIONS] = {};
-    bool m_IsNumber[bxFILTER_MAX_CONDITIONS] = {};
+    // Worked out once per block: each value in lower case and as a number, and which
+    // earlier condition reads the same property.
+    struct Prepared
+    {
+        bxFilterCondition conditions[bxFILTER_MAX_CONDITIONS];
+        int count = 0;
+        wxString lowerValues[bxFILTER_MAX_CONDITIONS];
+        double numbers[bxFILTER_MAX_CONDITIONS] = {};
+        bool isNumber[bxFILTER_MAX_CONDITIONS] = {};
+        int sameText[bxFILTER_MAX_CONDITIONS] = {};
+    };
+    bool MatchesBlock(const Prepared& block, bxObjectWithProperties* object);
+    static bool Holds(const Prepared& block, int index, const wxString& text, wxString& lowerText, bool& lowered);
+    Prepared m_Prepared;
 };
