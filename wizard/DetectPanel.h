@@ -1,13 +1,37 @@
-// Wizard page: I cannot find my Kobli.. :(.
+// Wizard page 0: tells whether the node has been found and, once it has, shows
+// its name and serial number. The page does not look for the node itself; it
+// follows the device object's state with a 100 ms timer of its own.
 #pragma once
 
 #include "wizard/BasePanel.h"
 
+#include <wx/timer.h>
+
+class wxStaticText;
+
 class dxDetectPanel : public dxBasePanel
 {
 public:
+    // Builds the page (texts filled from the current state, timer running) and hides it.
     explicit dxDetectPanel(wxWindow* parent);
 
+    // Rewrites the two texts when g_Kobli's state differs from the one shown;
+    // touches nothing otherwise. Without a device object the node counts as not found.
+    void UpdateState();
+
+    // Read access for tests.
+    wxStaticText* GetTitleText() const { return m_TitleText; }
+    wxStaticText* GetDetailText() const { return m_DetailText; }
+    int GetLastState() const { return m_LastState; }
+
 private:
+    void OnTimer(wxTimerEvent& event);
+
+    wxTimer m_Timer;
+    wxStaticText* m_TitleText = nullptr;
+    wxStaticText* m_DetailText = nullptr;
+    int m_LastState = -1;  // the state the texts show; -1 before the first update
+
     wxDECLARE_CLASS(dxDetectPanel);
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
 #include "wizard/KobliSetup.h"
 
+#include "device/Kobli.h"
 #include "resources/Pictures.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/IPPanel.h"
@@ -13,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/icon.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -43,6 +45,9 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     SetIcon(wxIcon(dxIconXpm()));
     SetTitle("Kobli Setup" + wxString(" by Tarvo lighting"));
     m_Timer.Start(1000, wxTIMER_CONTINUOUS);
+    // The pages read the device object while they are built; the port pages keep
+    // pointers to its port properties.
+    g_Kobli = new dxKobli;
     CreateControls();
     m_PageIndex = 0;
     ShowPage();
@@ -53,6 +58,10 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
 dxKobliSetup::~dxKobliSetup()
 {
     m_Timer.Stop();
+    // Closes the link to the node. The pages die after this body, and none of them
+    // touches the device object while being destroyed.
+    delete g_Kobli;
+    g_Kobli = nullptr;
 }
 
 void dxKobliSetup::CreateControls()
@@ -124,15 +133,11 @@ void dxKobliSetup::ShowPage()
     Refresh(true);
 }
 
-bool dxKobliSetup::IsNodeConnected() const
-{
-    // The device object plugs in here; until then no node is ever connected.
-    return false;
-}
-
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 {
-    const bool connected = IsNodeConnected();
+    // Opens and reads the node once per connection; no exchange while connected.
+    g_Kobli->Connect();
+    const bool connected = g_Kobli->IsConnected();
     if (connected != m_LabelIsProgram)
     {
         // Rewrite the label only on a change, so the button does not flicker.
@@ -169,6 +174,14 @@ void dxKobliSetup::OnPrevious(wxCommandEvent& /*event*/)
 
 void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
 {
-    // Programming the node plugs in here together with the device object.
+    if (g_Kobli->IsConnected() && !g_Kobli->Program())
+    {
+        // Closing now would throw the user's settings away as if they had been sent.
+        wxMessageBox("The Kobli was not programmed: it did not accept the settings or is no longer "
+                     "connected.\n\nYour settings are kept. You can save them to a file, or connect "
+                     "the Kobli and press \"Program and Exit\" again.",
+                     "Kobli Setup", wxOK | wxICON_ERROR, this);
+        return;
+    }
     Close(false);
 }

@@ -40,7 +40,6 @@ public:
 private:
     void CreateControls();
     dxBasePanel* PageAt(int index) const;
-    bool IsNodeConnected() const;
 
     void OnTimer(wxTimerEvent& event);
     void OnPrevious(wxCommandEvent& event);
