@@ -1,0 +1,114 @@
+"""End-to-end: the real binary finds a file-backed simulated node, shows it on the Detect
+page and programs it with "Program and Exit"; a node that is gone before the press gives
+the failure message and the window stays open.
+
+Usage: program_node_test.py success|failure
+"""
+import os
+import shutil
+import struct
+import sys
+import tempfile
+
+from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+
+FOUND = "I found my Kobli!\nIts name is 'Stage left'"
+SERIAL = "Serialnumber: 4660"
+
+
+def port(mode, mode_repeated, universe, reserved1=0, reserved2=0):
+    return struct.pack("<BBHHH", mode, mode_repeated, universe, reserved1, reserved2)
+
+
+def record(name, ip, mask, reserved, flags, led, mac, serial, port1, port2):
+    return (struct.pack("<IIIIH", ip, mask, reserved, flags, led) + name.ljust(18, b"\0") + bytes(mac)
+            + struct.pack("<H", serial) + port1 + port2)
+
+
+MAC = [0x02, 0x4B, 0x4F, 0x12, 0x34, 0x56]
+
+# What the node holds: fields the wizard does not own carry junk that programming must
+# clear (reserved words, upper flag bits, the repeated mode byte, the 4-byte tail).
+NODE = record(b"Stage left", 0xC0A8000A, 0xFFFFFF00, 0xDEADBEEF, 0xF1, 17, MAC, 4660,
+              port(1, 9, 0x0301, 0x5555, 0x6666), port(2, 7, 0x0225)) + b"\x11\x22\x33\x44"
+
+# What programming writes back for the properties read from NODE.
+EXPECTED = record(b"Stage left", 0xC0A8000A, 0xFFFFFF00, 0, 0x01, 17, MAC, 4660,
+                  port(1, 1, 0x0301), port(2, 2, 0x0225)) + bytes(4)
+
+assert len(NODE) == 64 and len(EXPECTED) == 64
+
+
+def start(folder, name):
+    path = os.path.join(folder, "node.bin")
+    with open(path, "wb") as f:
+        f.write(NODE)
+    app = KobliApp(["--simulate=" + path], log_name=name)
+    app.start()
+    app.wait_for_label(FOUND, timeout=10)
+    app.wait_for_label(SERIAL)
+    app.button("Program and Exit")
+    return app, path
+
+
+def test_success():
+    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
+    app = None
+    try:
+        app, path = start(folder, "e2e-program-success")
+        app.screenshot("e2e-detect-found")
+        app.click("Program and Exit")
+        rc = app.wait_exit()
+        if rc != 0:
+            fail(f"exit code {rc}, expected 0")
+        with open(path, "rb") as f:
+            written = f.read()
+        if written != EXPECTED:
+            fail(f"node file after programming:\n{written.hex(' ')}\nexpected:\n{EXPECTED.hex(' ')}")
+        left = sorted(os.listdir(folder))
+        if left != ["node.bin"]:
+            fail(f"files left beside the node file: {left}")
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_failure():
+    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
+    app = None
+    try:
+        app, path = start(folder, "e2e-program-failure")
+        os.remove(path)  # the node is pulled out; not noticed until an exchange fails
+        app.click("Program and Exit")
+
+        def message():
+            for node in app.find_all("label", root=app.app):
+                if "not programmed" in text_of(node):
+                    return node
+            return None
+        wait_until(message, 10, what="the 'not programmed' message")
+        app.screenshot("e2e-program-failed", title="Kobli Setup")
+        ok = app.find("push button", "OK", root=app.app)
+        app.click_node(ok)
+        wait_until(lambda: message() is None, 10, what="the message to close")
+
+        if app.proc.poll() is not None:
+            fail("the program ended after a failed programming")
+        # The node is gone: the next tick turns the action button back to "Exit".
+        app.button("Exit", timeout=5)
+        app.wait_for_label("I cannot find my Kobli.. :(")
+        if os.path.exists(path):
+            fail("a node file appeared although the node was gone")
+        rc = app.close()
+        if rc != 0:
+            fail(f"exit code {rc} after closing, expected 0")
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    which = sys.argv[1] if len(sys.argv) > 1 else "success"
+    sys.exit(run({"success": test_success, "failure": test_failure}[which]))
