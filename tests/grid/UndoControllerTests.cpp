@@ -159,6 +159,7 @@ TEST_F(UndoTest, DiscardingStepsReleasesTheirCopies)
     undo->Redo();  // the redo of step 1 holds the value its undo replaced
     EXPECT_EQ(thing.level.GetValue(), 2);
 
+    thing.SetUndoController(nullptr);
     undo.reset();  // the destructor releases what is left
     EXPECT_EQ(CountedInt::Live(), 0);
 }
