@@ -1,13 +1,44 @@
-// Wizard page: IP Settings.
+// Wizard page: IP Settings. Edits the device object's IP address, subnet mask and
+// (through "Set to Default") its DHCP server switch; keeps no settings of its own.
+// "Dynamic" means both addresses are exactly "0.0.0.0".
 #pragma once
 
 #include "wizard/BasePanel.h"
 
+class wxComboBox;
+class wxTextCtrl;
+
 class dxIPPanel : public dxBasePanel
 {
 public:
+    enum
+    {
+        ID_MODE = 6000,     // combo box: 0 "Dynamic", 1 "Static"
+        ID_IP = 6001,       // text field: IP address
+        ID_MASK = 6002,     // text field: subnet mask
+        ID_DEFAULT = 6004,  // button "Set to Default"
+    };
+
+    // Reads g_Kobli, which must exist.
     explicit dxIPPanel(wxWindow* parent);
 
+    // Selects the mode from the device object and reloads the fields.
+    void UpdateControls() override;
+
 private:
+    static bool IsDynamic();
+    // Enables the fields unless dynamic and shows the stored addresses; raises no
+    // text events.
+    void RefreshFields();
+
+    void OnModeChanged(wxCommandEvent& event);
+    void OnTextChanged(wxCommandEvent& event);
+    void OnSetToDefault(wxCommandEvent& event);
+
+    wxTextCtrl* m_IpText = nullptr;
+    wxTextCtrl* m_MaskText = nullptr;
+    wxComboBox* m_ModeCombo = nullptr;
+
     wxDECLARE_CLASS(dxIPPanel);
+    wxDECLARE_EVENT_TABLE();
 };

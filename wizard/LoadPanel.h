@@ -1,4 +1,5 @@
-// Wizard page: Load my Kobli's configuration?.
+// Wizard page: "Load my Kobli's configuration?". Its button reads a ".kob" file chosen
+// in a file dialog into the device object.
 #pragma once
 
 #include "wizard/BasePanel.h"
@@ -6,8 +7,23 @@
 class dxLoadPanel : public dxBasePanel
 {
 public:
+    enum
+    {
+        ID_LOAD = 6000,  // button "Load from file"
+    };
+
     explicit dxLoadPanel(wxWindow* parent);
 
+    // Reads the file at `path` into g_Kobli. When the file cannot be used (missing, not
+    // XML, not a Kobli configuration, wrong version, no Kobli settings) nothing changes,
+    // a message says why ("Wrong file version" for a version other than "1.0") and the
+    // result is false.
+    bool LoadConfiguration(const wxString& path);
+
 private:
+    // The load flow: trace line "Load", file dialog, LoadConfiguration.
+    void OnLoad(wxCommandEvent& event);
+
     wxDECLARE_CLASS(dxLoadPanel);
+    wxDECLARE_EVENT_TABLE();
 };

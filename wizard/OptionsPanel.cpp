@@ -1,16 +1,107 @@
 #include "wizard/OptionsPanel.h"
 
+#include "device/Kobli.h"
+#include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
+#include <wx/combobox.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 wxIMPLEMENT_CLASS(dxOptionsPanel, dxBasePanel);
+
+wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel)
+    EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
+    EVT_COMBOBOX(dxOptionsPanel::ID_LED_MODE, dxOptionsPanel::OnLedModeChanged)
+    EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText)
+wxEND_EVENT_TABLE()
+
+namespace {
+constexpr int LABEL_WIDTH = 120;
+}
 
 dxOptionsPanel::dxOptionsPanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
-    // Placeholder until the page's controls land.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, sizer, "Options");
+
+    m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
+                                wxDefaultValidator, "text");
+    m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
+    dxAddLabelledRow(this, sizer, "Kobli Name", LABEL_WIDTH, m_NameText, wxEXPAND);
+
+    const wxString modes[] = {"Status LED", "RGB LED with address"};
+    m_LedModeCombo = new wxComboBox(this, ID_LED_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
+                                    wxCB_READONLY, wxDefaultValidator, "comboBox");
+    const unsigned led = g_Kobli->m_LedAddress.GetValue();
+    m_LedModeCombo->SetSelection(led != 0 ? 1 : 0);
+    dxAddLabelledRow(this, sizer, "LED Mode", LABEL_WIDTH, m_LedModeCombo);
+
+    m_LedAddressSpin = new wxSpinCtrl(this, ID_LED_ADDRESS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
+    m_LedAddressSpin->SetRange(1, MAX_LED_ADDRESS);
+    if (led != 0)
+    {
+        m_LedAddressSpin->SetValue(int(led));
+    }
+    else
+    {
+        m_LedAddressSpin->Disable();
+        m_LedAddressSpin->SetValue(1);
+    }
+    dxAddLabelledRow(this, sizer, "LED Address", LABEL_WIDTH, m_LedAddressSpin);
+
     FinishPage(sizer);
+}
+
+void dxOptionsPanel::UpdateControls()
+{
+    m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
+    const unsigned led = g_Kobli->m_LedAddress.GetValue();
+    if (led != 0)
+    {
+        m_LedModeCombo->SetSelection(1);
+        m_LedAddressSpin->SetValue(int(led));
+    }
+    else
+    {
+        m_LedModeCombo->SetSelection(0);
+        m_LedAddressSpin->SetValue(1);
+    }
+    UpdateLedAddressEnable();
+}
+
+void dxOptionsPanel::UpdateLedAddressEnable()
+{
+    m_LedAddressSpin->Enable(g_Kobli->m_LedAddress.GetValue() != 0);
+}
+
+void dxOptionsPanel::OnNameChanged(wxCommandEvent& /*event*/)
+{
+    // The property keeps the first 16 characters; the field shows what was typed.
+    g_Kobli->m_DeviceName.SetValue(m_NameText->GetValue());
+}
+
+void dxOptionsPanel::OnLedModeChanged(wxCommandEvent& /*event*/)
+{
+    if (m_LedModeCombo->GetSelection() != 0)
+        g_Kobli->m_LedAddress.SetValue(unsigned(m_LedAddressSpin->GetValue()));
+    else
+        g_Kobli->m_LedAddress.SetValue(0);
+    UpdateLedAddressEnable();
+}
+
+void dxOptionsPanel::OnLedAddressText(wxCommandEvent& event)
+{
+    const long long typed = dxTypedNumber(event.GetString());
+    // A negative number would wrap round in the unsigned property; undo it like one
+    // above the range.
+    if (typed > MAX_LED_ADDRESS || typed < 0)
+    {
+        m_LedAddressSpin->SetValue(int(g_Kobli->m_LedAddress.GetValue()));
+        return;
+    }
+    g_Kobli->m_LedAddress.SetValue(unsigned(typed));
 }

@@ -1,13 +1,41 @@
-// Wizard page: Options.
+// Wizard page: Options. Edits the node's name and its LED: m_LedAddress 0 is a plain
+// status LED, any other value the DMX address of an RGB LED.
 #pragma once
 
 #include "wizard/BasePanel.h"
 
+class wxComboBox;
+class wxSpinCtrl;
+class wxTextCtrl;
+
 class dxOptionsPanel : public dxBasePanel
 {
 public:
+    enum
+    {
+        ID_NAME = 6000,         // text field: node name (stored up to 16 characters)
+        ID_LED_MODE = 6001,     // combo box: 0 "Status LED", 1 "RGB LED with address"
+        ID_LED_ADDRESS = 6002,  // spin control, 1 to 512
+    };
+    static constexpr int MAX_LED_ADDRESS = 512;
+
+    // Reads g_Kobli, which must exist.
     explicit dxOptionsPanel(wxWindow* parent);
 
+    // Loads the three controls from the device object; raises no control events.
+    void UpdateControls() override;
+
 private:
+    void UpdateLedAddressEnable();
+
+    void OnNameChanged(wxCommandEvent& event);
+    void OnLedModeChanged(wxCommandEvent& event);
+    void OnLedAddressText(wxCommandEvent& event);
+
+    wxTextCtrl* m_NameText = nullptr;
+    wxComboBox* m_LedModeCombo = nullptr;
+    wxSpinCtrl* m_LedAddressSpin = nullptr;
+
     wxDECLARE_CLASS(dxOptionsPanel);
+    wxDECLARE_EVENT_TABLE();
 };

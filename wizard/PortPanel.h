@@ -1,16 +1,84 @@
-// Wizard page: the settings of one DMX port.
+// Wizard page: the settings of one DMX port (direction, protocol, universe). Each
+// instance is bound to its port's three properties of the device object, which
+// outlives the page; the page keeps the universe ID within the chosen protocol's range:
+//   Art-Net 0..255 (sub-net in the high, universe in the low four bits),
+//   sACN 1..63999, ShowNet 0..127.
 #pragma once
 
 #include "wizard/BasePanel.h"
 
+#include <wx/string.h>
+
+class wxBitmap;
+class wxBoxSizer;
+class wxComboBox;
+class wxSpinCtrl;
+class wxSpinEvent;
+class wxStaticText;
+class bxBoolProperty;
+class bxEnumProperty;
+class bxUIntProperty;
+
 class dxPortPanel : public dxBasePanel
 {
 public:
-    // portIndex: 0 for port 1, 1 for port 2.
-    dxPortPanel(wxWindow* parent, int portIndex);
+    enum
+    {
+        ID_MODE = 6000,  // combo box: 0 "Output", 1 "Input"
+        ID_TYPE = 6001,  // combo box: 0 "Art-Net", 1 "sACN", 2 "Shownet"
+        ID_ID = 6002,    // spin control: Art-Net sub-net, or the whole universe ID
+        ID_NET = 6003,   // spin control 0..15: the low four bits of an Art-Net universe
+    };
+    enum
+    {
+        TYPE_ARTNET = 0,
+        TYPE_SACN = 1,
+        TYPE_SHOWNET = 2,
+    };
+    static constexpr unsigned MAX_ARTNET = 255;
+    static constexpr unsigned MAX_SACN = 63999;  // the largest universe ANSI E1.31 allows
+    static constexpr unsigned MAX_SHOWNET = 127;
+
+    // portIndex: 0 for port 1, 1 for port 2. The properties are borrowed, not owned;
+    // the picture is copied.
+    dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
+                bxUIntProperty* universeId, const wxBitmap& picture);
+
+    // Selects mode and type from the properties, forces the universe ID into range
+    // and stores what the number fields then show.
+    void UpdateControls() override;
+
+    int GetPortIndex() const { return m_PortIndex; }
 
 private:
+    void ApplyUniverseType();
+    void UpdateUniverseLabel();
+    void ReadSpins();
+    void ApplyTypedText();
+    // Set a number field by program and remember its text as the last one it showed,
+    // so that a later edit of the other field combines with what this one shows.
+    void SetIdSpin(unsigned value);
+    void SetNetSpin(unsigned value);
+
+    void OnComboChanged(wxCommandEvent& event);
+    void OnSpin(wxSpinEvent& event);
+    void OnSpinText(wxCommandEvent& event);
+
     int m_PortIndex;
+    wxStaticText* m_UniverseLabel = nullptr;
+    wxStaticText* m_IdLabel = nullptr;
+    wxComboBox* m_ModeCombo = nullptr;
+    wxComboBox* m_TypeCombo = nullptr;
+    wxSpinCtrl* m_IdSpin = nullptr;
+    wxSpinCtrl* m_NetSpin = nullptr;
+    wxSizer* m_NetRow = nullptr;
+    wxBoxSizer* m_ColumnSizer = nullptr;
+    bxBoolProperty* m_Mode;
+    bxEnumProperty* m_UniverseType;
+    bxUIntProperty* m_UniverseId;
+    wxString m_IdTyped;
+    wxString m_NetTyped;
 
     wxDECLARE_CLASS(dxPortPanel);
+    wxDECLARE_EVENT_TABLE();
 };

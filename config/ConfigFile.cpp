@@ -1,0 +1,195 @@
+#include "config/ConfigFile.h"
+
+#include "PropertyGridBaseClasses/ObjectWithProperties.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+
+#ifdef __WINDOWS__
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <cerrno>
+#include <cstdio>
+#endif
+
+const char* const dxCONFIG_ROOT = "KobliConfig";
+const char* const dxCONFIG_VERSION = "1.0";
+const char* const dxCONFIG_DEVICE = "Kobli";
+const char* const dxCONFIG_SUFFIX = ".kob";
+
+namespace {
+
+dxConfigResult Fail(dxConfigStatus status, const wxString& path, const wxString& message)
+{
+    dxConfigResult result;
+    result.status = status;
+    result.path = path;
+    result.message = message;
+    return result;
+}
+
+wxString LastSystemError()
+{
+    return wxSysErrorMsgStr(wxSysErrorCode());
+}
+
+// Gives the new file the permissions the user would expect: those of the file it
+// replaces, or the usual ones for a new file (the temporary file starts private).
+void MatchPermissions(wxFile& file, const wxString& target)
+{
+#ifdef __WINDOWS__
+    (void)file;
+    (void)target;
+#else
+    struct stat st;
+    mode_t mode;
+    if (::stat(target.fn_str(), &st) == 0)
+    {
+        mode = st.st_mode & 07777;
+    }
+    else
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    (void)::fchmod(file.fd(), mode);
+#endif
+}
+
+bool ReplaceFile(const wxString& from, const wxString& to)
+{
+#ifdef __WINDOWS__
+    return ::MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // rename() replaces the target in one step: readers see the old or the new file.
+    return std::rename(from.fn_str(), to.fn_str()) == 0;
+#endif
+}
+
+}  // namespace
+
+wxString dxConfigSavePath(const wxString& path)
+{
+    return path.EndsWith(dxCONFIG_SUFFIX) ? path : path + dxCONFIG_SUFFIX;
+}
+
+dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxString& requested)
+{
+    // File errors are reported in the result, not through the toolkit's log windows.
+    wxLogNull quiet;
+    const wxString path = dxConfigSavePath(requested);
+    auto failed = [&path](const wxString& reason) {
+        return Fail(dxConfigStatus::WriteFailed, path,
+                    wxString::Format("The configuration could not be saved to \"%s\": %s. "
+                                     "No file was changed.",
+                                     path, reason));
+    };
+
+    wxXmlDocument document;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, dxCONFIG_ROOT);
+    root->AddAttribute("version", dxCONFIG_VERSION);
+    document.SetRoot(root);  // the document owns the root from here on
+    device.SaveToXml(root);
+
+    wxMemoryOutputStream buffer;
+    if (!document.Save(buffer, 2))
+        return failed("the document could not be formatted");
+    const size_t size = buffer.GetSize();
+    std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
+    buffer.CopyTo(bytes.get(), size);
+
+    const wxFileName target(path);
+    if (target.GetFullName().IsEmpty() || target.GetFullName() == dxCONFIG_SUFFIX)
+        return failed("no file name was given");
+    if (wxDirExists(path))
+        return failed("a folder of that name exists");
+
+    // Write next to the target, so the final rename stays within one file system.
+    wxFile temp;
+    const wxString tempPath =
+        wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetFullName() + ".", &temp);
+    if (tempPath.IsEmpty() || !temp.IsOpened())
+        return failed(LastSystemError());
+
+    bool ok = temp.Write(bytes.get(), size) == size;
+    wxString reason = ok ? wxString() : LastSystemError();
+    if (ok && !temp.Flush())
+    {
+        ok = false;
+        reason = LastSystemError();
+    }
+    if (ok)
+        MatchPermissions(temp, path);
+    if (!temp.Close() && ok)
+    {
+        ok = false;
+        reason = LastSystemError();
+    }
+    if (ok && !ReplaceFile(tempPath, path))
+    {
+        ok = false;
+        reason = LastSystemError();
+    }
+    if (!ok)
+    {
+        wxRemoveFile(tempPath);
+        return failed(reason);
+    }
+
+    dxConfigResult result;
+    result.path = path;
+    return result;
+}
+
+dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path)
+{
+    wxLogNull quiet;  // a malformed file is reported in the result, once
+    const wxString nothing = "Nothing was loaded.";
+
+    if (!wxFileExists(path))
+        return Fail(dxConfigStatus::NotFound, path,
+                    wxString::Format("The file \"%s\" does not exist. %s", path, nothing));
+    if (!wxFile::Access(path, wxFile::read))
+        return Fail(dxConfigStatus::NotXml, path,
+                    wxString::Format("The file \"%s\" could not be opened: %s. %s", path, LastSystemError(),
+                                     nothing));
+
+    wxXmlDocument document;
+    if (!document.Load(path, "UTF-8") || !document.GetRoot())
+        return Fail(dxConfigStatus::NotXml, path,
+                    wxString::Format("The file \"%s\" is not a well-formed XML file, so it is not a Kobli "
+                                     "configuration. %s",
+                                     path, nothing));
+
+    wxXmlNode* root = document.GetRoot();
+    if (root->GetName() != dxCONFIG_ROOT)
+        return Fail(dxConfigStatus::NotConfig, path,
+                    wxString::Format("The file \"%s\" is not a Kobli configuration file. %s", path, nothing));
+
+    if (root->GetAttribute("version", wxEmptyString) != dxCONFIG_VERSION)
+        return Fail(dxConfigStatus::WrongVersion, path, "Wrong file version");
+
+    bool any = false;
+    for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+        any = any || (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE);
+    if (!any)
+        return Fail(dxConfigStatus::NoDevice, path,
+                    wxString::Format("The file \"%s\" holds no Kobli settings. %s", path, nothing));
+
+    for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
+            device.LoadFromXml(child);
+
+    dxConfigResult result;
+    result.path = path;
+    return result;
+}

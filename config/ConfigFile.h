@@ -1,0 +1,55 @@
+// The ".kob" configuration file: an XML document whose root "KobliConfig" (attribute
+// version="1.0") holds the device object's element, as written by its SaveToXml.
+//
+// These functions do no user interaction; the Save and Load pages show dialogs and
+// messages around them. Neither throws; both report through dxConfigResult.
+#pragma once
+
+#include <wx/string.h>
+
+class bxObjectWithProperties;
+
+enum class dxConfigStatus
+{
+    Ok,
+    NotFound,      // load: no file at the path
+    NotXml,        // load: the file could not be read or is not well-formed XML
+    NotConfig,     // load: the root element is not "KobliConfig"
+    WrongVersion,  // load: the root's "version" is absent or not "1.0"
+    NoDevice,      // load: no "Kobli" element under the root
+    WriteFailed,   // save: the file could not be written completely
+};
+
+struct dxConfigResult
+{
+    dxConfigStatus status = dxConfigStatus::Ok;
+    // The path actually used (save: after the suffix rule).
+    wxString path;
+    // For the user, naming the file; empty when status is Ok. For WrongVersion it is
+    // exactly "Wrong file version".
+    wxString message;
+
+    bool Ok() const { return status == dxConfigStatus::Ok; }
+};
+
+extern const char* const dxCONFIG_ROOT;      // "KobliConfig"
+extern const char* const dxCONFIG_VERSION;   // "1.0"
+extern const char* const dxCONFIG_DEVICE;    // "Kobli"
+extern const char* const dxCONFIG_SUFFIX;    // ".kob"
+
+// The path with ".kob" appended unless it already ends in exactly ".kob" (case-sensitive:
+// "a.KOB" becomes "a.KOB.kob").
+wxString dxConfigSavePath(const wxString& path);
+
+// Writes `device` as a configuration file at dxConfigSavePath(path). The document is
+// written to a new file in the same folder and renamed over the target only once it has
+// been written and flushed completely, so on failure an existing file keeps its old
+// contents and no partial file is left behind.
+dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxString& path);
+
+// Reads the configuration file at `path` into `device`: every "Kobli" element under the
+// root is applied in document order through LoadFromXml; other elements are ignored.
+// The file is checked completely before anything is applied, so on any failure `device`
+// is unchanged. The toolkit's own XML error logging is suppressed; the result's message
+// says what went wrong.
+dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path);

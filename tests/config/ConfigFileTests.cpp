@@ -1,0 +1,291 @@
+#include "config/ConfigFile.h"
+#include "device/Kobli.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::string ReadBytes(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    std::string bytes;
+    if (!file.IsOpened())
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+void WriteBytes(const wxString& path, const std::string& bytes)
+{
+    wxFFile file(path, "wb");
+    ASSERT_TRUE(file.IsOpened());
+    ASSERT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
+}
+
+// Every property of the object as its value text, in list order.
+std::vector<std::string> Values(bxObjectWithProperties& object)
+{
+    std::vector<std::string> values;
+    for (bxProperty* p : *object.GetProperties())
+        values.push_back((p->GetName() + "=" + p->GetValueAsString(0)).ToStdString());
+    return values;
+}
+
+wxArrayString FilesIn(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    files.Sort();
+    return files;
+}
+
+std::string Fixture(const char* name)
+{
+    const char* root = std::getenv("KOBLI_TEST_DATA");
+    EXPECT_NE(root, nullptr);
+    return root ? ReadBytes(wxString(root) + "/config/" + name) : std::string();
+}
+
+// A device object with every persisted property away from its default.
+void SetEverything(dxKobli& kobli)
+{
+    kobli.m_DeviceName.SetValue("Stage <left> & \"right\"");
+    kobli.m_IpAddress.SetValue("10.0.0.5");
+    kobli.m_SubnetMask.SetValue("255.0.0.0");
+    kobli.m_DhcpServerEnabled.SetValue(false);
+    kobli.m_RemoteEnabled.SetValue(false);
+    kobli.m_LedAddress.SetValue(37);
+    kobli.m_Port1Mode.SetValue(true);
+    kobli.m_Port1UniverseId.SetValue(7);
+    kobli.m_Port1UniverseType.SetValue(1);
+    kobli.m_Port2Mode.SetValue(true);
+    kobli.m_Port2UniverseId.SetValue(100);
+    kobli.m_Port2UniverseType.SetValue(2);
+}
+
+TEST(ConfigFile, DefaultDeviceIsSavedByteForByteAsTheFixture)
+{
+    dxTempDir dir;
+    dxKobli kobli;
+    const dxConfigResult result = dxSaveConfiguration(kobli, dir.File("Kobli.kob"));
+    ASSERT_TRUE(result.Ok()) << result.message;
+    EXPECT_EQ(result.path, dir.File("Kobli.kob"));
+    EXPECT_EQ(ReadBytes(dir.File("Kobli.kob")), Fixture("default.kob"));
+}
+
+TEST(ConfigFile, SaveThenLoadRestoresEveryProperty)
+{
+    dxTempDir dir;
+    dxKobli saved;
+    SetEverything(saved);
+    ASSERT_TRUE(dxSaveConfiguration(saved, dir.File("all.kob")).Ok());
+
+    dxKobli loaded;
+    ASSERT_NE(Values(loaded), Values(saved));
+    const dxConfigResult result = dxLoadConfiguration(loaded, dir.File("all.kob"));
+    ASSERT_TRUE(result.Ok()) << result.message;
+    EXPECT_EQ(Values(loaded), Values(saved));
+    EXPECT_EQ(loaded.m_DeviceName.GetValue(), "Stage <left> & \"");  // 16 characters
+}
+
+TEST(ConfigFile, LoadingLeavesTheNodeIdentityAlone)
+{
+    dxTempDir dir;
+    dxKobli other;
+    ASSERT_TRUE(dxSaveConfiguration(other, dir.File("a.kob")).Ok());
+    dxKobli kobli;
+    kobli.m_MacAddress = {1, 2, 3, 4, 5, 6};
+    kobli.m_SerialNumber = 4711;
+    ASSERT_TRUE(dxLoadConfiguration(kobli, dir.File("a.kob")).Ok());
+    EXPECT_EQ(kobli.m_MacAddress, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(kobli.m_SerialNumber, 4711u);
+    EXPECT_FALSE(kobli.IsConnected());
+}
+
+struct SuffixCase
+{
+    const char* given;
+    const char* written;
+};
+
+// ".kob" is appended unless the name ends in exactly ".kob" (case-sensitive).
+TEST(ConfigFile, SuffixRule)
+{
+    const SuffixCase cases[] = {
+        {"config", "config.kob"},   {"Kobli.kob", "Kobli.kob"}, {"a.KOB", "a.KOB.kob"},
+        {"a.kob.txt", "a.kob.txt.kob"}, {"kob", "kob.kob"},     {"x.Kob", "x.Kob.kob"},
+    };
+    for (const SuffixCase& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        dxTempDir dir;
+        dxKobli kobli;
+        EXPECT_EQ(dxConfigSavePath(dir.File(c.given)), dir.File(c.written));
+        const dxConfigResult result = dxSaveConfiguration(kobli, dir.File(c.given));
+        ASSERT_TRUE(result.Ok()) << result.message;
+        EXPECT_EQ(result.path, dir.File(c.written));
+        EXPECT_EQ(FilesIn(dir.Path()), wxArrayString(1, &result.path));
+    }
+}
+
+const char* const kDeviceElement =
+    "  <Kobli>\n"
+    "    <Generic Name=\"From file\" IP_Address=\"10.1.2.3\" Subnet_Mask=\"255.0.0.0\" "
+    "DHCP_Server_Enabled=\"False\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
+    "  </Kobli>\n";
+
+std::string Document(const std::string& rootAttributes, const std::string& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KobliConfig" + rootAttributes + ">\n" + children +
+           "</KobliConfig>\n";
+}
+
+struct RejectCase
+{
+    const char* what;
+    std::string content;
+    dxConfigStatus status;
+    bool create = true;  // false: no file at the path
+};
+
+// Every load that cannot use the file changes nothing and says why, naming the file
+// (except "Wrong file version", whose text is fixed).
+TEST(ConfigFile, UnusableFilesChangeNothingAndSayWhy)
+{
+    const RejectCase cases[] = {
+        {"missing file", "", dxConfigStatus::NotFound, false},
+        {"empty file", "", dxConfigStatus::NotXml},
+        {"blank file", " \n", dxConfigStatus::NotXml},
+        {"cut off", Document(" version=\"1.0\"", kDeviceElement).substr(0, 120), dxConfigStatus::NotXml},
+        {"not XML", "Name=My Kobli\n", dxConfigStatus::NotXml},
+        {"other root", "<?xml version=\"1.0\"?>\n<Config version=\"1.0\">\n" + std::string(kDeviceElement) +
+                           "</Config>\n",
+         dxConfigStatus::NotConfig},
+        {"root case", "<kobliconfig version=\"1.0\">" + std::string(kDeviceElement) + "</kobliconfig>",
+         dxConfigStatus::NotConfig},
+        {"version 2.0", Document(" version=\"2.0\"", kDeviceElement), dxConfigStatus::WrongVersion},
+        {"no version", Document("", kDeviceElement), dxConfigStatus::WrongVersion},
+        {"version 1.0 with blank", Document(" version=\"1.0 \"", kDeviceElement), dxConfigStatus::WrongVersion},
+        {"no Kobli element", Document(" version=\"1.0\"", "  <Other/>\n"), dxConfigStatus::NoDevice},
+        {"empty root", Document(" version=\"1.0\"", ""), dxConfigStatus::NoDevice},
+        {"Kobli in lower case", Document(" version=\"1.0\"", "  <kobli/>\n"), dxConfigStatus::NoDevice},
+    };
+    for (const RejectCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dxTempDir dir;
+        const wxString path = dir.File("in.kob");
+        if (c.create)
+            WriteBytes(path, c.content);
+        dxKobli kobli;
+        SetEverything(kobli);
+        const std::vector<std::string> before = Values(kobli);
+        const dxConfigResult result = dxLoadConfiguration(kobli, path);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(Values(kobli), before);
+        if (c.status == dxConfigStatus::WrongVersion)
+        {
+            EXPECT_EQ(result.message, "Wrong file version");
+        }
+        else
+        {
+            EXPECT_TRUE(result.message.Contains(path)) << result.message;
+        }
+    }
+}
+
+TEST(ConfigFile, TwoKobliElementsApplyInOrder)
+{
+    dxTempDir dir;
+    const wxString path = dir.File("two.kob");
+    WriteBytes(path, Document(" version=\"1.0\"",
+                              "  <Kobli>\n"
+                              "    <Generic Name=\"First\" IP_Address=\"1.1.1.1\" Subnet_Mask=\"255.0.0.0\" "
+                              "DHCP_Server_Enabled=\"True\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
+                              "    <Port_1 Mode=\"False\" Universe_ID=\"3\" Universe_Type=\"0\"/>\n"
+                              "  </Kobli>\n"
+                              "  <Ignored Name=\"x\"/>\n"
+                              "  <Kobli>\n"
+                              "    <Port_1 Mode=\"True\" Universe_ID=\"9\" Universe_Type=\"1\"/>\n"
+                              "  </Kobli>\n"));
+    dxKobli kobli;
+    const dxConfigResult result = dxLoadConfiguration(kobli, path);
+    ASSERT_TRUE(result.Ok()) << result.message;
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "First");  // only in the first
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 5u);
+    EXPECT_TRUE(kobli.m_Port1Mode.GetValue());  // the second wins
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 9u);
+    EXPECT_EQ(kobli.m_Port1UniverseType.GetValue(), 1);
+}
+
+// A full disk or a size limit stops the write half-way; the file that was there stays
+// exactly as it was and no temporary file is left behind.
+TEST(ConfigFile, AFailedWriteLeavesTheExistingFileAlone)
+{
+    dxTempDir dir;
+    const wxString path = dir.File("keep.kob");
+    const std::string old = "old contents that must survive\n";
+    WriteBytes(path, old);
+
+    dxKobli kobli;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);  // get EFBIG instead of the signal
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const dxConfigResult result = dxSaveConfiguration(kobli, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result.status, dxConfigStatus::WriteFailed);
+    EXPECT_TRUE(result.message.Contains(path)) << result.message;
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(FilesIn(dir.Path()), wxArrayString(1, &path));
+}
+
+TEST(ConfigFile, UnwritablePlacesAreReportedNamingTheFile)
+{
+    dxTempDir dir;
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File("folder.kob")));
+    const wxString cases[] = {dir.File("no/such/folder/x.kob"), dir.File("folder.kob"), dir.File("folder")};
+    for (const wxString& path : cases)
+    {
+        SCOPED_TRACE(path.ToStdString());
+        dxKobli kobli;
+        const dxConfigResult result = dxSaveConfiguration(kobli, path);
+        EXPECT_EQ(result.status, dxConfigStatus::WriteFailed);
+        EXPECT_TRUE(result.message.Contains(dxConfigSavePath(path))) << result.message;
+        EXPECT_TRUE(wxDirExists(dir.File("folder.kob")));
+    }
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 0u);
+}
+
+TEST(ConfigFile, ReplacingAFileKeepsItsPermissions)
+{
+    dxTempDir dir;
+    const wxString path = dir.File("shared.kob");
+    WriteBytes(path, "old");
+    ASSERT_EQ(chmod(path.fn_str(), 0640), 0);
+    dxKobli kobli;
+    ASSERT_TRUE(dxSaveConfiguration(kobli, path).Ok());
+    struct stat st;
+    ASSERT_EQ(stat(path.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadBytes(path), Fixture("default.kob"));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The Save and Load pages' buttons: trace line, file dialog, file, messages.
+#include "device/Kobli.h"
+#include "tests/support/GuiTest.h"
+#include "wizard/LoadPanel.h"
+#include "wizard/SavePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/ffile.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+const char* const kWildcard = "Kobli Configuration Files(*.kob)|*.kob";
+
+// The file dialogs answered without being shown may leave the toolkit's log with a
+// message; the default log target would show it as a message box while the program
+// exits and the display is already gone. Log to standard error instead.
+class LogToStderr : public testing::Environment
+{
+    void SetUp() override
+    {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        wxLog::DontCreateOnDemand();
+    }
+};
+testing::Environment* const g_LogToStderr = testing::AddGlobalTestEnvironment(new LogToStderr);
+
+class ConfigFlow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Kobli = new dxKobli;
+        g_Kobli = m_Kobli;
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "Config flow");
+        m_Save = new dxSavePanel(m_Frame);
+        m_Load = new dxLoadPanel(m_Frame);
+    }
+    void TearDown() override
+    {
+        m_Frame->Destroy();
+        dxProcessEvents();
+        g_Kobli = nullptr;
+        delete m_Kobli;
+    }
+
+    // Clicks the page's button; returns what the flow wrote to standard output.
+    static std::string Press(wxWindow* page)
+    {
+        wxWindow* button = page->FindWindow(6000);
+        EXPECT_NE(dynamic_cast<wxButton*>(button), nullptr);
+        testing::internal::CaptureStdout();
+        wxCommandEvent event(wxEVT_BUTTON, 6000);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::string Read(const wxString& path)
+    {
+        wxFFile file(path, "rb");
+        wxString text;
+        if (!file.IsOpened() || !file.ReadAll(&text))
+            return "<missing>";
+        return text.ToStdString();
+    }
+    static void Write(const wxString& path, const std::string& text)
+    {
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.IsOpened());
+        file.Write(text.data(), text.size());
+    }
+
+    dxKobli* m_Kobli = nullptr;
+    wxFrame* m_Frame = nullptr;
+    dxSavePanel* m_Save = nullptr;
+    dxLoadPanel* m_Load = nullptr;
+    dxTempDir m_Dir;
+};
+
+TEST_F(ConfigFlow, SaveAsksForAFileAndWritesIt)
+{
+    m_Kobli->m_DeviceName.SetValue("Saved node");
+    dxDialogs().paths.push_back(m_Dir.File("Kobli.kob"));
+    EXPECT_EQ(Press(m_Save), "Save\n");
+
+    ASSERT_EQ(dxDialogs().seen.size(), 1u);
+    const dxSeenDialog& dialog = dxDialogs().seen[0];
+    EXPECT_EQ(dialog.title, "Save my Kobli's configuration");
+    EXPECT_EQ(dialog.message, kWildcard);
+    EXPECT_TRUE(dialog.style & wxFD_SAVE);
+    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_NE(Read(m_Dir.File("Kobli.kob")).find("Name=\"Saved node\""), std::string::npos);
+}
+
+TEST_F(ConfigFlow, CancelledDialogsChangeNothing)
+{
+    m_Kobli->m_DeviceName.SetValue("Unchanged");
+    const wxString existing = m_Dir.File("Kobli.kob");
+    Write(existing, "old");
+    dxDialogs().defaultAnswer = wxID_CANCEL;
+    dxDialogs().paths = {existing, existing};
+    EXPECT_EQ(Press(m_Save), "Save\n");
+    EXPECT_EQ(Press(m_Load), "Load\n");
+    EXPECT_EQ(dxDialogs().seen.size(), 2u);
+    EXPECT_EQ(Read(existing), "old");
+    EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Unchanged");
+}
+
+// The dialog asked about "config"; the file written is config.kob, so replacing an
+// existing config.kob is asked about separately.
+TEST_F(ConfigFlow, SuffixedNameOfAnExistingFileIsNotReplacedUnasked)
+{
+    const wxString target = m_Dir.File("config.kob");
+    Write(target, "old");
+    dxDialogs().paths.push_back(m_Dir.File("config"));
+    dxDialogs().answers = {wxID_OK, wxID_NO};
+    Press(m_Save);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_TRUE(dxDialogs().Messages()[0].Contains(target));
+    EXPECT_EQ(Read(target), "old");
+
+    dxDialogs().Reset();
+    dxDialogs().paths.push_back(m_Dir.File("config"));
+    dxDialogs().answers = {wxID_OK, wxID_YES};
+    Press(m_Save);
+    EXPECT_NE(Read(target).find("<KobliConfig version=\"1.0\">"), std::string::npos);
+    EXPECT_FALSE(wxFileExists(m_Dir.File("config")));
+}
+
+TEST_F(ConfigFlow, AFailedSaveSaysSoNamingTheFile)
+{
+    const wxString path = m_Dir.File("missing/folder/Kobli.kob");
+    dxDialogs().paths.push_back(path);
+    Press(m_Save);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_TRUE(dxDialogs().Messages()[0].Contains(path));
+    EXPECT_EQ(dxDialogs().seen.back().title, "Error");
+}
+
+TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
+{
+    m_Kobli->m_DeviceName.SetValue("From file");
+    m_Kobli->m_LedAddress.SetValue(37);
+    ASSERT_TRUE(m_Save->SaveConfiguration(m_Dir.File("in")));
+    m_Kobli->m_DeviceName.SetValue("Before");
+    m_Kobli->m_LedAddress.SetValue(0);
+
+    dxDialogs().paths.push_back(m_Dir.File("in.kob"));
+    EXPECT_EQ(Press(m_Load), "Load\n");
+    ASSERT_EQ(dxDialogs().seen.size(), 1u);
+    const dxSeenDialog& dialog = dxDialogs().seen[0];
+    EXPECT_EQ(dialog.title, "Load my Kobli's configuration");
+    EXPECT_EQ(dialog.message, kWildcard);
+    EXPECT_TRUE(dialog.style & wxFD_OPEN);
+    EXPECT_TRUE(dialog.style & wxFD_FILE_MUST_EXIST);
+    EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "From file");
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 37u);
+}
+
+struct LoadMessageCase
+{
+    const char* content;
+    const char* message;  // exact text, or empty: the message names the file
+};
+
+TEST_F(ConfigFlow, UnusableFilesAreReportedAndChangeNothing)
+{
+    const LoadMessageCase cases[] = {
+        {"<?xml version=\"1.0\"?>\n<KobliConfig version=\"2.0\"><Kobli/></KobliConfig>\n", "Wrong file version"},
+        {"<KobliConfig><Kobli/></KobliConfig>", "Wrong file version"},
+        {"<KobliConfig version=\"1.0\"><Kobli>", ""},
+        {"<Other version=\"1.0\"><Kobli/></Other>", ""},
+        {"<KobliConfig version=\"1.0\"/>", ""},
+    };
+    for (const LoadMessageCase& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        dxDialogs().Reset();
+        const wxString path = m_Dir.File("bad.kob");
+        Write(path, c.content);
+        m_Kobli->m_DeviceName.SetValue("Kept");
+        m_Kobli->ResetChanged();
+        dxDialogs().paths.push_back(path);
+        Press(m_Load);
+        ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+        const dxSeenDialog& box = dxDialogs().seen.back();
+        EXPECT_EQ(box.title, "Error");
+        if (*c.message)
+        {
+            EXPECT_EQ(box.message, c.message);
+        }
+        else
+        {
+            EXPECT_TRUE(box.message.Contains(path)) << box.message;
+        }
+        EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Kept");
+        EXPECT_FALSE(m_Kobli->ResetChanged());
+    }
+}
+
+}  // namespace

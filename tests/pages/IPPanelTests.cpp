@@ -1,0 +1,138 @@
+#include "tests/pages/PageFixture.h"
+#include "wizard/IPPanel.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <array>
+
+namespace {
+
+class IPPage : public PageTest
+{
+protected:
+    dxIPPanel* Make() { return Show(new dxIPPanel(Parent())); }
+    wxComboBox* Mode(wxWindow* page) { return Find<wxComboBox>(page, dxIPPanel::ID_MODE); }
+    wxTextCtrl* Ip(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_IP); }
+    wxTextCtrl* Mask(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_MASK); }
+};
+
+TEST_F(IPPage, DefaultsShowDynamicWithDisabledZeroFields)
+{
+    dxIPPanel* page = Make();
+    EXPECT_EQ(Mode(page)->GetSelection(), 0);
+    EXPECT_EQ(Mode(page)->GetValue(), "Dynamic");
+    for (wxTextCtrl* field : {Ip(page), Mask(page)})
+    {
+        EXPECT_FALSE(field->IsEnabled());
+        EXPECT_EQ(field->GetValue(), "0.0.0.0");
+    }
+}
+
+struct DynamicCase
+{
+    const char* ip;
+    const char* mask;
+    bool dynamic;
+};
+
+// Dynamic exactly when both texts are "0.0.0.0"; anything else is static.
+TEST_F(IPPage, DynamicTestLooksAtBothTextsExactly)
+{
+    const DynamicCase cases[] = {
+        {"0.0.0.0", "0.0.0.0", true},      {"0.0.0.0", "255.0.0.0", false}, {"10.0.0.5", "0.0.0.0", false},
+        {"", "", false},                   {"0.0.0.0 ", "0.0.0.0", false},  {"10.0.0.5", "255.0.0.0", false},
+    };
+    dxIPPanel* page = Make();
+    for (const DynamicCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ip) + " / " + c.mask);
+        m_Kobli->m_IpAddress.SetValue(c.ip);
+        m_Kobli->m_SubnetMask.SetValue(c.mask);
+        Reshow(page);
+        EXPECT_EQ(Mode(page)->GetSelection(), c.dynamic ? 0 : 1);
+        EXPECT_EQ(Ip(page)->IsEnabled(), !c.dynamic);
+        EXPECT_EQ(Mask(page)->IsEnabled(), !c.dynamic);
+        EXPECT_EQ(Ip(page)->GetValue(), c.ip);
+        EXPECT_EQ(Mask(page)->GetValue(), c.mask);
+    }
+}
+
+TEST_F(IPPage, ChoosingStaticEmptiesAndDynamicZeroesBothAddresses)
+{
+    dxIPPanel* page = Make();
+    Pick(Mode(page), 1);
+    EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "");
+    EXPECT_EQ(m_Kobli->m_SubnetMask.GetValue(), "");
+    EXPECT_TRUE(Ip(page)->IsEnabled());
+    EXPECT_TRUE(Mask(page)->IsEnabled());
+    EXPECT_EQ(Ip(page)->GetValue(), "");
+
+    Ip(page)->SetValue("10.0.0.5");  // raises the text event typing raises
+    Pick(Mode(page), 0);
+    EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "0.0.0.0");
+    EXPECT_EQ(m_Kobli->m_SubnetMask.GetValue(), "0.0.0.0");
+    EXPECT_FALSE(Ip(page)->IsEnabled());
+    EXPECT_EQ(Ip(page)->GetValue(), "0.0.0.0");
+    EXPECT_EQ(Mask(page)->GetValue(), "0.0.0.0");
+}
+
+struct DefaultCase
+{
+    std::array<std::uint8_t, 6> mac;
+    const char* ip;
+};
+
+TEST_F(IPPage, SetToDefaultDerivesAClassAAddressFromTheHardwareAddress)
+{
+    const DefaultCase cases[] = {
+        {{0x02, 0x4B, 0x4F, 0x0A, 0x0B, 0x0C}, "2.10.11.12"},
+        {{0, 0, 0, 0, 0, 0}, "2.0.0.0"},  // no node read yet
+        {{0xFF, 0xFF, 0xFF, 0xC8, 0xC9, 0xFF}, "2.200.201.255"},
+    };
+    dxIPPanel* page = Make();
+    for (const DefaultCase& c : cases)
+    {
+        SCOPED_TRACE(c.ip);
+        m_Kobli->m_MacAddress = c.mac;
+        m_Kobli->m_DhcpServerEnabled.SetValue(false);
+        Pick(Mode(page), 0);
+        Click(Find<wxButton>(page, dxIPPanel::ID_DEFAULT));
+        EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), c.ip);
+        EXPECT_EQ(m_Kobli->m_SubnetMask.GetValue(), "255.0.0.0");
+        EXPECT_TRUE(m_Kobli->m_DhcpServerEnabled.GetValue());
+        EXPECT_EQ(Mode(page)->GetSelection(), 1);
+        EXPECT_TRUE(Ip(page)->IsEnabled());
+        EXPECT_EQ(Ip(page)->GetValue(), c.ip);
+        EXPECT_EQ(Mask(page)->GetValue(), "255.0.0.0");
+    }
+}
+
+// Showing the page changes nothing: no control events and no property marked changed.
+TEST_F(IPPage, ShowingThePageRaisesNoEventsAndChangesNothing)
+{
+    m_Kobli->m_IpAddress.SetValue("10.0.0.5");
+    m_Kobli->m_SubnetMask.SetValue("255.0.0.0");
+    dxIPPanel* page = Make();
+    m_Kobli->ResetChanged();
+    dxEventCounter events(page);
+    Reshow(page);
+    EXPECT_EQ(events.Total(), 0);
+    EXPECT_FALSE(m_Kobli->ResetChanged());
+}
+
+// Real keystrokes: every one stores the field's text at once.
+TEST_F(IPPage, TypingStoresEachKeystroke)
+{
+    m_Kobli->m_IpAddress.SetValue("");
+    m_Kobli->m_SubnetMask.SetValue("");
+    dxIPPanel* page = Make();
+    dxEventCounter events(page);
+    ASSERT_TRUE(TypeKeys(Ip(page), "10.0.0.5", [this] { return m_Kobli->m_IpAddress.GetValue() == "10.0.0.5"; }));
+    EXPECT_EQ(events.Count(wxEVT_TEXT), 8);
+    ASSERT_TRUE(TypeKeys(Mask(page), "255.0.0.0", [this] { return m_Kobli->m_SubnetMask.GetValue() == "255.0.0.0"; }));
+    EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "10.0.0.5");
+}
+
+}  // namespace

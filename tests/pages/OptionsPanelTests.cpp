@@ -1,0 +1,129 @@
+#include "tests/pages/PageFixture.h"
+#include "wizard/OptionsPanel.h"
+
+#include <wx/combobox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+class OptionsPage : public PageTest
+{
+protected:
+    dxOptionsPanel* Make() { return Show(new dxOptionsPanel(Parent())); }
+    wxTextCtrl* Name(wxWindow* page) { return Find<wxTextCtrl>(page, dxOptionsPanel::ID_NAME); }
+    wxComboBox* LedMode(wxWindow* page) { return Find<wxComboBox>(page, dxOptionsPanel::ID_LED_MODE); }
+    wxSpinCtrl* LedAddress(wxWindow* page) { return Find<wxSpinCtrl>(page, dxOptionsPanel::ID_LED_ADDRESS); }
+};
+
+TEST_F(OptionsPage, DefaultsShowNameAndStatusLed)
+{
+    dxOptionsPanel* page = Make();
+    EXPECT_EQ(Name(page)->GetValue(), "My Kobli");
+    EXPECT_EQ(LedMode(page)->GetSelection(), 0);
+    EXPECT_FALSE(LedAddress(page)->IsEnabled());
+    EXPECT_EQ(LedAddress(page)->GetValue(), 1);
+    EXPECT_EQ(LedAddress(page)->GetMin(), 1);
+    EXPECT_EQ(LedAddress(page)->GetMax(), 512);
+}
+
+TEST_F(OptionsPage, LedModeChoiceStoresTheFieldOrZero)
+{
+    dxOptionsPanel* page = Make();
+    Pick(LedMode(page), 1);
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 1u);  // the untouched field's value
+    EXPECT_TRUE(LedAddress(page)->IsEnabled());
+
+    TypeInto(LedAddress(page), "37");
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 37u);
+
+    Pick(LedMode(page), 0);
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 0u);
+    EXPECT_FALSE(LedAddress(page)->IsEnabled());
+}
+
+struct AddressCase
+{
+    const char* typed;
+    unsigned stored;  // m_LedAddress afterwards, starting from 37
+    bool restored;    // the field was set back to the stored address
+};
+
+TEST_F(OptionsPage, TypedLedAddressesAboveTheRangeAreUndone)
+{
+    const AddressCase cases[] = {
+        {"512", 512, false}, {"513", 37, true}, {"70000", 37, true}, {"12abc", 12, false},
+        {" +40", 40, false}, {"0", 0, false},   {"", 0, false},
+        {"-3", 37, true},  // a negative number would wrap round to a huge address
+    };
+    for (const AddressCase& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        m_Kobli->m_LedAddress.SetValue(37);
+        dxOptionsPanel* page = Make();
+        LedAddress(page)->SetValue(200);  // what the field shows before the edit
+        TypeInto(LedAddress(page), c.typed);
+        EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), c.stored);
+        if (c.restored)
+        {
+            EXPECT_EQ(LedAddress(page)->GetValue(), 37);
+        }
+        page->Destroy();
+    }
+}
+
+TEST_F(OptionsPage, LongNamesAreStoredAsTheirFirstSixteenCharacters)
+{
+    dxOptionsPanel* page = Make();
+    Name(page)->SetValue("Twenty characters!!!");  // raises the text event typing raises
+    EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Twenty character");
+    EXPECT_EQ(Name(page)->GetValue(), "Twenty characters!!!");
+}
+
+TEST_F(OptionsPage, AnAddressSetElsewhereSelectsTheRgbLed)
+{
+    dxOptionsPanel* page = Make();
+    m_Kobli->m_LedAddress.SetValue(37);  // as a file load or node read does
+    m_Kobli->m_DeviceName.SetValue("Stage left");
+    m_Kobli->ResetChanged();
+    dxEventCounter events(page);
+    Reshow(page);
+    EXPECT_EQ(events.Total(), 0);
+    EXPECT_FALSE(m_Kobli->ResetChanged());
+    EXPECT_EQ(Name(page)->GetValue(), "Stage left");
+    EXPECT_EQ(LedMode(page)->GetSelection(), 1);
+    EXPECT_TRUE(LedAddress(page)->IsEnabled());
+    EXPECT_EQ(LedAddress(page)->GetValue(), 37);
+}
+
+// Real keystrokes into the spin control: every keystroke is checked, so typing 513
+// stores 5 and 51 on the way and the third digit is undone.
+TEST_F(OptionsPage, TypingIntoTheAddressField)
+{
+    m_Kobli->m_LedAddress.SetValue(37);
+    dxOptionsPanel* page = Make();
+    wxSpinCtrl* spin = LedAddress(page);
+    ASSERT_TRUE(TypeKeys(spin, "512", [this] { return m_Kobli->m_LedAddress.GetValue() == 512; }));
+    ASSERT_TRUE(TypeKeys(spin, "513", [spin] { return spin->GetTextValue() == "51"; }));
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 51u);
+    EXPECT_EQ(spin->GetValue(), 51);
+}
+
+// One keystroke in the name field is one edit.
+TEST_F(OptionsPage, OneKeystrokeIsOneEvent)
+{
+    dxOptionsPanel* page = Make();
+    m_Kobli->ResetChanged();
+    dxEventCounter events(page);
+    wxTextCtrl* name = Name(page);
+    name->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([name] { return wxWindow::FindFocus() == name; }));
+    name->SetInsertionPointEnd();
+    wxUIActionSimulator().Char('z');
+    ASSERT_TRUE(dxWaitUntil([this] { return m_Kobli->m_DeviceName.GetValue() == "My Kobliz"; }));
+    EXPECT_EQ(events.Count(wxEVT_TEXT), 1);
+    EXPECT_TRUE(m_Kobli->m_DeviceName.IsChanged());
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Building blocks shared by the settings pages.
+#pragma once
+
+#include <wx/string.h>
+
+class wxFileDialog;
+class wxSizer;
+class wxStaticText;
+class wxWindow;
+
+// A labelled row: a static text `labelWidth` pixels wide (15 points, the page style)
+// followed by `control`, in a new horizontal sizer that is added to `column` with
+// wxEXPAND | wxALL, border 10. Returns the row; the label is stored in *label when given.
+wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth,
+                          wxWindow* control, int controlFlags = 0, wxStaticText** label = nullptr);
+
+// Reads a number typed by the user with the leading-integer rule. Values below 0 are
+// returned as they are; callers treat them as out of range.
+long long dxTypedNumber(const wxString& text);
+
+// The full path a file dialog ended with. The toolkit's own dialog reports GetPath only
+// once it has really been shown; a dialog answered by a modal hook (as in the tests)
+// still has the directory and name it was given, so these are used then.
+wxString dxChosenPath(const wxFileDialog& dialog);
