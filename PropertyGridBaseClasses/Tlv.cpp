@@ -136,8 +136,8 @@ bxTlv bxTlv::OpenNested(int tag)
     const size_t remaining = m_Capacity - m_Pos;
     nested.m_Capacity = remaining > kMaxHeader ? remaining - kMaxHeader : 0;
     nested.m_Out = nested.m_Capacity ? m_Out + m_Pos + kMaxHeader : nullptr;
-    if (nested.m_Capacity)
-        std::memset(nested.m_Out, 0, nested.m_Capacity);
+    // Everything past a writer's position is zero already (the writer wiped its buffer
+    // and Close clears what it moves down), so opening costs nothing per byte left.
     nested.m_Parent = this;
     nested.m_NestedTag = tag;
     nested.m_Closable = true;
