@@ -7,7 +7,8 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kTimerId = 6000;
@@ -211,32 +212,57 @@ void bxPropertyGrid::BuildGrid()
     std::vector<bxObjectWithProperties*> objects;
     objects.reserve(m_Objects.GetCount());
     GetObjects(objects);
-    // Categories are hidden once their rows are all in: rows appended later would
-    // otherwise show under a hidden category.
-    std::vector<wxPGProperty*> hiddenCategories;
+
+    struct Row
+    {
+        wxPGProperty* row;
+        bxProperty* property;
+        std::vector<std::pair<wxPGProperty*, wxString>> parts;  // sub-rows of a value row
+        bool missing;
+    };
+    std::vector<Row> rows;
     for (bxProperty* property : *first->GetProperties())
     {
         wxPGProperty* row = property->AddPropertyToPropertyGrid(this);
         if (!row)
             continue;
         ApplyFlags(row, property);
-        const wxString& name = property->GetName();
-        for (bxObjectWithProperties* object : objects)
+        Row entry{row, property, {}, false};
+        // A category's children are the rows that follow it; a value row's children
+        // are its parts, which the kinds merge one by one.
+        if (!row->IsCategory())
+            for (unsigned i = 0; i < row->GetChildCount(); ++i)
+                entry.parts.emplace_back(row->Item(i), row->Item(i)->GetName());
+        rows.push_back(std::move(entry));
+    }
+    // One object at a time, all its rows: the objects' properties stay in cache.
+    // Once an object lacks a row's property, later objects are not merged into it.
+    for (bxObjectWithProperties* object : objects)
+        for (Row& entry : rows)
         {
-            bxProperty* same = object->FindProperty(name);
+            if (entry.missing)
+                continue;
+            bxProperty* same = object->FindProperty(entry.property->GetName());
             if (!same)
             {
-                if (property->IsCategory())
-                    hiddenCategories.push_back(row);
-                else
-                    DeleteProperty(row);
-                break;
+                entry.missing = true;
+                continue;
             }
-            same->MergeIntoGridProperty(row);
+            same->MergeIntoGridProperty(entry.row);
+            for (const auto& part : entry.parts)
+                if (bxProperty* owner = object->FindProperty(part.second))
+                    owner->MergeIntoGridProperty(part.first);
         }
-    }
-    for (wxPGProperty* category : hiddenCategories)
-        HideProperty(category, true, wxPG_RECURSE);
+    // Categories are hidden only now: rows appended after a hidden category would
+    // otherwise still show.
+    for (Row& entry : rows)
+        if (entry.missing)
+        {
+            if (entry.property->IsCategory())
+                HideProperty(entry.row, true, wxPG_RECURSE);
+            else
+                DeleteProperty(entry.row);
+        }
     EndRebuild();
 }
 
