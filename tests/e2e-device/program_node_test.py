@@ -2,7 +2,7 @@
 page and programs it with "Program and Exit"; a node that is gone before the press gives
 the failure message and the window stays open.
 
-Usage: program_node_test.py success|failure
+Usage: program_node_test.py success|failure|demo
 """
 import os
 import shutil
@@ -100,15 +100,28 @@ def test_failure():
         app.wait_for_label("I cannot find my Kobli.. :(")
         if os.path.exists(path):
             fail("a node file appeared although the node was gone")
-        rc = app.close()
+        # "Exit" now ends the program without an exchange.
+        app.click("Exit")
+        rc = app.wait_exit()
         if rc != 0:
-            fail(f"exit code {rc} after closing, expected 0")
+            fail(f"exit code {rc} after Exit, expected 0")
     finally:
         if app:
             app.kill()
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def test_demo():
+    """--simulate alone: a node with factory settings, found without any file."""
+    with KobliApp(["--simulate"], log_name="e2e-demo") as app:
+        app.wait_for_label("I found my Kobli!\nIts name is 'My Kobli'")
+        app.wait_for_label("Serialnumber: 1")
+        app.click("Program and Exit")
+        rc = app.wait_exit()
+        if rc != 0:
+            fail(f"exit code {rc} after programming the demo node, expected 0")
+
+
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "success"
-    sys.exit(run({"success": test_success, "failure": test_failure}[which]))
+    sys.exit(run({"success": test_success, "failure": test_failure, "demo": test_demo}[which]))
