@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 
@@ -268,6 +269,31 @@ TEST_F(GridTest, UserEditThroughTheEditorRaisesExactlyOneChange)
     EXPECT_EQ(grid->GetSelection(), grid->GetPropertyByName("GeneralName"));
     for (Thing* t : {&a, &b})
         t->RemoveHandler(&recorder);
+}
+
+TEST_F(GridTest, TypedKeystrokesChangeEveryObjectWithOneChangeEvent)
+{
+    Thing a(1), b(2);
+    grid->AddObject(&a);
+    grid->AddObject(&b);
+    Settle(grid);
+    grid->GetParent()->Raise();
+    ASSERT_TRUE(dxWaitUntil([this] { return grid->IsShownOnScreen(); }));
+    ASSERT_TRUE(grid->SelectProperty("GeneralName", true));
+    wxWindow* editor = grid->GetEditorControl();
+    ASSERT_NE(editor, nullptr);
+    editor->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([editor] { return wxWindow::FindFocus() == editor; }))
+        << "the editor did not get the keyboard focus";
+
+    wxUIActionSimulator sim;
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Text("keyed");
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(dxWaitUntil([&] { return a.name.GetValue() == "keyed"; }));
+    dxRunEventsFor(200);
+    EXPECT_EQ(b.name.GetValue(), "keyed");
+    EXPECT_EQ(changeEvents, 1);
 }
 
 TEST_F(GridTest, DestroyedObjectLeavesAtTheNextTickWithoutBeingTouched)
