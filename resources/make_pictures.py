@@ -257,7 +257,10 @@ def draw_arrow(c, cx, tip_y, tail_y, width, colour):
 
 
 def draw_floor_glow(c, w, h):
-    c.gradient(0, 0, w, h, (40, 40, 40), (52, 54, 58))
+    """A faint glow on the floor under the drawing; the picture's edges keep the page's
+    own background colour, so the picture blends into the page."""
+    c.fill(lambda x, y: ((x - w * 0.45) / (w * 0.5)) ** 2 + ((y - h * 0.8) / (h * 0.25)) ** 2 <= 1.0,
+           (255, 255, 255), 0.035, (0, h * 0.55, w, h))
 
 
 def draw_detect(c):

@@ -8,11 +8,19 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth,
                           wxWindow* control, int controlFlags, wxStaticText** label)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* labelText = dxCreateText(page, text, dxTITLE_POINTS, wxSize(labelWidth, -1));
+    // The label column is labelWidth wide, or wider where the font does not fit the
+    // text in it (a label cut off would hide what the field is for).
+    wxStaticText* labelText = dxCreateText(page, text, dxTITLE_POINTS);
+    // Measured with the label's font; the toolkit's own best size is only final once
+    // the label is shown, and it adds a pixel or two of padding.
+    const int needed = labelText->GetTextExtent(text).x + 4;
+    labelText->SetMinSize(wxSize(std::max(labelWidth, needed), -1));
     row->Add(labelText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     row->Add(control, 0, controlFlags, 0);
     column->Add(row, 0, wxEXPAND | wxALL, 10);
