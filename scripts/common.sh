@@ -9,6 +9,7 @@ KOBLI_PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
   fonts-dejavu-core
+  locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
   g++-mingw-w64-x86-64-posix wine64   # the HID link's Windows probe (tests/hid)
 )
 
