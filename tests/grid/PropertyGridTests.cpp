@@ -1,4 +1,5 @@
 #include "PropertyGridBaseClasses/PropertyGrid.h"
+#include "PropertyGridBaseClasses/UIntProperty.h"
 #include "PropertyGridBaseClasses/UndoController.h"
 #include "tests/grid/GridFixtures.h"
 #include "tests/support/GuiTest.h"
@@ -101,6 +102,48 @@ TEST_F(GridTest, DifferingValuesReadUnspecifiedAndATypedPairStepsPerObject)
     EXPECT_EQ(first.level.GetValue(), 7);
     EXPECT_EQ(second.level.GetValue(), 7);
     EXPECT_EQ(Shown("GeneralLevel"), "7");
+}
+
+TEST_F(GridTest, EveryObjectReadsTheTypedValueNotTheRowAsAnEarlierObjectLeftIt)
+{
+    struct Numbered : bxObjectWithProperties
+    {
+        bxCategoryProperty general;
+        bxUIntProperty index;
+        Numbered(int flags, unsigned offset, unsigned value)
+        {
+            general.Init(this, "General");
+            AddProperty(&general);
+            index.Init(this, "Index", wxPG_LABEL, flags, value);
+            index.SetOffset(offset);
+            AddProperty(&index);
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        int flags;
+        unsigned offset;
+        unsigned expect[3];
+    };
+    const Case cases[] = {
+        {"auto-increment counts on from the first", bxPROP_INCREMENT, 0, {10, 11, 12}},
+        {"an offset is taken off once per object", 0, 1, {9, 9, 9}},
+        {"offset and auto-increment", bxPROP_INCREMENT, 1, {9, 10, 11}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Numbered n0(c.flags, c.offset, 1), n1(c.flags, c.offset, 2), n2(c.flags, c.offset, 3);
+        for (Numbered* n : {&n0, &n1, &n2})
+            grid->AddObject(n);
+        Settle(grid);
+        ASSERT_TRUE(grid->ChangePropertyValue("GeneralIndex", wxVariant(10L)));
+        EXPECT_EQ(n0.index.GetValue(), c.expect[0]);
+        EXPECT_EQ(n1.index.GetValue(), c.expect[1]);
+        EXPECT_EQ(n2.index.GetValue(), c.expect[2]);
+        grid->ClearObjects();
+    }
 }
 
 TEST_F(GridTest, MissingCategoryIsHiddenAndMissingPropertyHasNoRow)
