@@ -9,6 +9,7 @@
 #include <wx/longlong.h>
 #include <wx/xml/xml.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -27,17 +28,31 @@ wxString bxFormatUInt(unsigned long long value)
     return wxString::FromAscii(std::to_string(value).c_str());
 }
 
+// The toolkit's own "C" number conversions follow the process locale on some builds;
+// the standard character conversions never do.
 wxString bxFormatDouble(double value, int decimals)
 {
-    return wxString::FromCDouble(value, decimals < 0 ? 6 : decimals);
+    decimals = decimals < 0 ? 6 : (decimals > 100 ? 100 : decimals);
+    char text[512];  // the widest double in fixed notation with 100 decimals fits
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return wxString();
+    return wxString::FromAscii(text, static_cast<size_t>(result.ptr - text));
 }
 
 bool bxParseDouble(const wxString& text, double* value)
 {
     wxString trimmed = text;
     trimmed.Trim(true).Trim(false);
+    const wxScopedCharBuffer utf8 = trimmed.utf8_str();
+    const char* first = utf8.data();
+    const char* last = first + utf8.length();
+    // from_chars takes no plus sign; strtod, which these texts were once read with, does.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
     double result = 0.0;
-    if (trimmed.empty() || !trimmed.ToCDouble(&result))
+    const auto parsed = std::from_chars(first, last, result);
+    if (first == last || parsed.ec != std::errc() || parsed.ptr != last)
         return false;
     *value = result;
     return true;

@@ -42,7 +42,7 @@ enum
 // "%d" / "%u" of the value.
 wxString bxFormatInt(long long value);
 wxString bxFormatUInt(unsigned long long value);
-// "%.<decimals>f" of the value ("%f" is decimals = 6).
+// "%.<decimals>f" of the value ("%f" is decimals = 6; negative gives 6, at most 100).
 wxString bxFormatDouble(double value, int decimals);
 // Reads the whole text (blanks around it allowed) as a floating-point number.
 // Returns false, leaving *value untouched, when the text is not exactly one number.

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/propgrid/advprops.h>
+#include <wx/utils.h>
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
 #include <clocale>
+#include <cstdio>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,25 +120,72 @@ TEST(Property, KindsAreCreatableByClassName)
     EXPECT_EQ(wxString(wxCLASSINFO(bxObjectWithProperties)->GetBaseClassName1()), "bxObjectWithReference");
 }
 
+namespace {
+// Switches the process to a locale with a decimal comma and dot grouping, compiled into a
+// temporary folder from tests/properties/comma_numeric.def; restores everything after.
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        wxString root;
+        if (!wxGetEnv("KOBLI_TEST_DATA", &root))
+            root = "tests";
+        wxArrayString output, errors;
+        // Exit code 1 only reports the categories the definition leaves out.
+        wxExecute(wxString::Format("localedef -c -i \"%s/properties/comma_numeric.def\" -f UTF-8 \"%s\"", root,
+                                   m_Dir.File("xx_XX.utf8")),
+                  output, errors, wxEXEC_BLOCK);
+        m_HadLocPath = wxGetEnv("LOCPATH", &m_LocPath);
+        wxSetEnv("LOCPATH", m_Dir.Path());
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        m_Previous = previous ? previous : "C";
+        m_Active = std::setlocale(LC_ALL, "xx_XX.UTF-8") != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_ALL, m_Previous.c_str());
+        if (m_HadLocPath)
+            wxSetEnv("LOCPATH", m_LocPath);
+        else
+            wxUnsetEnv("LOCPATH");
+    }
+    bool Active() const { return m_Active; }
+
+private:
+    dxTempDir m_Dir;
+    std::string m_Previous;
+    wxString m_LocPath;
+    bool m_HadLocPath = false;
+    bool m_Active = false;
+};
+}  // namespace
+
 TEST(Property, NumberTextsIgnoreTheUsersLocale)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const char* german = nullptr;
-    for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"})
-        if ((german = std::setlocale(LC_ALL, candidate)))
-            break;
-    if (!german)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "localedef could not build the test locale";
+    // The locale does change the C library's own texts...
+    char plain[32];
+    std::snprintf(plain, sizeof plain, "%f", 1.5);
+    ASSERT_STREQ(plain, "1,500000");
+    // ...but never the framework's.
     EXPECT_EQ(bxFormatDouble(1.5, 6), "1.500000");
+    EXPECT_EQ(bxFormatDouble(-0.25, 2), "-0.25");
     EXPECT_EQ(bxFormatInt(-1234567), "-1234567");
     EXPECT_EQ(bxFormatUInt(4000000000u), "4000000000");
     double value = 0;
     EXPECT_TRUE(bxParseDouble("2.25", &value));
     EXPECT_EQ(value, 2.25);
-    bxUIntProperty number(nullptr, "N", wxPG_LABEL, 0, 1234567);
-    EXPECT_EQ(number.GetValueAsString(0), "1234567");
-    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_FALSE(bxParseDouble("2,25", &value));
+    EXPECT_EQ(bxVariantToDouble(Text("0.5")), 0.5);
+
+    bxUIntProperty number(nullptr, "N", wxPG_LABEL, 0, 4000000000u);
+    EXPECT_EQ(number.GetValueAsString(0), "4000000000");
+    EXPECT_EQ(Saved(number), "-294967296");
+    bxIntProperty negative(nullptr, "I", wxPG_LABEL, 0, -1234567);
+    EXPECT_EQ(Saved(negative), "-1234567");
 }
 
 TEST(Property, NumberReadingRules)
