@@ -477,10 +477,18 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
     // Several objects can end up with different values (a typed "a/b", auto-increment):
     // the row then must not keep showing the last object's value.
     if (position > 1)
+    {
+        // A value row with parts (multi-value kinds) is merged part by part.
+        std::vector<wxPGProperty*> parts{row};
+        if (!row->IsCategory())
+            for (unsigned i = 0; i < row->GetChildCount(); ++i)
+                parts.push_back(row->Item(i));
         for (bxObjectWithProperties* object : objects)
             if (m_Objects.Find(object))
-                if (bxProperty* property = object->FindProperty(name))
-                    property->MergeIntoGridProperty(row);
+                for (wxPGProperty* part : parts)
+                    if (bxProperty* property = object->FindProperty(part->GetName()))
+                        property->MergeIntoGridProperty(part);
+    }
 }
 
 void bxPropertyGrid::OnPropertyChanged(wxCommandEvent& event)

@@ -1,3 +1,4 @@
+#include "PropertyGridBaseClasses/MultiProperty.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
 #include "PropertyGridBaseClasses/UndoController.h"
@@ -144,6 +145,42 @@ TEST_F(GridTest, EveryObjectReadsTheTypedValueNotTheRowAsAnEarlierObjectLeftIt)
         EXPECT_EQ(n2.index.GetValue(), c.expect[2]);
         grid->ClearObjects();
     }
+}
+
+TEST_F(GridTest, MultiValueRowsMergePartByPartAndTakeATypedPairPerObject)
+{
+    struct Placed : bxObjectWithProperties
+    {
+        bxCategoryProperty general;
+        bxMultiIntProperty position;
+        Placed(int x, int y)
+        {
+            general.Init(this, "General");
+            AddProperty(&general);
+            wxArrayString parts;
+            parts.Add("X");
+            parts.Add("Y");
+            position.Init(this, "Position", parts);
+            AddProperty(&position);
+            position.SetValue(x, 0);
+            position.SetValue(y, 1);
+        }
+    };
+    Placed a(1, 2), b(1, 5);
+    grid->AddObject(&a);
+    grid->AddObject(&b);
+    Settle(grid);
+    EXPECT_EQ(Shown("GeneralPosition.X"), "1");
+    EXPECT_EQ(Shown("GeneralPosition.Y"), "<..>");
+    EXPECT_EQ(Shown("GeneralPosition"), "<..>");
+
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralPosition", wxVariant("10/5, 7")));
+    EXPECT_EQ(a.position.GetValue(0), 10);
+    EXPECT_EQ(b.position.GetValue(0), 15);
+    EXPECT_EQ(a.position.GetValue(1), 7);
+    EXPECT_EQ(b.position.GetValue(1), 7);
+    EXPECT_EQ(Shown("GeneralPosition.X"), "<..>") << "the objects differ after the change";
+    EXPECT_EQ(Shown("GeneralPosition.Y"), "7");
 }
 
 TEST_F(GridTest, MissingCategoryIsHiddenAndMissingPropertyHasNoRow)
@@ -460,6 +497,8 @@ TEST_F(GridTest, ExpandCollapseAndMergeReachTheProperties)
     grid->HandleWindowEvent(collapsed);
     EXPECT_FALSE(a.extra.IsCategoryExpanded());
     EXPECT_FALSE(b.extra.IsCategoryExpanded());
+    grid->BuildGrid();
+    EXPECT_FALSE(grid->GetPropertyByName("Extra")->IsExpanded()) << "a rebuild keeps the category collapsed";
 
     grid->MergeObject(&partial);
     EXPECT_EQ(grid->GetPropertyByName("GeneralLevel"), nullptr);
