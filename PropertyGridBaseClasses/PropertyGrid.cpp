@@ -279,6 +279,11 @@ void bxPropertyGrid::RefreshValues()
          !it.AtEnd(); ++it)
     {
         wxPGProperty* row = *it;
+        // Parts of a value row (multi-value kinds) have no value of their own to take:
+        // their row is rebuilt instead (below).
+        const wxPGProperty* parent = row->GetParent();
+        if (parent && !parent->IsCategory() && !parent->IsRoot())
+            continue;
         const wxString name = row->GetName();
         bool differs = false;
         bxProperty* firstProperty = nullptr;
@@ -318,6 +323,8 @@ void bxPropertyGrid::RefreshValues()
                 if (row->HasFlag(wxPG_PROP_HIDDEN) != property->IsHidden())
                     HideProperty(row, property->IsHidden(), wxPG_RECURSE);
                 RefreshProperty(row);
+                if (row->GetChildCount() > 0)
+                    m_Dirty = true;
             }
             property->SetChanged(false);
         }

@@ -181,6 +181,16 @@ TEST_F(GridTest, MultiValueRowsMergePartByPartAndTakeATypedPairPerObject)
     EXPECT_EQ(b.position.GetValue(1), 7);
     EXPECT_EQ(Shown("GeneralPosition.X"), "<..>") << "the objects differ after the change";
     EXPECT_EQ(Shown("GeneralPosition.Y"), "7");
+
+    // Changed in code and announced as a value change: the parts show the new values.
+    for (Placed* p : {&a, &b})
+    {
+        p->position.SetValue(4, 0);
+        p->position.SetValue(9, 1);
+        p->Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
+    }
+    EXPECT_TRUE(dxWaitUntil([&] { return Shown("GeneralPosition.Y") == "9" && Shown("GeneralPosition.X") == "4"; }))
+        << Shown("GeneralPosition.X") << " / " << Shown("GeneralPosition.Y");
 }
 
 TEST_F(GridTest, MissingCategoryIsHiddenAndMissingPropertyHasNoRow)
