@@ -76,6 +76,24 @@ TEST(MultiProperty, GridRowsFromBothKinds)
     EXPECT_EQ(S(bxProperty::GetRowText(row.get())), "");
 }
 
+TEST(MultiProperty, RowsWithoutSubValuesAtTopOfGrid)
+{
+    // A parent row without children directly under the grid's root must still count as
+    // the parent row: neither the edit nor the merge may treat the root as its parent.
+    dxGridFrame frame;
+    for (bool isFloat : {true, false})
+    {
+        auto p = MakeMulti(isFloat, isFloat ? "F" : "I", Labels({}));
+        auto other = MakeMulti(isFloat, isFloat ? "F" : "I", Labels({}));
+        wxPGProperty* row = p->AddPropertyToPropertyGrid(frame.Grid());
+        frame.Grid()->SetPropertyValue(row, wxString("1, 2"));
+        EXPECT_FALSE(p->SetValueFromGrid(row, nullptr));
+        other->MergeIntoGridProperty(row);
+        EXPECT_FALSE(row->IsValueUnspecified());
+        EXPECT_EQ(S(row->GetValueAsString()), "1, 2");
+    }
+}
+
 TEST(MultiProperty, HasChildNameIsExact)
 {
     bxMultiFloatProperty p(nullptr, "Position", Labels({"X", "Y"}));
