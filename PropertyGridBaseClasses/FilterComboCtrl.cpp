@@ -106,6 +106,10 @@ bxFilterComboCtrl::bxFilterComboCtrl(wxWindow* parent, wxWindowID id, bxObjectWi
     row->Add(m_Text, 1, wxEXPAND | wxALL, 0);
     m_DropButton = new wxButton(this, ID_DROP, wxT("v"), wxDefaultPosition,
                                 wxSize(static_cast<int>(28 * scale), height), 0, wxDefaultValidator, wxT("button"));
+    // Themes that pad buttons more than the narrow "v" allows get their minimum width.
+    const wxSize best = m_DropButton->GetBestSize();
+    if (best.x > m_DropButton->GetSize().x)
+        m_DropButton->SetMinSize(wxSize(best.x, height));
     row->Add(m_DropButton, 0, wxLEFT, 3);
     if (withRefreshButton)
     {

@@ -369,6 +369,20 @@ TEST_F(FilterPanelTest, HistoryOfTwentyAndChoosingARow)
     EXPECT_EQ(m_Panel->GetQueryExpression(), wxT("f21"));
 }
 
+TEST_F(FilterPanelTest, DropButtonShowsTheHistory)
+{
+    Make(false);
+    m_Panel->StoreFilter(wxT("lamp"));
+    wxCommandEvent click(wxEVT_BUTTON, bxFilterComboCtrl::ID_DROP);
+    click.SetEventObject(m_Panel->GetDropButton());
+    m_Panel->GetDropButton()->ProcessWindowEvent(click);
+    ASSERT_TRUE(dxWaitUntil([this] { return m_Panel->GetComboBox()->IsPopupShown(); }));
+    EXPECT_TRUE(m_Panel->GetPopup()->IsShownOnScreen());
+    m_Panel->GetPopup()->ChooseRow(0);
+    ASSERT_TRUE(dxWaitUntil([this] { return !m_Panel->GetComboBox()->IsPopupShown(); }));
+    EXPECT_EQ(Field()->GetValue(), wxT("lamp"));
+}
+
 TEST_F(FilterPanelTest, BaseFilterIsAFurtherBlock)
 {
     Make(false, wxT("Type==lamp"), true);
