@@ -1,6 +1,7 @@
 // Objects with properties: categories and names, XML persistence against a fixture,
 // modified notifications, copying, column lists and the set-level tag stream.
 #include "PropertyGridBaseClasses/IntProperty.h"
+#include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
 #include "tests/properties/DeviceLikeObject.h"
 #include "tests/support/GuiTest.h"
@@ -9,6 +10,7 @@
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
@@ -362,4 +364,36 @@ TEST(ObjectWithProperties, WholeObjectNestedInsideALargerStream)
     EXPECT_EQ(Values(read), Values(written));
     ASSERT_TRUE(reader.Next());
     EXPECT_EQ(reader.GetText(), "after");
+}
+
+TEST(ObjectWithProperties, EveryPropertyAppendsItsRowToAGrid)
+{
+    dxDeviceLikeObject device;
+    device.FillDistinct(4);
+    device.m_Port2Category.SetExpanded(false, "Port 2");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "grid");
+    auto* grid = new bxPropertyGrid(frame);
+    for (bxProperty* p : *device.GetProperties())
+        ASSERT_TRUE(p->AddPropertyToPropertyGrid(grid)) << p->GetName();
+
+    wxPGProperty* category = grid->GetProperty("Port 1");
+    ASSERT_TRUE(category);
+    EXPECT_TRUE(category->IsCategory());
+    wxPGProperty* id = grid->GetProperty("Port_1Universe ID");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->GetParent(), category);
+    EXPECT_EQ(id->GetValueAsString(0), "12");
+    EXPECT_EQ(grid->GetProperty("GenericName")->GetValueAsString(0), device.m_DeviceName.GetValue());
+    EXPECT_EQ(grid->GetProperty("Port_1Universe Type")->GetValueAsString(0), "sACN");
+    EXPECT_EQ(grid->GetProperty("Port_1Mode")->GetValueAsString(0), "True");
+    EXPECT_FALSE(grid->GetProperty("Port 2")->IsExpanded());
+
+    // The grid setters read rows that live in a grid the same way.
+    grid->SetPropertyValue("GenericName", "Edited");
+    device.m_DeviceName.SetValueFromGrid(grid->GetProperty("GenericName"), nullptr);
+    EXPECT_EQ(device.m_DeviceName.GetValue(), "Edited");
+    EXPECT_EQ(device.m_DeviceName.GetChangeConfirmation(grid->GetProperty("GenericName")),
+              "Are you sure you want to change the Name from 'Edited' to 'Edited'?");
+    frame->Destroy();
+    dxProcessEvents();
 }
