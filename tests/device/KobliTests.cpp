@@ -95,6 +95,10 @@ TEST(Kobli, StartsWithTheDefaults)
     EXPECT_EQ(kobli.m_MacAddress, (std::array<std::uint8_t, 6>{}));
     EXPECT_EQ(kobli.m_SerialNumber, 0u);
     EXPECT_EQ(kobli.GetTypeName(), "Kobli");
+    // Known to the run-time type system, but not creatable by class name.
+    EXPECT_STREQ(kobli.GetClassInfo()->GetClassName(), wxT("dxKobli"));
+    EXPECT_TRUE(kobli.IsKindOf(wxCLASSINFO(bxObjectWithProperties)));
+    EXPECT_EQ(wxCreateDynamicObject("dxKobli"), nullptr);
     EXPECT_EQ(kobli.GetConfig(), dxKobliConfig());
 
     kobli.m_DeviceName.SetValue("0123456789ABCDEFGHIJ");
