@@ -34,7 +34,7 @@ case "$mode" in
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
   fuzz)
-    CC=clang CXX=clang++ kobli_build build-fuzz -DKOBLI_FUZZ=ON -DKOBLI_TESTS=OFF -DKOBLI_BENCH=OFF \
+    CC=clang CXX=clang++ KOBLI_TARGET=fuzzers kobli_build build-fuzz -DKOBLI_FUZZ=ON -DKOBLI_TESTS=OFF -DKOBLI_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     exec scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds" ;;

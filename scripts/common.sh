@@ -32,9 +32,10 @@ kobli_install_deps() {
   fi
 }
 
-# kobli_build DIR [cmake options...]: configures (once) and builds DIR.
+# kobli_build DIR [cmake options...]: configures and builds DIR.
+# KOBLI_TARGET, when set, builds only that target.
 kobli_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"$(nproc)" ${KOBLI_TARGET:+--target "$KOBLI_TARGET"}
 }
