@@ -286,12 +286,20 @@ TEST_F(GridTest, ChangeThroughOneGridRebuildsAnotherGridButNotItself)
     Settle(grid);
     Settle(other);
 
+    // A rebuilt grid has new rows, without the mark set here.
+    int mark = 0;
+    auto marked = [&mark](bxPropertyGrid* g) {
+        wxPGProperty* row = g->GetPropertyByName("GeneralLevel");
+        return row && row->GetClientData() == &mark;
+    };
+    grid->GetPropertyByName("GeneralLevel")->SetClientData(&mark);
+    other->GetPropertyByName("GeneralLevel")->SetClientData(&mark);
+
     ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(6L)));
     EXPECT_EQ(thing.level.GetValue(), 6);
-    dxProcessEvents();  // the notices arrive; no timer tick is needed for the marks
-    EXPECT_FALSE(grid->IsDirty());
-    EXPECT_TRUE(other->IsDirty());
-    Settle(other);
+    EXPECT_TRUE(dxWaitUntil([&] { return !marked(other); })) << "the other grid was not rebuilt";
+    dxRunEventsFor(300);
+    EXPECT_TRUE(marked(grid)) << "the grid that made the change rebuilt itself";
     EXPECT_EQ(Shown("GeneralLevel", other), "6");
     EXPECT_EQ(Shown("GeneralLevel"), "6");
 }
@@ -431,6 +439,8 @@ TEST_F(GridTest, UndoAndRedoOfAThreeObjectChangeThroughASharedController)
     Settle(grid);
     for (Thing* t : {&a, &b, &c})
         t->AddHandler(&recorder);
+    int mark = 0;
+    grid->GetPropertyByName("GeneralLevel")->SetClientData(&mark);
 
     undo.Undo();
     EXPECT_EQ(a.level.GetValue(), 1);
@@ -440,7 +450,8 @@ TEST_F(GridTest, UndoAndRedoOfAThreeObjectChangeThroughASharedController)
     ASSERT_EQ(recorder.seen.size(), 3u);
     EXPECT_EQ(recorder.seen[0].object, &a);
     EXPECT_EQ(recorder.seen[2].object, &c);
-    EXPECT_TRUE(grid->IsDirty()) << "an undo rebuilds every grid showing the objects";
+    EXPECT_TRUE(dxWaitUntil([&] { return grid->GetPropertyByName("GeneralLevel")->GetClientData() != &mark; }))
+        << "an undo rebuilds every grid showing the objects";
     Settle(grid);
     EXPECT_EQ(Shown("GeneralLevel"), "<..>");
 
