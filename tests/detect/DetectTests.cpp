@@ -201,6 +201,17 @@ TEST_F(MainWindowWithNode, ExitWithoutNodeMakesNoExchange)
     EXPECT_TRUE(dxDialogs().seen.empty());
 }
 
+TEST_F(MainWindowWithNode, CloseBoxNeverProgramsTheNode)
+{
+    PlugIn();
+    WaitConnected();
+    g_Kobli->m_DeviceName.SetValue("Not sent");
+    frame->Close(false);
+    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
+    EXPECT_EQ(node->setCount, 0);
+    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "Stage left");
+}
+
 // Time from a node appearing to the Detect page showing it, over 20 appearances at
 // arbitrary moments of the one-second tick. Bounded by the two timers (1.1 s).
 TEST_F(MainWindowWithNode, AppearanceToDetectPageTiming)
