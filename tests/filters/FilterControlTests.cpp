@@ -269,6 +269,12 @@ TEST_F(FilterPanelTest, CompletionCandidatesCycleAndEnterStoresTheTypedText)
     EXPECT_EQ(m_Panel->GetSuggestion(), wxT("mp"));
     EXPECT_EQ(Field()->GetInsertionPoint(), 2);
     EXPECT_EQ(m_Panel->GetQueryExpression(), wxT("la"));
+    // Typed characters in the text colour, the suggestion in light grey.
+    wxTextAttr typedStyle, suggestionStyle;
+    ASSERT_TRUE(Field()->GetStyle(1, typedStyle));
+    ASSERT_TRUE(Field()->GetStyle(3, suggestionStyle));
+    EXPECT_EQ(typedStyle.GetTextColour(), *wxBLACK);
+    EXPECT_EQ(suggestionStyle.GetTextColour(), wxColour(192, 192, 192));
 
     sim.Char(WXK_UP);
     ASSERT_TRUE(dxWaitUntil([this] { return m_Panel->GetSuggestion() == wxT("mp post"); }));
