@@ -85,9 +85,10 @@ bxFilterComboBox::bxFilterComboBox(wxWindow* parent, wxWindowID id, bxObjectWith
     SetPopupControl(m_Popup);
     m_Popup->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, -1);
 
-    SetToolTip(autoComplete ? _("Press Enter to store the filter")
-                            : _("Press right arrow to accept the auto complete suggestion, press enter to store "
-                                "the filter"));
+    // The arrow-key hint belongs to the control that shows suggestions.
+    SetToolTip(autoComplete ? _("Press right arrow to accept the auto complete suggestion, press enter to store "
+                                "the filter")
+                            : _("Press Enter to store the filter"));
     SetPopupMaxHeight(kRowHeight);
 
     Bind(wxEVT_TEXT, &bxFilterComboBox::OnText, this);

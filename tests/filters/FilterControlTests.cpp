@@ -180,6 +180,15 @@ TEST_F(FilterComboBoxTest, HistoryKeepsTenNewestFirst)
     EXPECT_EQ(m_Combo->GetHistory().size(), 10u);
 }
 
+TEST_F(FilterControlTest, ComboBoxToolTipFitsItsMode)
+{
+    auto* completing = new bxFilterComboBox(m_Frame, wxID_ANY, &m_Source, wxString(), nullptr, true);
+    auto* plain = new bxFilterComboBox(m_Frame, wxID_ANY, &m_Source, wxString(), nullptr, false);
+    EXPECT_EQ(completing->GetToolTipText(),
+              wxT("Press right arrow to accept the auto complete suggestion, press enter to store the filter"));
+    EXPECT_EQ(plain->GetToolTipText(), wxT("Press Enter to store the filter"));
+}
+
 TEST_F(FilterComboBoxTest, ChoosingAHistoryRowMovesItToTheFront)
 {
     for (const char* filter : {"one", "two", "three"})
