@@ -275,6 +275,15 @@ void bxPropertyGrid::RefreshValues()
     if (objects.empty())
         return;
 
+    struct Row
+    {
+        wxPGProperty* row;
+        wxString name;
+        bxProperty* firstProperty;
+        int firstFlags;
+        bool differs;
+    };
+    std::vector<Row> rows;
     for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_NORMAL | wxPG_IT_CHILDREN(wxPG_PROP_AGGREGATE));
          !it.AtEnd(); ++it)
     {
@@ -284,36 +293,41 @@ void bxPropertyGrid::RefreshValues()
         const wxPGProperty* parent = row->GetParent();
         if (parent && !parent->IsCategory() && !parent->IsRoot())
             continue;
-        const wxString name = row->GetName();
-        bool differs = false;
-        bxProperty* firstProperty = nullptr;
-        int firstFlags = 0;
-        for (size_t k = 0; k < objects.size(); ++k)
+        rows.push_back({row, row->GetName(), nullptr, 0, false});
+    }
+
+    // Object by object (their properties stay in cache), each row in turn; per row the
+    // objects are still seen in order, the first one setting the reference.
+    for (size_t k = 0; k < objects.size(); ++k)
+    {
+        bxObjectWithProperties* object = objects[k];
+        const bool changed = object->IsPropertyChanged();
+        for (Row& entry : rows)
         {
-            bxObjectWithProperties* object = objects[k];
-            bxProperty* property = object->FindProperty(name);
+            wxPGProperty* row = entry.row;
+            bxProperty* property = object->FindProperty(entry.name);
             if (k == 0)
             {
-                firstProperty = property;
-                firstFlags = property ? property->GetFlags() : 0;
+                entry.firstProperty = property;
+                entry.firstFlags = property ? property->GetFlags() : 0;
             }
-            else if (property && firstProperty &&
-                     (property->Compare(firstProperty) != 0 || property->GetFlags() != firstFlags))
+            else if (property && entry.firstProperty &&
+                     (property->Compare(entry.firstProperty) != 0 || property->GetFlags() != entry.firstFlags))
             {
-                differs = true;
+                entry.differs = true;
             }
             if (!property)
                 continue;
-            if (differs)
+            if (entry.differs)
             {
                 // Once the objects disagree the row reads "<..>", whatever comes after.
                 if (!row->IsValueUnspecified())
                     row->SetValueToUnspecified();
-                if (object->IsPropertyChanged())
+                if (changed)
                     property->SetChanged(false);
                 continue;
             }
-            if (!object->IsPropertyChanged() || !property->IsChanged())
+            if (!changed || !property->IsChanged())
                 continue;
             wxVariant value = property->GetVariant();
             if (!value.IsNull())
