@@ -12,7 +12,7 @@
 #include <memory>
 
 #ifdef __WINDOWS__
-#include <windows.h>
+#include <wx/msw/wrapwin.h>
 #else
 #include <sys/stat.h>
 #include <sys/types.h>

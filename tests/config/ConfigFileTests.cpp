@@ -10,8 +10,11 @@
 
 #include <csignal>
 #include <string>
+
+#ifndef __WINDOWS__
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -231,6 +234,7 @@ TEST(ConfigFile, TwoKobliElementsApplyInOrder)
     EXPECT_EQ(kobli.m_Port1UniverseType.GetValue(), 1);
 }
 
+#ifndef __WINDOWS__
 // A full disk or a size limit stops the write half-way; the file that was there stays
 // exactly as it was and no temporary file is left behind.
 TEST(ConfigFile, AFailedWriteLeavesTheExistingFileAlone)
@@ -257,6 +261,8 @@ TEST(ConfigFile, AFailedWriteLeavesTheExistingFileAlone)
     EXPECT_EQ(FilesIn(dir.Path()), wxArrayString(1, &path));
 }
 
+#endif
+
 TEST(ConfigFile, UnwritablePlacesAreReportedNamingTheFile)
 {
     dxTempDir dir;
@@ -274,6 +280,7 @@ TEST(ConfigFile, UnwritablePlacesAreReportedNamingTheFile)
     EXPECT_EQ(FilesIn(dir.Path()).size(), 0u);
 }
 
+#ifndef __WINDOWS__
 TEST(ConfigFile, ReplacingAFileKeepsItsPermissions)
 {
     dxTempDir dir;
@@ -287,5 +294,7 @@ TEST(ConfigFile, ReplacingAFileKeepsItsPermissions)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(ReadBytes(path), Fixture("default.kob"));
 }
+
+#endif
 
 }  // namespace
