@@ -110,5 +110,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         pool.GetMarkers();
     }
+
+    // Tokens as the sorted values themselves: the text order need not be transitive
+    // (item2 < item10 < item1b < item2), and the pool must stay whole all the same.
+    std::vector<std::unique_ptr<FuzzItem>> valued;
+    for (const wxString& block : blocks)
+        for (const wxString& token : bxObjectFilter::SplitEscaped(block, wxT('+')))
+            if (valued.size() < 24)
+                valued.push_back(std::make_unique<FuzzItem>(token, wxString(), wxString(), static_cast<int>(valued.size())));
+    bxSortedPool byName(wxT("Name, Count"), 100);
+    for (size_t i = 0; i < valued.size(); ++i)
+        byName.AddSorted(valued[i].get(), false, i % 2 == 0);
+    for (size_t i = 0; i < valued.size(); i += 3)
+        byName.RemoveSorted(valued[i].get());
+    for (size_t i = 0; i < valued.size(); i += 3)
+        byName.AddSorted(valued[i].get(), false, true);
+    if (byName.GetCount() != static_cast<int>(valued.size()))
+        std::abort();
+    byName.GetMarkers();
+    byName.Resort();
+    byName.Clear(false);
     return 0;
 }
