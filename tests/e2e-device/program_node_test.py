@@ -10,6 +10,8 @@ import struct
 import sys
 import tempfile
 
+# The shared driver lives in tests/e2e beside this group.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from kobli_e2e import KobliApp, fail, run, text_of, wait_until
 
 FOUND = "I found my Kobli!\nIts name is 'Stage left'"
