@@ -30,9 +30,12 @@ WX_DECLARE_LIST(bxUndoProperyList, bxUndoList);
 // change, then change the values. Undo/Redo restore a step and post
 // bxEVT_PROPERTY_CHANGED (no client data, empty text) to each record's owner.
 //
-// The controller must outlive nothing it records: a destroyed property or object has to
-// be forgotten first (RemoveProperty / RemoveObject), which the property and object
-// destructors do for the controller of their owner.
+// Records must not outlive their properties: a property or object that is destroyed is
+// forgotten first (RemoveProperty / RemoveObject), which the property and object
+// destructors do for their owner's controller. So objects must be detached from (or
+// destroyed before) a controller that goes away. A record dropped from a property's
+// own destructor is freed by a fresh, ownerless property of the recorded kind (created
+// through its class information), so every kind's DeleteValue must work on any instance.
 class bxUndoController : public wxObject
 {
 public:
