@@ -169,10 +169,10 @@ void bxFilterComboBox::SendChanged()
     m_NotifyHandler->ProcessEvent(changed);
 }
 
-void bxFilterComboBox::OnText(wxCommandEvent& event)
+void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
 {
     wxTextCtrl* text = GetTextCtrl();
-    if (!text || event.GetEventObject() == m_Popup)
+    if (!text)
         return;
     const long insertion = text->GetInsertionPoint();
     if (m_AutoComplete)
