@@ -311,6 +311,10 @@ TEST_F(GridTest, ChangesMadeInCodeRefreshValuesWithoutRebuildOrChangeEvents)
     grid->AddObject(&b);
     Settle(grid);
     wxPGProperty* row = grid->GetPropertyByName("GeneralLevel");
+    int mark = 0;
+    row->SetClientData(&mark);
+    dxRunEventsFor(350);
+    EXPECT_EQ(grid->GetPropertyByName("GeneralLevel")->GetClientData(), &mark) << "idle ticks rebuilt the rows";
     a.ResetChanged();
     b.ResetChanged();
 
@@ -322,7 +326,7 @@ TEST_F(GridTest, ChangesMadeInCodeRefreshValuesWithoutRebuildOrChangeEvents)
     dxProcessEvents();
     EXPECT_FALSE(grid->IsDirty());
     ASSERT_TRUE(dxWaitUntil([&] { return Shown("GeneralLevel") == "3"; }));
-    EXPECT_EQ(grid->GetPropertyByName("GeneralLevel"), row) << "values refreshed in place";
+    EXPECT_EQ(grid->GetPropertyByName("GeneralLevel")->GetClientData(), &mark) << "values refreshed in place";
     EXPECT_FALSE(a.IsPropertyChanged());
     EXPECT_FALSE(a.level.IsChanged());
 
@@ -542,4 +546,18 @@ TEST_F(GridTest, GridsAndObjectsMayDieInEitherOrder)
     grid->AddObject(thing.get());
     grid->ClearObjects();
     EXPECT_EQ(thing->GetHandlers().GetCount(), 0u);
+}
+
+TEST_F(GridTest, GridCreatedByClassNameRunsItsTimerOnceCreated)
+{
+    auto* made = wxDynamicCast(wxCreateDynamicObject("bxPropertyGrid"), bxPropertyGrid);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->Create(grid->GetParent(), wxID_ANY, wxDefaultPosition, wxSize(300, 300)));
+    EXPECT_EQ(made->GetUnspecifiedValueAppearance().GetText(), "<..>");
+    Thing thing(12);
+    made->AddObject(&thing);
+    ASSERT_TRUE(dxWaitUntil([&] { return made->GetPropertyByName("GeneralLevel") != nullptr; }));
+    EXPECT_EQ(Shown("GeneralLevel", made), "12");
+    made->Destroy();
+    dxProcessEvents();
 }
