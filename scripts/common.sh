@@ -7,7 +7,7 @@ KOBLI_PACKAGES=(
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
+  xvfb xauth x11-utils dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
   fonts-dejavu-core
   locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
   g++-mingw-w64-x86-64-posix wine64   # the HID link's Windows probe (tests/hid)

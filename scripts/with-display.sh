@@ -10,20 +10,32 @@ cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
   if [ -n "${own_dbus_pid:-}" ]; then kill "$own_dbus_pid" 2>/dev/null; fi
-  rm -f "${displayfile:-}"
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  displayfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-  started+=($!)
-  for _ in $(seq 1 100); do
-    [ -s "$displayfile" ] && break
-    sleep 0.1
+  # A random display number above the usual ones keeps clear of other X servers on the
+  # machine, including one that is still shutting down (it would remove a new server's
+  # socket of the same number).
+  for _ in $(seq 1 20); do
+    n=$((RANDOM % 800 + 100))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      started+=("$xvfb_pid")
+      export DISPLAY=":$n"
+      break
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
   done
-  if [ ! -s "$displayfile" ]; then echo "with-display: Xvfb did not start" >&2; exit 1; fi
-  export DISPLAY=":$(head -n1 "$displayfile")"
+  if [ -z "${DISPLAY:-}" ]; then echo "with-display: Xvfb did not start" >&2; exit 1; fi
 fi
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
@@ -31,6 +43,13 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   own_dbus_pid=$DBUS_SESSION_BUS_PID
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   started+=($!)
+  # A program that starts while the launcher is still setting up fails to open the
+  # display; wait until the accessibility bus answers.
+  for _ in $(seq 1 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && break
+    sleep 0.05
+  done
 fi
 export GTK_MODULES=gail:atk-bridge NO_AT_BRIDGE=0
 
