@@ -487,11 +487,17 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
                 row->SetValueFromString(property->GetValueAsString(0), wxPG_PROGRAMMATIC_VALUE);
             object->SetPropertyChanged(true, this);
             object->NotifyDirect(bxEVT_PROPERTY_CHANGED, this, property->GetId(), wxString());
-            if (property->IsNotify())
-                object->OnPropertyChangedByName(property->GetName());
             ++position;
             previous = property;
             previousObject = object;
+            if (property->IsNotify())
+            {
+                object->OnPropertyChangedByName(property->GetName());
+                // The hook is the owner's code and may remove or destroy objects.
+                DropDestroyedObjects();
+                if (!m_Objects.Find(object))
+                    previous = nullptr;
+            }
         }
         m_Busy = false;
     }

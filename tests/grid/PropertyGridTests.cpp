@@ -561,3 +561,34 @@ TEST_F(GridTest, GridCreatedByClassNameRunsItsTimerOnceCreated)
     made->Destroy();
     dxProcessEvents();
 }
+
+TEST_F(GridTest, NotifyFlagCallsTheOwnersHookWhichMayDestroyAnotherShownObject)
+{
+    struct Hooked : Thing
+    {
+        std::vector<wxString> names;
+        std::unique_ptr<Thing>* victim = nullptr;
+        Hooked() : Thing(1, bxPROP_NOTIFY) {}
+        void OnPropertyChangedByName(const wxString& changed) override
+        {
+            names.push_back(changed);
+            if (victim)
+                victim->reset();
+        }
+    };
+    Hooked hooked;
+    auto victim = std::make_unique<Thing>(2, bxPROP_NOTIFY);
+    Thing third(3, bxPROP_NOTIFY);
+    hooked.victim = &victim;
+    grid->AddObject(&hooked);
+    grid->AddObject(victim.get());
+    grid->AddObject(&third);
+    Settle(grid);
+
+    ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(6L)));
+    ASSERT_EQ(hooked.names.size(), 1u);
+    EXPECT_EQ(hooked.names[0], "GeneralLevel");
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_EQ(third.level.GetValue(), 6);
+    EXPECT_EQ(grid->GetObjectCount(), 2u);
+}
