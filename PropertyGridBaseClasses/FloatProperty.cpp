@@ -163,3 +163,12 @@ bool bxFloatProperty::EqualsTlv(bxTlv& stream)
     double value = 0.0;
     return bxParseDouble(ReadTlvString(stream), &value) && static_cast<float>(value) == m_Value;
 }
+
+bool bxFloatProperty::CopyValuesFrom(bxProperty* other)
+{
+    auto* source = dynamic_cast<bxFloatProperty*>(other);
+    if (!source)
+        return false;
+    SetValue(source->GetValue());
+    return true;
+}

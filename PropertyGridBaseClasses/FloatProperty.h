@@ -36,6 +36,8 @@ public:
     // The variant's floating-point reading (a text that is not exactly one number
     // gives 0), rounded to single precision, through SetValue(float).
     void SetValue(wxVariant value, int index) override;
+    // From another float property: the exact value (the value text has two decimals).
+    bool CopyValuesFrom(bxProperty* other) override;
     // Unspecified row when it is null, not a double, or a different number.
     void MergeIntoGridProperty(wxPGProperty* gridProperty) override;
     // "%.2f" of the value, whatever the flags.

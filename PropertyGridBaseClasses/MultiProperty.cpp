@@ -317,15 +317,15 @@ wxString bxMultiProperty::GetChildValueAsString(int /*index*/)
     return GetValueAsString(0);
 }
 
-void bxMultiProperty::CopyValuesFrom(bxProperty* other)
+bool bxMultiProperty::CopyValuesFrom(bxProperty* other)
 {
-    bxMultiProperty* source = other && other != this && other->IsMulti() ? dynamic_cast<bxMultiProperty*>(other)
-                                                                         : nullptr;
+    bxMultiProperty* source = other && other->IsMulti() ? dynamic_cast<bxMultiProperty*>(other) : nullptr;
     if (!source)
-        return;
+        return false;
     const int count = std::min(UsableCount(), source->UsableCount());
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; source != this && i < count; ++i)
         SetChildNumber(i, source->GetChildNumber(i));
+    return true;
 }
 
 wxArrayString bxMultiProperty::GetChildLabels()

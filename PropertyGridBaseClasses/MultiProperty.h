@@ -103,8 +103,8 @@ public:
     // GetValueAsString(0); the index is not used.
     virtual wxString GetChildValueAsString(int index);
     // Takes the sub-values of another multi-value property position by position (as
-    // many as both have) through the typed setters; anything else is ignored.
-    void CopyValuesFrom(bxProperty* other) override;
+    // many as both have) through the typed setters; false for any other property.
+    bool CopyValuesFrom(bxProperty* other) override;
     virtual wxArrayString GetChildLabels();
     // The labels themselves. Changing their number does not resize the sub-values.
     virtual wxArrayString& GetChildLabelArray();

@@ -53,9 +53,7 @@ void bxObjectWithProperties::CopyFrom(bxObjectWithProperties* other)
         bxProperty* q = other->FindProperty(p->GetName());
         if (!q)
             continue;
-        if (q->IsMulti())
-            p->CopyValuesFrom(q);
-        else
+        if (!p->CopyValuesFrom(q))
             p->SetValue(wxVariant(q->GetValueAsString(0), wxEmptyString), 0);
         p->SetFlags(q->GetFlags());
     }

@@ -330,8 +330,9 @@ bool bxProperty::HasChildName(const wxString&)
     return false;
 }
 
-void bxProperty::CopyValuesFrom(bxProperty*)
+bool bxProperty::CopyValuesFrom(bxProperty*)
 {
+    return false;
 }
 
 wxString bxProperty::MakeXmlName(const wxString& text) const

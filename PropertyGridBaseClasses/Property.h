@@ -151,11 +151,14 @@ public:
     virtual bool EqualsTlv(bxTlv& stream);
     // 33.
     virtual bool IsAtPosition(int position);
-    // Hooks that the multi-value kinds override: whether `fullName` names one of the
-    // property's parts (FindProperty asks it), and taking all parts of another
-    // multi-value property (CopyFrom uses it). The base answers false / does nothing.
+    // Whether `fullName` names one of the property's parts (FindProperty asks it); the
+    // multi-value kinds override it, the base answers false.
     virtual bool HasChildName(const wxString& fullName);
-    virtual void CopyValuesFrom(bxProperty* other);
+    // Takes the value of `other` directly, without its value text, and returns true;
+    // false when this kind has no such copy for `other` (the base), and CopyFrom then
+    // passes the value as text. Kinds whose value text rounds (float, multi-value) copy
+    // directly so that copying an object loses nothing.
+    virtual bool CopyValuesFrom(bxProperty* other);
 
     // ---- non-virtual ---------------------------------------------------------------
     const wxString& GetName() const { return m_Name; }

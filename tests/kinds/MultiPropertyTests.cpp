@@ -581,6 +581,17 @@ TEST(MultiProperty, CopyFromTakesSubValues)
     EXPECT_TRUE(target.m_Position.IsChanged());
 }
 
+// The value texts round (floats show two decimals); copying must not.
+TEST(MultiProperty, CopyFromKeepsFullPrecision)
+{
+    dxShapeObject source, target;
+    source.m_Scale.SetValue(1.2345f);
+    source.m_Position.SetValue(0.125f, 1);
+    target.CopyFrom(&source);
+    EXPECT_EQ(target.m_Scale.GetValue(), 1.2345f);
+    EXPECT_EQ(target.m_Position.GetValue(1), 0.125f);
+}
+
 TEST(MultiProperty, CreatedByClassName)
 {
     for (const char* name : {"bxMultiFloatProperty", "bxMultiIntProperty"})
