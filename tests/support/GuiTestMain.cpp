@@ -48,6 +48,8 @@ protected:
         {
             seen.message = box->GetMessage();
             seen.title = box->GetTitle();
+            // GTK message boxes keep their wxOK/wxCENTRE/... bits here, not in the window style.
+            seen.style = box->GetMessageDialogStyle();
         }
         if (auto* files = dynamic_cast<wxFileDialogBase*>(dialog))
         {
