@@ -190,6 +190,8 @@ TEST_F(ConfigFlow, UnusableFilesAreReportedAndChangeNothing)
         ASSERT_EQ(dxDialogs().Messages().size(), 1u);
         const dxSeenDialog& box = dxDialogs().seen.back();
         EXPECT_EQ(box.title, "Error");
+        EXPECT_TRUE(box.style & wxOK);
+        EXPECT_TRUE(box.style & wxCENTRE);
         if (*c.message)
         {
             EXPECT_EQ(box.message, c.message);
