@@ -45,11 +45,21 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   started+=($!)
   # A program that starts while the launcher is still setting up fails to open the
   # display; wait until the accessibility bus answers.
+  a11y_bus=
   for _ in $(seq 1 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-      >/dev/null 2>&1 && break
+    a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [ -n "$a11y_bus" ] && break
     sleep 0.05
   done
+  # Likewise for the registry daemon, which the first accessible program would
+  # otherwise start while GTK is still opening the display.
+  if [ -n "$a11y_bus" ]; then
+    for _ in $(seq 1 100); do
+      dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
+        org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+  fi
 fi
 export GTK_MODULES=gail:atk-bridge NO_AT_BRIDGE=0
 
