@@ -1,5 +1,6 @@
 #include "PropertyGridBaseClasses/EditEnumProperty.h"
 
+#include "PropertyGridBaseClasses/ChoiceRules.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
 
@@ -10,30 +11,6 @@
 #include <wx/xml/xml.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(bxEditEnumProperty, bxObject);
-
-namespace {
-struct EditEnumCopy
-{
-    int value;
-    int index;
-    wxString text;
-};
-
-int ChoiceWithValue(const wxPGChoices& choices, int value)
-{
-    for (unsigned i = 0; i < choices.GetCount(); ++i)
-        if (choices.GetValue(i) == value)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int TruncatedToInt(double value)
-{
-    if (!(value > INT_MIN - 1.0))
-        return value != value ? 0 : INT_MIN;
-    return value >= INT_MAX + 1.0 ? INT_MAX : static_cast<int>(value);
-}
-}  // namespace
 
 bxEditEnumProperty::bxEditEnumProperty()
 {
@@ -81,7 +58,7 @@ void bxEditEnumProperty::SetValue(int value)
                      wxOK | wxCENTRE, nullptr);
         return;
     }
-    const int index = ChoiceWithValue(m_Choices, value);
+    const int index = bxChoiceWithValue(m_Choices, value);
     if (value != m_Value || index != m_Index)
         m_Changed = true;
     m_Value = value;
@@ -130,22 +107,17 @@ bool bxEditEnumProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty
 
 void* bxEditEnumProperty::CloneValue()
 {
-    return new EditEnumCopy{m_Value, m_Index, m_Text};
+    return bxChoiceCopy::Make(m_Value, m_Index, m_Text);
 }
 
 void bxEditEnumProperty::RestoreValue(const void* copy)
 {
-    if (!copy)
-        return;
-    const auto* saved = static_cast<const EditEnumCopy*>(copy);
-    m_Value = saved->value;
-    m_Index = saved->index;
-    m_Text = saved->text;
+    bxChoiceCopy::Restore(copy, &m_Value, &m_Index, &m_Text);
 }
 
 void bxEditEnumProperty::DeleteValue(void* copy)
 {
-    delete static_cast<EditEnumCopy*>(copy);
+    bxChoiceCopy::Delete(copy);
 }
 
 void bxEditEnumProperty::SetValue(wxVariant value, int)
@@ -158,7 +130,7 @@ void bxEditEnumProperty::SetValue(wxVariant value, int)
     double number = 0.0;
     int index = -1;
     if (!text || bxParseDouble(value.GetString(), &number))
-        index = ChoiceWithValue(m_Choices, TruncatedToInt(text ? number : bxVariantToDouble(value)));
+        index = bxChoiceWithValue(m_Choices, bxTruncatedToInt(text ? number : bxVariantToDouble(value)));
     else
         index = m_Choices.Index(value.GetString());
     if (index >= 0)

@@ -1,5 +1,6 @@
 #include "PropertyGridBaseClasses/EnumProperty.h"
 
+#include "PropertyGridBaseClasses/ChoiceRules.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
@@ -8,33 +9,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
-#include <climits>
-
 wxIMPLEMENT_DYNAMIC_CLASS(bxEnumProperty, bxObject);
-
-namespace {
-struct EnumCopy
-{
-    int value;
-    int index;
-    wxString text;
-};
-
-int ChoiceWithValue(const wxPGChoices& choices, int value)
-{
-    for (unsigned i = 0; i < choices.GetCount(); ++i)
-        if (choices.GetValue(i) == value)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int TruncatedToInt(double value)
-{
-    if (!(value > INT_MIN - 1.0))
-        return value != value ? 0 : INT_MIN;
-    return value >= INT_MAX + 1.0 ? INT_MAX : static_cast<int>(value);
-}
-}  // namespace
 
 bxEnumProperty::bxEnumProperty()
 {
@@ -61,7 +36,7 @@ void bxEnumProperty::SetValue(int value)
     if (value != m_Value)
         m_Changed = true;
     m_Value = value;
-    const int index = ChoiceWithValue(m_Choices, value);
+    const int index = bxChoiceWithValue(m_Choices, value);
     m_Text = index >= 0 ? m_Choices.GetLabel(static_cast<unsigned>(index)) : wxString(_("?"));
 }
 
@@ -89,22 +64,17 @@ bool bxEnumProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty*)
 
 void* bxEnumProperty::CloneValue()
 {
-    return new EnumCopy{m_Value, m_ChoiceIndex, m_Text};
+    return bxChoiceCopy::Make(m_Value, m_ChoiceIndex, m_Text);
 }
 
 void bxEnumProperty::RestoreValue(const void* copy)
 {
-    if (!copy)
-        return;
-    const auto* saved = static_cast<const EnumCopy*>(copy);
-    m_Value = saved->value;
-    m_ChoiceIndex = saved->index;
-    m_Text = saved->text;
+    bxChoiceCopy::Restore(copy, &m_Value, &m_ChoiceIndex, &m_Text);
 }
 
 void bxEnumProperty::DeleteValue(void* copy)
 {
-    delete static_cast<EnumCopy*>(copy);
+    bxChoiceCopy::Delete(copy);
 }
 
 void bxEnumProperty::SetValue(wxVariant value, int)
@@ -112,9 +82,9 @@ void bxEnumProperty::SetValue(wxVariant value, int)
     if (value.IsNull() || !m_Owner)
         return;
     m_Owner->UpdateChoices(this, m_Choices);
-    const int wanted = TruncatedToInt(bxVariantToDouble(value));
+    const int wanted = bxTruncatedToInt(bxVariantToDouble(value));
     const int oldValue = m_Value, oldIndex = m_ChoiceIndex;
-    int index = ChoiceWithValue(m_Choices, wanted);
+    int index = bxChoiceWithValue(m_Choices, wanted);
     if (index < 0)
     {
         // No such choice: the first one stands in (an empty list keeps what it had).
