@@ -17,19 +17,6 @@ namespace {
 
 const char* const kWildcard = "Kobli Configuration Files(*.kob)|*.kob";
 
-// The file dialogs answered without being shown may leave the toolkit's log with a
-// message; the default log target would show it as a message box while the program
-// exits and the display is already gone. Log to standard error instead.
-class LogToStderr : public testing::Environment
-{
-    void SetUp() override
-    {
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        wxLog::DontCreateOnDemand();
-    }
-};
-testing::Environment* const g_LogToStderr = testing::AddGlobalTestEnvironment(new LogToStderr);
-
 class ConfigFlow : public testing::Test
 {
 protected:

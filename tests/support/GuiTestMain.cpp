@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/dir.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -93,6 +94,10 @@ public:
     bool OnInit() override
     {
         SetExitOnFrameDelete(false);
+        // The default log target shows messages in a message box, possibly while the
+        // program exits and the display is gone; tests read the log on standard error.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        wxLog::DontCreateOnDemand();
         wxSetAssertHandler(OnToolkitAssert);
         m_Hook.Register();
         testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenTests);
