@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/ValueCopy.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
@@ -70,18 +71,17 @@ bool bxBoolProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty*)
 
 void* bxBoolProperty::CloneValue()
 {
-    return new bool(m_Value);
+    return bxValueCopy<bool>::Make(m_Value);
 }
 
 void bxBoolProperty::RestoreValue(const void* copy)
 {
-    if (copy)
-        m_Value = *static_cast<const bool*>(copy);
+    bxValueCopy<bool>::Restore(copy, &m_Value);
 }
 
 void bxBoolProperty::DeleteValue(void* copy)
 {
-    delete static_cast<bool*>(copy);
+    bxValueCopy<bool>::Delete(copy);
 }
 
 void bxBoolProperty::SetValue(wxVariant value, int)

@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/ValueCopy.h"
 
 #include <wx/propgrid/advprops.h>
 
@@ -130,18 +131,17 @@ bool bxColorProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty* /
 
 void* bxColorProperty::CloneValue()
 {
-    return new wxColour(m_Colour);
+    return bxValueCopy<wxColour>::Make(m_Colour);
 }
 
 void bxColorProperty::RestoreValue(const void* copy)
 {
-    if (copy)
-        m_Colour = *static_cast<const wxColour*>(copy);
+    bxValueCopy<wxColour>::Restore(copy, &m_Colour);
 }
 
 void bxColorProperty::DeleteValue(void* copy)
 {
-    delete static_cast<wxColour*>(copy);
+    bxValueCopy<wxColour>::Delete(copy);
 }
 
 void bxColorProperty::SetValue(wxVariant value, int /*index*/)

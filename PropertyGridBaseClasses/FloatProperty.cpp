@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/ValueCopy.h"
 
 #include <wx/propgrid/props.h>
 
@@ -85,18 +86,17 @@ bool bxFloatProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty* /
 
 void* bxFloatProperty::CloneValue()
 {
-    return new float(m_Value);
+    return bxValueCopy<float>::Make(m_Value);
 }
 
 void bxFloatProperty::RestoreValue(const void* copy)
 {
-    if (copy)
-        m_Value = *static_cast<const float*>(copy);
+    bxValueCopy<float>::Restore(copy, &m_Value);
 }
 
 void bxFloatProperty::DeleteValue(void* copy)
 {
-    delete static_cast<float*>(copy);
+    bxValueCopy<float>::Delete(copy);
 }
 
 void bxFloatProperty::SetValue(wxVariant value, int /*index*/)

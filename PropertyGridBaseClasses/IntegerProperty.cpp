@@ -3,6 +3,7 @@
 #include "Object/Pool.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/ValueCopy.h"
 
 #include <climits>
 #include <cstdint>
@@ -90,20 +91,19 @@ T bxIntegerProperty<T>::UniqueCheck(T value, bool upwards)
 template <typename T>
 void* bxIntegerProperty<T>::CloneValue()
 {
-    return new T(m_Value);
+    return bxValueCopy<T>::Make(m_Value);
 }
 
 template <typename T>
 void bxIntegerProperty<T>::RestoreValue(const void* copy)
 {
-    if (copy)
-        m_Value = *static_cast<const T*>(copy);
+    bxValueCopy<T>::Restore(copy, &m_Value);
 }
 
 template <typename T>
 void bxIntegerProperty<T>::DeleteValue(void* copy)
 {
-    delete static_cast<T*>(copy);
+    bxValueCopy<T>::Delete(copy);
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/ValueCopy.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
@@ -106,18 +107,17 @@ bool bxStringProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty*)
 
 void* bxStringProperty::CloneValue()
 {
-    return new wxString(m_Value);
+    return bxValueCopy<wxString>::Make(m_Value);
 }
 
 void bxStringProperty::RestoreValue(const void* copy)
 {
-    if (copy)
-        m_Value = *static_cast<const wxString*>(copy);
+    bxValueCopy<wxString>::Restore(copy, &m_Value);
 }
 
 void bxStringProperty::DeleteValue(void* copy)
 {
-    delete static_cast<wxString*>(copy);
+    bxValueCopy<wxString>::Delete(copy);
 }
 
 void bxStringProperty::SetValue(wxVariant value, int)
