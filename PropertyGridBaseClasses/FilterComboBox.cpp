@@ -11,7 +11,45 @@ const int kRowHeight = 20;
 const wxColour kSuggestionColour(192, 192, 192);
 }  // namespace
 
-// ---- drop-down list --------------------------------------------------------------------
+wxString bxFilterQueryExpression(const wxString& typed, const wxString& baseFilter)
+{
+    wxString trimmed = typed;
+    trimmed.Trim(true).Trim(false);
+    if (!trimmed.empty() && !baseFilter.empty())
+        return trimmed + wxT(",") + baseFilter;
+    return baseFilter + trimmed;
+}
+
+// ---- drop-down lists -------------------------------------------------------------------
+
+void bxFilterListPopup::SetStringValue(const wxString& value)
+{
+    for (long row = 0; row < GetItemCount(); ++row)
+        if (GetItemText(row) == value)
+        {
+            Select(row);
+            return;
+        }
+}
+
+wxString bxFilterListPopup::GetStringValue() const
+{
+    if (m_Value < 0 || m_Value >= GetItemCount())
+        return wxString();
+    return GetItemText(m_Value);
+}
+
+void bxFilterListPopup::TakeRow(long row)
+{
+    m_Value = static_cast<int>(row);
+    wxComboCtrl* combo = GetComboCtrl();
+    if (!combo)
+        return;
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetString(GetItemText(row));
+    combo->GetEventHandler()->ProcessEvent(chosen);
+}
 
 bool wxListViewComboBoxPopup::Create(wxWindow* parent)
 {
@@ -23,36 +61,11 @@ bool wxListViewComboBoxPopup::Create(wxWindow* parent)
     return true;
 }
 
-void wxListViewComboBoxPopup::SetStringValue(const wxString& value)
-{
-    for (long row = 0; row < GetItemCount(); ++row)
-        if (GetItemText(row) == value)
-        {
-            Select(row);
-            return;
-        }
-}
-
-wxString wxListViewComboBoxPopup::GetStringValue() const
-{
-    if (m_Value < 0 || m_Value >= GetItemCount())
-        return wxString();
-    return GetItemText(m_Value);
-}
-
 void wxListViewComboBoxPopup::ChooseRow(long row)
 {
     if (row < 0 || row >= GetItemCount())
         return;
-    m_Value = static_cast<int>(row);
-    wxComboCtrl* combo = GetComboCtrl();
-    if (combo)
-    {
-        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
-        chosen.SetEventObject(combo);
-        chosen.SetString(GetItemText(row));
-        combo->GetEventHandler()->ProcessEvent(chosen);
-    }
+    TakeRow(row);
     Dismiss();
 }
 
@@ -124,11 +137,7 @@ wxString bxFilterComboBox::TypedText() const
 
 wxString bxFilterComboBox::GetQueryExpression() const
 {
-    wxString typed = TypedText();
-    typed.Trim(true).Trim(false);
-    if (!typed.empty() && !m_BaseFilter.empty())
-        return typed + wxT(",") + m_BaseFilter;
-    return m_BaseFilter + typed;
+    return bxFilterQueryExpression(TypedText(), m_BaseFilter);
 }
 
 bxObjectWithPropertiesPool* bxFilterComboBox::GetFilteredObjects()

@@ -16,28 +16,45 @@ wxDECLARE_EVENT(bxEVT_FILTER_CHANGED, wxCommandEvent);
 // insertion point. A wxCommandEvent.
 wxDECLARE_EVENT(bxEVT_FILTER_ENTER, wxCommandEvent);
 
-// The drop-down list of bxFilterComboBox: one column, no header, single selection.
-// Its value is the text of the chosen row (empty when none); choosing a row with the
-// mouse sends wxEVT_COMBOBOX with the row text to the combo control and closes the list.
-class wxListViewComboBoxPopup : public wxListView, public wxComboPopup
+// The expression a filter control queries: the typed text (trimmed) and the base
+// filter as a further block, "typed,base"; either alone when the other is empty.
+wxString bxFilterQueryExpression(const wxString& typed, const wxString& baseFilter);
+
+// What the drop-down lists of both filter controls share: a list view in a combo
+// control whose value is the text of the chosen row (empty when none).
+class bxFilterListPopup : public wxListView, public wxComboPopup
 {
 public:
     void Init() override { m_Value = -1; }
-    bool Create(wxWindow* parent) override;
     wxWindow* GetControl() override { return this; }
     // Selects the row whose text is exactly `value`, when there is one.
     void SetStringValue(const wxString& value) override;
     wxString GetStringValue() const override;
 
     int GetChosenRow() const { return m_Value; }
-    // Takes `row` as the value, tells the combo control and closes the list.
+
+protected:
+    // Takes `row`, which must be one of the rows, as the value and sends wxEVT_COMBOBOX
+    // with its text to the combo control. The list stays open.
+    void TakeRow(long row);
+
+    int m_Value = -1;
+};
+
+// The drop-down list of bxFilterComboBox: one column, no header, single selection.
+// Choosing a row with the mouse sends wxEVT_COMBOBOX with the row text to the combo
+// control and closes the list.
+class wxListViewComboBoxPopup : public bxFilterListPopup
+{
+public:
+    bool Create(wxWindow* parent) override;
+    // Takes `row` as the value, tells the combo control and closes the list; a row
+    // that does not exist changes nothing.
     void ChooseRow(long row);
 
 private:
     void OnLeftUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
-
-    int m_Value = -1;
 };
 
 class bxFilterComboBox : public wxComboCtrl

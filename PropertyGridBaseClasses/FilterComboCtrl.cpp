@@ -26,37 +26,10 @@ bool wxListViewComboPopup::Create(wxWindow* parent)
     return true;
 }
 
-void wxListViewComboPopup::SetStringValue(const wxString& value)
-{
-    for (long row = 0; row < GetItemCount(); ++row)
-        if (GetItemText(row) == value)
-        {
-            Select(row);
-            return;
-        }
-}
-
-wxString wxListViewComboPopup::GetStringValue() const
-{
-    if (m_Value < 0 || m_Value >= GetItemCount())
-        return wxString();
-    return GetItemText(m_Value);
-}
-
 void wxListViewComboPopup::ChooseRow(long row)
 {
-    if (GetItemCount() > 0 && row >= 0 && row < GetItemCount())
-    {
-        m_Value = static_cast<int>(row);
-        wxComboCtrl* combo = GetComboCtrl();
-        if (combo)
-        {
-            wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
-            chosen.SetEventObject(combo);
-            chosen.SetString(GetItemText(row));
-            combo->GetEventHandler()->ProcessEvent(chosen);
-        }
-    }
+    if (row >= 0 && row < GetItemCount())
+        TakeRow(row);
     Dismiss();
 }
 
@@ -195,11 +168,7 @@ wxString bxFilterComboCtrl::TypedText() const
 
 wxString bxFilterComboCtrl::GetQueryExpression() const
 {
-    wxString typed = TypedText();
-    typed.Trim(true).Trim(false);
-    if (!typed.empty() && !m_BaseFilter.empty())
-        return typed + wxT(",") + m_BaseFilter;
-    return m_BaseFilter + typed;
+    return bxFilterQueryExpression(TypedText(), m_BaseFilter);
 }
 
 bxObjectWithPropertiesPool* bxFilterComboCtrl::GetFilteredObjects()

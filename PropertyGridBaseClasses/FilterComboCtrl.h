@@ -13,25 +13,17 @@
 // The drop-down list of bxFilterComboCtrl: one column, no header, no border, single
 // selection. The row under the mouse is highlighted; a click chooses it (sends
 // wxEVT_COMBOBOX with the row text to the hidden combo control) and closes the list.
-class wxListViewComboPopup : public wxListView, public wxComboPopup
+class wxListViewComboPopup : public bxFilterListPopup
 {
 public:
-    void Init() override { m_Value = -1; }
     bool Create(wxWindow* parent) override;
-    wxWindow* GetControl() override { return this; }
-    void SetStringValue(const wxString& value) override;
-    wxString GetStringValue() const override;
-
-    int GetChosenRow() const { return m_Value; }
-    // Takes `row` as the value, tells the combo control and closes the list; with no
-    // rows at all it only closes.
+    // Takes `row` as the value, tells the combo control and closes the list; a row
+    // that does not exist (no rows at all included) only closes it.
     void ChooseRow(long row);
 
 private:
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
-
-    int m_Value = -1;
 };
 
 class bxFilterComboCtrl : public wxPanel
