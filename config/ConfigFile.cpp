@@ -24,6 +24,7 @@ const char* const dxCONFIG_ROOT = "KobliConfig";
 const char* const dxCONFIG_VERSION = "1.0";
 const char* const dxCONFIG_DEVICE = "Kobli";
 const char* const dxCONFIG_SUFFIX = ".kob";
+const char* const dxCONFIG_WILDCARD = "Kobli Configuration Files(*.kob)|*.kob";
 
 namespace {
 

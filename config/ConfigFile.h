@@ -36,6 +36,7 @@ extern const char* const dxCONFIG_ROOT;      // "KobliConfig"
 extern const char* const dxCONFIG_VERSION;   // "1.0"
 extern const char* const dxCONFIG_DEVICE;    // "Kobli"
 extern const char* const dxCONFIG_SUFFIX;    // ".kob"
+extern const char* const dxCONFIG_WILDCARD;  // the file dialogs' one filter
 
 // The path with ".kob" appended unless it already ends in exactly ".kob" (case-sensitive:
 // "a.KOB" becomes "a.KOB.kob").

@@ -3,12 +3,16 @@
 #include "PropertyGridBaseClasses/Property.h"
 #include "wizard/Style.h"
 
+#include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cstdio>
 
 wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth,
                           wxWindow* control, int controlFlags, wxStaticText** label)
@@ -40,4 +44,29 @@ wxString dxChosenPath(const wxFileDialog& dialog)
     if (!path.IsEmpty() || dialog.GetFilename().IsEmpty())
         return path;
     return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId,
+                               const wxString& buttonLabel, const wxBitmap& picture)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* textSizer = new wxBoxSizer(wxVERTICAL);
+    dxAddTitle(page, textSizer, question);
+    textSizer->Add(new wxButton(page, buttonId, buttonLabel, wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button"),
+                   0, wxALL, 10);
+    sizer->Add(textSizer, 0, wxALL, 0);
+
+    auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
+    pictureRow->AddStretchSpacer(1);
+    pictureRow->Add(new wxStaticBitmap(page, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
+                    0, wxEXPAND);
+    sizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
+    return sizer;
+}
+
+void dxTrace(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
 }

@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+class wxBitmap;
 class wxFileDialog;
 class wxSizer;
 class wxStaticText;
@@ -22,3 +23,11 @@ long long dxTypedNumber(const wxString& text);
 // once it has really been shown; a dialog answered by a modal hook (as in the tests)
 // still has the directory and name it was given, so these are used then.
 wxString dxChosenPath(const wxFileDialog& dialog);
+
+// The Save and Load pages are built alike: the question as title, one button below it,
+// and the picture at the bottom right. Returns the page's sizer, ready for FinishPage.
+wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId,
+                               const wxString& buttonLabel, const wxBitmap& picture);
+
+// Writes a trace line (such as "Save\n") to standard output at once.
+void dxTrace(const char* line);
