@@ -546,7 +546,8 @@ void bxPropertyGrid::OnObjectDestroyed(wxCommandEvent& event)
         }
 }
 
-void bxPropertyGrid::OnPropertyGridExpanded(wxPropertyGridEvent& event)
+template <typename Action>
+void bxPropertyGrid::ForEachRowProperty(wxPropertyGridEvent& event, Action action)
 {
     event.Skip();
     wxPGProperty* row = event.GetProperty();
@@ -556,31 +557,21 @@ void bxPropertyGrid::OnPropertyGridExpanded(wxPropertyGridEvent& event)
     const wxString name = row->GetName();
     for (bxObject* item : m_Objects)
         if (bxProperty* property = AsObject(item)->FindProperty(name))
-            property->SetExpanded(true, name);
+            action(property, name);
+}
+
+void bxPropertyGrid::OnPropertyGridExpanded(wxPropertyGridEvent& event)
+{
+    ForEachRowProperty(event, [](bxProperty* property, const wxString& name) { property->SetExpanded(true, name); });
 }
 
 void bxPropertyGrid::OnPropertyGridCollapsed(wxPropertyGridEvent& event)
 {
-    event.Skip();
-    wxPGProperty* row = event.GetProperty();
-    if (!row)
-        return;
-    DropDestroyedObjects();
-    const wxString name = row->GetName();
-    for (bxObject* item : m_Objects)
-        if (bxProperty* property = AsObject(item)->FindProperty(name))
-            property->SetExpanded(false, wxString());
+    ForEachRowProperty(event, [](bxProperty* property, const wxString&) { property->SetExpanded(false, wxString()); });
 }
 
 void bxPropertyGrid::OnPropertyGridRightClick(wxPropertyGridEvent& event)
 {
-    event.Skip();
-    wxPGProperty* row = event.GetProperty();
-    if (!row)
-        return;
-    DropDestroyedObjects();
-    const wxString name = row->GetName();
-    for (bxObject* item : m_Objects)
-        if (bxProperty* property = AsObject(item)->FindProperty(name))
-            property->OnRightClick(this, name);
+    ForEachRowProperty(event,
+                       [this](bxProperty* property, const wxString& name) { property->OnRightClick(this, name); });
 }

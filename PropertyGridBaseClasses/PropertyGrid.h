@@ -86,6 +86,10 @@ private:
     // Forgets objects whose destruction notice is still queued for this grid, so that
     // no walk over the objects touches a dead one.
     void DropDestroyedObjects();
+    // Skips the event, then calls action(property, rowName) for the property named
+    // after the event's row in each object that has one. Nothing without a row.
+    template <typename Action>
+    void ForEachRowProperty(wxPropertyGridEvent& event, Action action);
     // Row flags of a property: disabled, hidden, password.
     void ApplyFlags(wxPGProperty* row, bxProperty* property);
     bool IsRowShown(wxPGProperty* row) const;

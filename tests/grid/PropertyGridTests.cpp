@@ -531,6 +531,62 @@ TEST_F(GridTest, ExpandCollapseAndMergeReachTheProperties)
     EXPECT_EQ(Shown("GeneralName"), "<..>");
 }
 
+TEST_F(GridTest, ExpandAndRightClickReachTheRowsPropertyInEveryObject)
+{
+    // A flag that records the right clicks the grid passes on.
+    struct ClickedFlag : bxBoolProperty
+    {
+        std::vector<std::pair<bxPropertyGrid*, wxString>> clicks;
+        void OnRightClick(bxPropertyGrid* g, wxString rowName) override { clicks.emplace_back(g, rowName); }
+    };
+    struct Clicker : bxObjectWithProperties
+    {
+        bxCategoryProperty extra;
+        ClickedFlag flag;
+        Clicker()
+        {
+            extra.Init(this, "Extra");
+            AddProperty(&extra);
+            flag.Init(this, "Flag");
+            AddProperty(&flag);
+        }
+    };
+    Clicker a, b;
+    grid->AddObject(&a);
+    grid->AddObject(&b);
+    Settle(grid);
+    const auto send = [this](wxEventType type, const wxString& rowName) {
+        wxPGProperty* row = grid->GetPropertyByName(rowName);
+        ASSERT_NE(row, nullptr) << rowName;
+        wxPropertyGridEvent event(type, grid->GetId());
+        event.SetPropertyGrid(grid);
+        event.SetProperty(row);
+        grid->HandleWindowEvent(event);
+    };
+
+    a.extra.SetExpanded(false, wxString());
+    b.extra.SetExpanded(false, wxString());
+    send(wxEVT_PG_ITEM_EXPANDED, "Extra");
+    EXPECT_TRUE(a.extra.IsCategoryExpanded());
+    EXPECT_TRUE(b.extra.IsCategoryExpanded());
+
+    const wxString flagRow = "ExtraFlag";
+    send(wxEVT_PG_RIGHT_CLICK, flagRow);
+    for (Clicker* c : {&a, &b})
+    {
+        ASSERT_EQ(c->flag.clicks.size(), 1u);
+        EXPECT_EQ(c->flag.clicks[0].first, grid);
+        EXPECT_EQ(c->flag.clicks[0].second, flagRow);
+    }
+    EXPECT_TRUE(a.extra.IsCategoryExpanded()) << "a right click changes no expansion";
+
+    // An event without a row reaches nobody.
+    wxPropertyGridEvent rowless(wxEVT_PG_RIGHT_CLICK, grid->GetId());
+    rowless.SetPropertyGrid(grid);
+    grid->HandleWindowEvent(rowless);
+    EXPECT_EQ(a.flag.clicks.size(), 1u);
+}
+
 TEST_F(GridTest, GridsAndObjectsMayDieInEitherOrder)
 {
     auto thing = std::make_unique<Thing>();
