@@ -1,20 +1,11 @@
 #include "PropertyGridBaseClasses/ChoiceRules.h"
 
-#include <climits>
-
 int bxChoiceWithValue(const wxPGChoices& choices, int value)
 {
     for (unsigned i = 0; i < choices.GetCount(); ++i)
         if (choices.GetValue(i) == value)
             return static_cast<int>(i);
     return -1;
-}
-
-int bxTruncatedToInt(double value)
-{
-    if (!(value > INT_MIN - 1.0))
-        return value != value ? 0 : INT_MIN;
-    return value >= INT_MAX + 1.0 ? INT_MAX : static_cast<int>(value);
 }
 
 void* bxChoiceCopy::Make(int value, int index, const wxString& text)

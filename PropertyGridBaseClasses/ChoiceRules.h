@@ -1,6 +1,6 @@
 // Rules the two enumeration kinds share (bxEnumProperty, bxEditEnumProperty): finding
-// a choice by value, reading a number as a choice value, and the undo copy of their
-// state.
+// a choice by value and the undo copy of their state. A number becomes a choice value
+// through bxTruncateToInt (Property.h).
 #pragma once
 
 #include <wx/propgrid/property.h>
@@ -8,9 +8,6 @@
 
 // Position of the first choice whose value is `value`; -1 when there is none.
 int bxChoiceWithValue(const wxPGChoices& choices, int value);
-// A number as a choice value: truncated toward zero and saturated at the int range;
-// NaN gives 0.
-int bxTruncatedToInt(double value);
 
 // Undo copy of an enumeration: value, position of the selected choice, shown text.
 struct bxChoiceCopy

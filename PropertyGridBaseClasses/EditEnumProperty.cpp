@@ -130,7 +130,7 @@ void bxEditEnumProperty::SetValue(wxVariant value, int)
     double number = 0.0;
     int index = -1;
     if (!text || bxParseDouble(value.GetString(), &number))
-        index = bxChoiceWithValue(m_Choices, bxTruncatedToInt(text ? number : bxVariantToDouble(value)));
+        index = bxChoiceWithValue(m_Choices, bxTruncateToInt(text ? number : bxVariantToDouble(value)));
     else
         index = m_Choices.Index(value.GetString());
     if (index >= 0)

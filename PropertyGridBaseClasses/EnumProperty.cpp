@@ -82,7 +82,7 @@ void bxEnumProperty::SetValue(wxVariant value, int)
     if (value.IsNull() || !m_Owner)
         return;
     m_Owner->UpdateChoices(this, m_Choices);
-    const int wanted = bxTruncatedToInt(bxVariantToDouble(value));
+    const int wanted = bxTruncateToInt(bxVariantToDouble(value));
     const int oldValue = m_Value, oldIndex = m_ChoiceIndex;
     int index = bxChoiceWithValue(m_Choices, wanted);
     if (index < 0)

@@ -23,17 +23,6 @@ wxString bxFloatText(double value, int decimals)
     return wxString::FromAscii(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
-int bxTruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(value);
-}
-
 bxFloatProperty::bxFloatProperty()
 {
     Init(nullptr, wxEmptyString);

@@ -67,6 +67,5 @@ private:
 // values give "nan", "inf" or "-inf" as printf does.
 wxString bxFloatText(double value, int decimals);
 
-// Shared by the float kinds: a double narrowed to int toward zero, saturating at the
-// int range; NaN gives 0 (a plain cast would be undefined for these).
-int bxTruncateToInt(double value);
+// bxTruncateToInt, which the float kinds use, is declared with the number helpers in
+// Property.h.

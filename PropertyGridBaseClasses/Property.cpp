@@ -10,6 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -154,6 +155,17 @@ double bxVariantToDouble(const wxVariant& value)
     if (type == "ulonglong")
         return static_cast<double>(value.GetULongLong().GetValue());
     return 0.0;
+}
+
+int bxTruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(value);
 }
 
 // ---------------------------------------------------------------------------------

@@ -56,6 +56,9 @@ long long bxVariantToInteger(const wxVariant& value);
 // Floating-point reading of a variant: a text that is exactly one number gives it,
 // any other text 0; numbers and bools as themselves; anything else 0.
 double bxVariantToDouble(const wxVariant& value);
+// A double narrowed to int toward zero, saturating at the int range; NaN gives 0 (a
+// plain cast would be undefined for these).
+int bxTruncateToInt(double value);
 
 // ---------------------------------------------------------------------------------
 // bxProperty: label, unique name, category, XML attribute name, owner, flags, the
