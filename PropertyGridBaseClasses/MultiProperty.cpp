@@ -3,12 +3,14 @@
 #include "PropertyGridBaseClasses/FloatProperty.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/ValueCopy.h"
 
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(bxMultiFloatProperty, bxObject);
 wxIMPLEMENT_DYNAMIC_CLASS(bxMultiIntProperty, bxObject);
@@ -30,6 +32,47 @@ void IndexFault(const char* function, const char* condition)
     (void)function;
     (void)condition;
 #endif
+}
+
+// The typed accessors' index rule: an index at or past the number of children, then a
+// negative one, is reported under `function` (with the failed condition) and answers
+// false.
+bool IndexIsValid(const bxMultiProperty& property, int index, const char* function, const char* countCondition)
+{
+    if (!(property.GetChildrenCount() > index))
+    {
+        IndexFault(function, countCondition);
+        return false;
+    }
+    if (!(index >= 0))
+    {
+        IndexFault(function, "index>=0");
+        return false;
+    }
+    return true;
+}
+
+// Stores `value` as sub-value `index` (a valid child index) when there is such a
+// sub-value. Returns whether the stored value differed.
+template <typename T>
+bool StoreValue(std::vector<T>& values, int index, T value)
+{
+    if (index >= static_cast<int>(values.size()))
+        return false;
+    T& stored = values[static_cast<size_t>(index)];
+    const bool differs = stored != value;
+    stored = value;
+    return differs;
+}
+
+// Undo copies hold every sub-value; putting one back fills as many as both hold.
+template <typename T>
+void RestoreValues(const void* copy, std::vector<T>* values)
+{
+    if (!copy)
+        return;
+    const auto& saved = *static_cast<const std::vector<T>*>(copy);
+    std::copy_n(saved.begin(), std::min(saved.size(), values->size()), values->begin());
 }
 
 // A row under a parent row (not under a category or a grid's root). A parent row
@@ -381,37 +424,15 @@ void bxMultiFloatProperty::Init(bxObjectWithProperties* owner, const wxString& l
 
 float bxMultiFloatProperty::GetValue(int index) const
 {
-    if (!(GetChildrenCount() > (int)index))
-    {
-        IndexFault("bxMultiFloatProperty::GetValue", "GetChildrenCount()>(int)index");
+    if (!IndexIsValid(*this, index, "bxMultiFloatProperty::GetValue", "GetChildrenCount()>(int)index"))
         return 0.0f;
-    }
-    if (!(index >= 0))
-    {
-        IndexFault("bxMultiFloatProperty::GetValue", "index>=0");
-        return 0.0f;
-    }
     return index < GetValueCount() ? m_Values[static_cast<size_t>(index)] : 0.0f;
 }
 
 void bxMultiFloatProperty::SetValue(float value, int index)
 {
-    if (!(GetChildrenCount() > (int)index))
-    {
-        IndexFault("bxMultiFloatProperty::SetValue", "GetChildrenCount()>(int)index");
-        return;
-    }
-    if (!(index >= 0))
-    {
-        IndexFault("bxMultiFloatProperty::SetValue", "index>=0");
-        return;
-    }
-    if (index >= GetValueCount())
-        return;
-    float& stored = m_Values[static_cast<size_t>(index)];
-    if (stored != value)
+    if (IndexIsValid(*this, index, "bxMultiFloatProperty::SetValue", "GetChildrenCount()>(int)index") && StoreValue(m_Values, index, value))
         m_Changed = true;
-    stored = value;
 }
 
 double bxMultiFloatProperty::GetChildNumber(int index) const
@@ -421,20 +442,17 @@ double bxMultiFloatProperty::GetChildNumber(int index) const
 
 void* bxMultiFloatProperty::CloneValue()
 {
-    return new std::vector<float>(m_Values);
+    return bxValueCopy<std::vector<float>>::Make(m_Values);
 }
 
 void bxMultiFloatProperty::RestoreValue(const void* copy)
 {
-    if (!copy)
-        return;
-    const auto& values = *static_cast<const std::vector<float>*>(copy);
-    std::copy_n(values.begin(), std::min(values.size(), m_Values.size()), m_Values.begin());
+    RestoreValues(copy, &m_Values);
 }
 
 void bxMultiFloatProperty::DeleteValue(void* copy)
 {
-    delete static_cast<std::vector<float>*>(copy);
+    bxValueCopy<std::vector<float>>::Delete(copy);
 }
 
 wxString bxMultiFloatProperty::FormatShortNumber(double value) const
@@ -510,37 +528,15 @@ void bxMultiIntProperty::Init(bxObjectWithProperties* owner, const wxString& lab
 
 int bxMultiIntProperty::GetValue(int index) const
 {
-    if (!(GetChildrenCount() > index))
-    {
-        IndexFault("bxMultiIntProperty::GetValue", "GetChildrenCount()>index");
+    if (!IndexIsValid(*this, index, "bxMultiIntProperty::GetValue", "GetChildrenCount()>index"))
         return 0;
-    }
-    if (!(index >= 0))
-    {
-        IndexFault("bxMultiIntProperty::GetValue", "index>=0");
-        return 0;
-    }
     return index < GetValueCount() ? m_Values[static_cast<size_t>(index)] : 0;
 }
 
 void bxMultiIntProperty::SetValue(int value, int index)
 {
-    if (!(GetChildrenCount() > index))
-    {
-        IndexFault("bxMultiIntProperty::SetValue", "GetChildrenCount()>index");
-        return;
-    }
-    if (!(index >= 0))
-    {
-        IndexFault("bxMultiIntProperty::SetValue", "index>=0");
-        return;
-    }
-    if (index >= GetValueCount())
-        return;
-    int& stored = m_Values[static_cast<size_t>(index)];
-    if (stored != value)
+    if (IndexIsValid(*this, index, "bxMultiIntProperty::SetValue", "GetChildrenCount()>index") && StoreValue(m_Values, index, value))
         m_Changed = true;
-    stored = value;
 }
 
 double bxMultiIntProperty::GetChildNumber(int index) const
@@ -550,20 +546,17 @@ double bxMultiIntProperty::GetChildNumber(int index) const
 
 void* bxMultiIntProperty::CloneValue()
 {
-    return new std::vector<int>(m_Values);
+    return bxValueCopy<std::vector<int>>::Make(m_Values);
 }
 
 void bxMultiIntProperty::RestoreValue(const void* copy)
 {
-    if (!copy)
-        return;
-    const auto& values = *static_cast<const std::vector<int>*>(copy);
-    std::copy_n(values.begin(), std::min(values.size(), m_Values.size()), m_Values.begin());
+    RestoreValues(copy, &m_Values);
 }
 
 void bxMultiIntProperty::DeleteValue(void* copy)
 {
-    delete static_cast<std::vector<int>*>(copy);
+    bxValueCopy<std::vector<int>>::Delete(copy);
 }
 
 wxString bxMultiIntProperty::FormatShortNumber(double value) const
