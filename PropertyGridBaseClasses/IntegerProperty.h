@@ -32,7 +32,7 @@ public:
     // other pool member's same-named property holds (their value texts read as T);
     // `value` itself when every value in the limits is taken or there is no pool (a
     // debug build asserts on that). Limits the wrong way round: the int kind returns
-    // `value` unchecked, the unsigned kind checks it once.
+    // `value` unchecked; the unsigned kind returns it when free, else its next step.
     T UniqueCheck(T value, bool upwards);
 
     // Undo copies hold one T.
