@@ -1,5 +1,12 @@
 #include "resources/Pictures.h"
 
+#include <wx/image.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
 // The XPM files declare non-const arrays of string literals; keep them local.
 #include "resources/detect.xpm"
 #include "resources/icon.xpm"
@@ -16,3 +23,99 @@ const char* const* dxLoadPictureXpm() { return kobli_load_xpm; }
 const char* const* dxPort1PictureXpm() { return kobli_port1_xpm; }
 const char* const* dxPort2PictureXpm() { return kobli_port2_xpm; }
 const char* const* dxRemotePictureXpm() { return kobli_remote_xpm; }
+
+namespace {
+
+// Packs the cpp characters of one pixel code into a key.
+inline uint32_t CodeKey(const char* code, int cpp)
+{
+    uint32_t key = 0;
+    for (int i = 0; i < cpp; ++i)
+        key = (key << 8) | static_cast<unsigned char>(code[i]);
+    return key;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads "<code> c #RRGGBB" into key and rgb; false for any other colour line.
+bool ReadColourLine(const char* line, int cpp, uint32_t& key, unsigned char rgb[3])
+{
+    if (std::strlen(line) != static_cast<size_t>(cpp) + 10 || std::strncmp(line + cpp, " c #", 4) != 0)
+        return false;
+    key = CodeKey(line, cpp);
+    for (int i = 0; i < 3; ++i)
+    {
+        const int high = HexDigit(line[cpp + 4 + 2 * i]);
+        const int low = HexDigit(line[cpp + 5 + 2 * i]);
+        if (high < 0 || low < 0)
+            return false;
+        rgb[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return true;
+}
+
+bool DecodePlainXpm(const char* const* xpm, wxImage& image)
+{
+    int width = 0, height = 0, colours = 0, cpp = 0;
+    char rest = 0;
+    if (std::sscanf(xpm[0], "%d %d %d %d %c", &width, &height, &colours, &cpp, &rest) != 4 || width <= 0 ||
+        height <= 0 || colours <= 0 || cpp < 1 || cpp > 4)
+        return false;
+    std::unordered_map<uint32_t, uint32_t> table;
+    table.reserve(static_cast<size_t>(colours));
+    for (int i = 0; i < colours; ++i)
+    {
+        uint32_t key = 0;
+        unsigned char rgb[3];
+        if (!ReadColourLine(xpm[1 + i], cpp, key, rgb))
+            return false;
+        table[key] = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    }
+    image.Create(width, height, false);
+    unsigned char* out = image.GetData();
+    const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(cpp);
+    uint32_t lastKey = 0, lastColour = 0;
+    bool haveLast = false;
+    for (int y = 0; y < height; ++y)
+    {
+        const char* row = xpm[1 + colours + y];
+        if (std::strlen(row) != rowLength)
+            return false;
+        for (int x = 0; x < width; ++x, out += 3)
+        {
+            const uint32_t key = CodeKey(row + static_cast<size_t>(x) * static_cast<size_t>(cpp), cpp);
+            if (!haveLast || key != lastKey)
+            {
+                const auto found = table.find(key);
+                if (found == table.end())
+                    return false;
+                lastKey = key;
+                lastColour = found->second;
+                haveLast = true;
+            }
+            out[0] = static_cast<unsigned char>(lastColour >> 16);
+            out[1] = static_cast<unsigned char>(lastColour >> 8);
+            out[2] = static_cast<unsigned char>(lastColour);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+wxBitmap dxBitmapFromXpm(const char* const* xpm)
+{
+    wxImage image;
+    if (xpm && DecodePlainXpm(xpm, image))
+        return wxBitmap(image);
+    return wxBitmap(xpm);
+}

@@ -3,6 +3,15 @@
 // resources/make_pictures.py, which writes the .xpm files compiled in here.
 #pragma once
 
+#include <wx/bitmap.h>
+
+// The bitmap of compiled-in XPM data. The toolkit's own XPM reader spends most of the
+// program's start-up on the page pictures; this reads the plain form that
+// make_pictures.py writes ("#RRGGBB" colours, 1 to 4 characters per pixel) directly
+// and hands anything else to the toolkit. The result is the same picture either way;
+// malformed data gives what the toolkit gives (an invalid bitmap).
+wxBitmap dxBitmapFromXpm(const char* const* xpm);
+
 // 32 x 32 window icon.
 const char* const* dxIconXpm();
 

@@ -38,7 +38,7 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
 
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);
-    auto* picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(dxDetectPictureXpm()), wxDefaultPosition,
+    auto* picture = new wxStaticBitmap(this, wxID_ANY, dxBitmapFromXpm(dxDetectPictureXpm()), wxDefaultPosition,
                                        wxDefaultSize, 0, "staticBitmap");
     pictureRow->Add(picture, 0, wxEXPAND | wxALL, 20);
     pageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);

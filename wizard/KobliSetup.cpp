@@ -76,9 +76,9 @@ void dxKobliSetup::CreateControls()
     m_SavePanel = new dxSavePanel(m_Panel);
     m_LoadPanel = new dxLoadPanel(m_Panel);
     m_Port1Panel = new dxPortPanel(m_Panel, 0, &g_Kobli->m_Port1Mode, &g_Kobli->m_Port1UniverseType,
-                                   &g_Kobli->m_Port1UniverseId, wxBitmap(dxPort1PictureXpm()));
+                                   &g_Kobli->m_Port1UniverseId, dxBitmapFromXpm(dxPort1PictureXpm()));
     m_Port2Panel = new dxPortPanel(m_Panel, 1, &g_Kobli->m_Port2Mode, &g_Kobli->m_Port2UniverseType,
-                                   &g_Kobli->m_Port2UniverseId, wxBitmap(dxPort2PictureXpm()));
+                                   &g_Kobli->m_Port2UniverseId, dxBitmapFromXpm(dxPort2PictureXpm()));
     m_IPPanel = new dxIPPanel(m_Panel);
     m_OptionsPanel = new dxOptionsPanel(m_Panel);
     m_RemotePanel = new dxRemotePanel(m_Panel);

@@ -19,7 +19,7 @@ dxLoadPanel::dxLoadPanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
-                                     wxBitmap(dxLoadPictureXpm())));
+                                     dxBitmapFromXpm(dxLoadPictureXpm())));
 }
 
 bool dxLoadPanel::LoadConfiguration(const wxString& path)

@@ -35,7 +35,7 @@ dxRemotePanel::dxRemotePanel(wxWindow* parent)
 
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
     pictureColumn->AddStretchSpacer(1);
-    pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(dxRemotePictureXpm()), wxDefaultPosition,
+    pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, dxBitmapFromXpm(dxRemotePictureXpm()), wxDefaultPosition,
                                           wxDefaultSize, 0, "staticBitmap"),
                        0, wxEXPAND);
     sizer->Add(pictureColumn, 1, wxALIGN_CENTER_VERTICAL);

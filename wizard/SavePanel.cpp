@@ -20,7 +20,7 @@ dxSavePanel::dxSavePanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
-                                     wxBitmap(dxSavePictureXpm())));
+                                     dxBitmapFromXpm(dxSavePictureXpm())));
 }
 
 bool dxSavePanel::SaveConfiguration(const wxString& path)
