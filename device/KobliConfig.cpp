@@ -1,5 +1,7 @@
 #include "device/KobliConfig.h"
 
+#include "PropertyGridBaseClasses/Property.h"
+
 namespace {
 
 void PutLe16(std::uint8_t* out, std::uint16_t v)
@@ -43,31 +45,6 @@ enum : std::size_t
 };
 static_assert(OFF_PORT2 + dxKOBLI_PORT_CONFIG_SIZE == dxKOBLI_CONFIG_SIZE, "record layout");
 static_assert(OFF_NAME + dxKOBLI_NAME_FIELD_SIZE == OFF_MAC, "record layout");
-
-bool IsBlank(wxUniChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Leading-integer rule: blanks skipped, one sign, digits up to the first
-// non-digit, no digits give 0. Arithmetic wraps modulo 2^32; callers keep only
-// the low 8 bits, which the wrap leaves exact, and no digit string can overflow.
-std::uint32_t LeadingInteger(const wxString& text)
-{
-    auto it = text.begin();
-    while (it != text.end() && IsBlank(*it))
-        ++it;
-    bool negative = false;
-    if (it != text.end() && (*it == '+' || *it == '-'))
-    {
-        negative = *it == '-';
-        ++it;
-    }
-    std::uint32_t value = 0;
-    for (; it != text.end() && *it >= '0' && *it <= '9'; ++it)
-        value = value * 10u + static_cast<std::uint32_t>(static_cast<wxUniChar::value_type>(*it) - '0');
-    return negative ? 0u - value : value;
-}
 
 constexpr std::uint16_t BASE_SHOWNET = 0x100;
 constexpr std::uint16_t BASE_ARTNET = 0x200;
@@ -233,7 +210,7 @@ std::uint32_t dxIpFromString(const wxString& text)
     {
         const int dot = rest.Find('.', true);
         const wxString part = dot == wxNOT_FOUND ? rest : rest.Mid(static_cast<size_t>(dot) + 1);
-        value |= (LeadingInteger(part) & 0xFFu) << (8 * i);
+        value |= (static_cast<std::uint32_t>(bxParseLeadingInteger(part)) & 0xFFu) << (8 * i);
         rest = dot == wxNOT_FOUND ? wxString() : rest.Left(static_cast<size_t>(dot));
     }
     return value;
