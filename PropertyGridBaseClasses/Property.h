@@ -225,6 +225,14 @@ public:
 protected:
     // Helpers for the kinds' SaveToXml / LoadValueFromXml.
     void AddXmlAttribute(wxXmlNode* element, const wxString& value) const;
+    // What a kind's assignment copies besides the value: label, name and flags (not the
+    // owner, category, position or XML name).
+    void CopyIdentityFrom(const bxProperty& other)
+    {
+        m_Label = other.m_Label;
+        m_Name = other.m_Name;
+        m_Flags = other.m_Flags;
+    }
 
     int m_Flags = 0;
     wxString m_Name;

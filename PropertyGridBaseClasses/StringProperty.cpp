@@ -35,9 +35,7 @@ bxStringProperty& bxStringProperty::operator=(const bxStringProperty& other)
     if (this != &other)
     {
         m_Value = other.m_Value;
-        m_Label = other.m_Label;
-        m_Name = other.m_Name;
-        m_Flags = other.m_Flags;
+        CopyIdentityFrom(other);
     }
     return *this;
 }
