@@ -21,7 +21,13 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-kobli_install_deps
+packages=("${KOBLI_RUN_PACKAGES[@]}" "${KOBLI_TEST_PACKAGES[@]}")
+case "$mode" in
+  release) packages+=("${KOBLI_WINDOWS_PACKAGES[@]}") ;;   # the Windows probe runs in the release suite
+  sanitize) ;;
+  fuzz) packages=("${KOBLI_RUN_PACKAGES[@]}" "${KOBLI_FUZZ_PACKAGES[@]}") ;;
+esac
+kobli_install_deps "${packages[@]}"
 
 case "$mode" in
   release)

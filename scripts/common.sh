@@ -1,26 +1,32 @@
 # Shared by run.sh and test.sh: installs what is missing and builds.
 # Sourced, not run.
 
-# Debian packages the project needs on a fresh Debian 12 machine.
-KOBLI_PACKAGES=(
+# Debian packages, one list per use, so that each mode installs only what it needs.
+# Running: build and start the wizard.
+KOBLI_RUN_PACKAGES=(
   cmake g++ make pkg-config
   libwxgtk3.2-dev
+)
+# Testing: the suite, its own X display and accessibility bus, the end-to-end driver.
+KOBLI_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
   xvfb xauth x11-utils dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
   fonts-dejavu-core
   locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
-  g++-mingw-w64-x86-64-posix wine64   # the HID link's Windows probe (tests/hid)
 )
+# The heavy optional ones, each installed only by the mode that needs it.
+KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+KOBLI_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)   # the HID link's Windows probe (tests/hid)
 
 kobli_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the packages that are missing; does nothing when all are present.
+# kobli_install_deps PACKAGE...: installs those that are missing; does nothing when
+# all are present.
 kobli_install_deps() {
   local missing=() pkg
-  for pkg in "${KOBLI_PACKAGES[@]}" "$@"; do
+  for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
