@@ -4,48 +4,61 @@
 The pictures are simple vector drawings made here, rendered with 4x4
 supersampling for smooth edges. Run by hand after changing a drawing:
     python3 resources/make_pictures.py
-and commit the regenerated .xpm files. Each picture is one function below
-that paints shapes onto a Canvas; PICTURES lists name, size, characters per
-pixel and the drawing function.
+and commit the regenerated .xpm and .png files. Each picture is one function
+below that paints shapes onto a Canvas; PICTURES lists name, size, characters
+per pixel and the drawing function. The program's icon is also written as
+PNG files with a transparent background at the usual desktop icon sizes
+(icons/, installed by the Linux package).
 """
 import math
 import os
 import string
+import struct
+import zlib
 
 SS = 4  # supersampling factor
 
 
 class Canvas:
-    def __init__(self, width, height, background):
+    """A drawing `width` x `height` units large, rendered at `scale` pixels per unit.
+    Subpixels hold premultiplied red, green, blue and coverage; a background of
+    None starts transparent."""
+
+    def __init__(self, width, height, background, scale=1):
         self.w, self.h = width, height
-        self.W, self.H = width * SS, height * SS
-        self.px = [list(background) for _ in range(self.W * self.H)]
+        self.unit = round(SS * scale)               # subpixels per drawing unit
+        if self.unit != SS * scale:
+            raise ValueError(f"scale {scale} is not a whole number of subpixels per unit")
+        self.W, self.H = width * self.unit, height * self.unit
+        start = [0.0, 0.0, 0.0, 0.0] if background is None else list(background) + [1.0]
+        self.px = [list(start) for _ in range(self.W * self.H)]
 
     def _blend(self, i, colour, alpha):
         p = self.px[i]
         for c in range(3):
             p[c] = p[c] * (1 - alpha) + colour[c] * alpha
+        p[3] = p[3] * (1 - alpha) + alpha
 
     def fill(self, inside, colour, alpha=1.0, box=None):
         """Paints every subpixel whose centre (in picture units) satisfies inside(x, y)."""
         x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
-        for sy in range(max(0, int(y0 * SS)), min(self.H, int(math.ceil(y1 * SS)))):
-            y = (sy + 0.5) / SS
+        for sy in range(max(0, int(y0 * self.unit)), min(self.H, int(math.ceil(y1 * self.unit)))):
+            y = (sy + 0.5) / self.unit
             row = sy * self.W
-            for sx in range(max(0, int(x0 * SS)), min(self.W, int(math.ceil(x1 * SS)))):
-                x = (sx + 0.5) / SS
+            for sx in range(max(0, int(x0 * self.unit)), min(self.W, int(math.ceil(x1 * self.unit)))):
+                x = (sx + 0.5) / self.unit
                 if inside(x, y):
                     self._blend(row + sx, colour, alpha)
 
     def spans(self, row_spans, y0, y1, colour, alpha=1.0):
         """Paints, row by row, the subpixels whose centres lie in the intervals that
         row_spans(y) returns; much faster than fill() for the common shapes."""
-        for sy in range(max(0, int(y0 * SS)), min(self.H, int(math.ceil(y1 * SS)))):
-            y = (sy + 0.5) / SS
+        for sy in range(max(0, int(y0 * self.unit)), min(self.H, int(math.ceil(y1 * self.unit)))):
+            y = (sy + 0.5) / self.unit
             row = sy * self.W
             for xa, xb in row_spans(y):
-                first = max(0, int(math.ceil(xa * SS - 0.5)))
-                last = min(self.W - 1, int(math.floor(xb * SS - 0.5)))
+                first = max(0, int(math.ceil(xa * self.unit - 0.5)))
+                last = min(self.W - 1, int(math.floor(xb * self.unit - 0.5)))
                 for sx in range(first, last + 1):
                     self._blend(row + sx, colour, alpha)
 
@@ -120,28 +133,56 @@ class Canvas:
         self.spans(row, min(ys), max(ys), colour, alpha)
 
     def gradient(self, x0, y0, x1, y1, top, bottom):
-        for sy in range(int(y0 * SS), int(y1 * SS)):
-            t = (sy - y0 * SS) / max(1, (y1 - y0) * SS - 1)
+        for sy in range(int(y0 * self.unit), int(y1 * self.unit)):
+            t = (sy - y0 * self.unit) / max(1, (y1 - y0) * self.unit - 1)
             colour = [top[c] + (bottom[c] - top[c]) * t for c in range(3)]
-            for sx in range(int(x0 * SS), int(x1 * SS)):
-                self.px[sy * self.W + sx] = list(colour)
+            for sx in range(int(x0 * self.unit), int(x1 * self.unit)):
+                self.px[sy * self.W + sx] = list(colour) + [1.0]
 
-    def pixels(self):
+    def pixels(self, with_alpha=False):
+        """Output pixels, row by row: (r, g, b), or (r, g, b, a) with straight alpha."""
         out = []
         n = SS * SS
-        for y in range(self.h):
-            for x in range(self.w):
-                acc = [0.0, 0.0, 0.0]
+        width, height = self.W // SS, self.H // SS
+        for y in range(height):
+            for x in range(width):
+                acc = [0.0, 0.0, 0.0, 0.0]
                 for sy in range(SS):
                     row = (y * SS + sy) * self.W + x * SS
                     for sx in range(SS):
                         p = self.px[row + sx]
-                        acc[0] += p[0]; acc[1] += p[1]; acc[2] += p[2]
-                out.append(tuple(min(255, max(0, int(round(a / n)))) for a in acc))
+                        acc[0] += p[0]; acc[1] += p[1]; acc[2] += p[2]; acc[3] += p[3]
+                if not with_alpha:
+                    out.append(tuple(min(255, max(0, int(round(a / n)))) for a in acc[:3]))
+                elif acc[3] <= 0:
+                    out.append((0, 0, 0, 0))
+                else:
+                    rgb = [min(255, max(0, int(round(a / acc[3])))) for a in acc[:3]]
+                    out.append(tuple(rgb) + (min(255, int(round(acc[3] / n * 255))),))
         return out
 
 
 CODE_CHARS = string.ascii_letters + string.digits + "+-#@$%&*=.,:;<>()[]{}!?~^/|_"
+
+
+def write_png(path, canvas):
+    """Writes the canvas as an 8-bit RGBA PNG (plain zlib, so the bytes depend only on
+    the drawing)."""
+    width, height = canvas.W // SS, canvas.H // SS
+    pixels = canvas.pixels(with_alpha=True)
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # filter: none
+        for p in pixels[y * width:(y + 1) * width]:
+            raw.extend(p)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        f.write(chunk(b"IEND", b""))
 
 
 def write_xpm(path, name, canvas, chars_per_pixel):
@@ -384,12 +425,24 @@ PICTURES = [
 ]
 
 
+# The icon for desktop menus: the window icon's drawing (32 units square) on a
+# transparent background, at the hicolor theme's usual sizes.
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for name, filename, w, h, cpp, background, draw in PICTURES:
         canvas = Canvas(w, h, background)
         draw(canvas)
         write_xpm(os.path.join(here, filename), name, canvas, cpp)
+        print(f"wrote {filename}")
+    os.makedirs(os.path.join(here, "icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        canvas = Canvas(32, 32, None, scale=size / 32)
+        draw_icon(canvas)
+        filename = f"icons/kobli-setup-{size}.png"
+        write_png(os.path.join(here, filename), canvas)
         print(f"wrote {filename}")
 
 
