@@ -13,6 +13,7 @@ KOBLI_TEST_PACKAGES=(
   xvfb xauth x11-utils dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
   fonts-dejavu-core
   locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
+  dpkg-dev file help2man lintian desktop-file-utils appstream   # the Debian package and its checks (tests/packaging)
 )
 # The heavy optional ones, each installed only by the mode that needs it.
 KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
