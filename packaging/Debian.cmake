@@ -28,10 +28,11 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 
 # The man page is made from --help at build time, so it lists exactly the options
-# of the binary beside it. --help needs no display.
+# of the binary beside it. --help needs no display. Not in sanitizer builds, which
+# are never packaged.
 find_program(KOBLI_HELP2MAN help2man)
 find_program(KOBLI_GZIP gzip)
-if(KOBLI_HELP2MAN AND KOBLI_GZIP AND NOT CMAKE_CROSSCOMPILING)
+if(KOBLI_HELP2MAN AND KOBLI_GZIP AND NOT CMAKE_CROSSCOMPILING AND NOT KOBLI_SANITIZE)
   add_custom_command(OUTPUT ${kobli_gen}/kobli-setup.1.gz
     COMMAND ${KOBLI_HELP2MAN} --no-info --no-discard-stderr --section=1
             "--name=${KOBLI_SUMMARY}" --include=${kobli_pkg}/kobli-setup.h2m
