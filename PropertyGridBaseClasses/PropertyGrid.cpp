@@ -377,6 +377,11 @@ void bxPropertyGrid::MergeObject(bxObjectWithProperties* object)
 
 void bxPropertyGrid::OnTimer(wxTimerEvent&)
 {
+    RunTimerStep();
+}
+
+void bxPropertyGrid::RunTimerStep()
+{
     if (m_Busy)
         return;
     if (!m_Dirty && !m_ValuesStale)

@@ -71,6 +71,11 @@ public:
     // True while rows are due to be rebuilt at the next tick.
     bool IsDirty() const { return m_Dirty; }
 
+    // What each tick of the 100 ms timer does: rebuilds the rows when marked, else
+    // refreshes values changed outside this grid; nothing while a change is being
+    // applied or when nothing is marked. Tests call it instead of waiting for the timer.
+    void RunTimerStep();
+
 protected:
     void OnTimer(wxTimerEvent& event);
     void OnPropertyGridChanged(wxPropertyGridEvent& event);

@@ -72,22 +72,12 @@ void dxKobliSetup::CreateControls()
     m_Panel->SetBackgroundColour(dxBACKGROUND_COLOUR);
     m_Panel->SetForegroundColour(dxTEXT_COLOUR);
 
+    // The other pages are built when first needed (GetPage): building all eight here
+    // more than doubled the time until the window showed.
     m_DetectPanel = new dxDetectPanel(m_Panel);
-    m_SavePanel = new dxSavePanel(m_Panel);
-    m_LoadPanel = new dxLoadPanel(m_Panel);
-    m_Port1Panel = new dxPortPanel(m_Panel, 0, &g_Kobli->m_Port1Mode, &g_Kobli->m_Port1UniverseType,
-                                   &g_Kobli->m_Port1UniverseId, dxBitmapFromXpm(dxPort1PictureXpm()));
-    m_Port2Panel = new dxPortPanel(m_Panel, 1, &g_Kobli->m_Port2Mode, &g_Kobli->m_Port2UniverseType,
-                                   &g_Kobli->m_Port2UniverseId, dxBitmapFromXpm(dxPort2PictureXpm()));
-    m_IPPanel = new dxIPPanel(m_Panel);
-    m_OptionsPanel = new dxOptionsPanel(m_Panel);
-    m_RemotePanel = new dxRemotePanel(m_Panel);
-    // Only gives the first ShowPage a (hidden) page to hide.
-    m_CurrentPage = m_SavePanel;
 
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     m_PageSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_PageSizer->Add(m_CurrentPage, 1, wxEXPAND);
     panelSizer->Add(m_PageSizer, 1, wxEXPAND);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -115,17 +105,45 @@ void dxKobliSetup::CreateControls()
     Layout();
 }
 
-dxBasePanel* dxKobliSetup::PageAt(int index) const
+dxBasePanel* dxKobliSetup::GetPage(int index)
 {
+    if (index < 0 || index >= PAGE_COUNT)
+        return nullptr;
     dxBasePanel* const pages[PAGE_COUNT] = {m_DetectPanel, m_SavePanel,   m_LoadPanel,    m_Port1Panel,
                                             m_Port2Panel,  m_IPPanel, m_OptionsPanel, m_RemotePanel};
-    return (index >= 0 && index < PAGE_COUNT) ? pages[index] : nullptr;
+    return pages[index] ? pages[index] : CreatePage(index);
+}
+
+dxBasePanel* dxKobliSetup::CreatePage(int index)
+{
+    dxBasePanel* page = nullptr;
+    switch (index)
+    {
+    case 1: page = m_SavePanel = new dxSavePanel(m_Panel); break;
+    case 2: page = m_LoadPanel = new dxLoadPanel(m_Panel); break;
+    case 3:
+        page = m_Port1Panel = new dxPortPanel(m_Panel, 0, &g_Kobli->m_Port1Mode, &g_Kobli->m_Port1UniverseType,
+                                              &g_Kobli->m_Port1UniverseId, dxBitmapFromXpm(dxPort1PictureXpm()));
+        break;
+    case 4:
+        page = m_Port2Panel = new dxPortPanel(m_Panel, 1, &g_Kobli->m_Port2Mode, &g_Kobli->m_Port2UniverseType,
+                                              &g_Kobli->m_Port2UniverseId, dxBitmapFromXpm(dxPort2PictureXpm()));
+        break;
+    case 5: page = m_IPPanel = new dxIPPanel(m_Panel); break;
+    case 6: page = m_OptionsPanel = new dxOptionsPanel(m_Panel); break;
+    case 7: page = m_RemotePanel = new dxRemotePanel(m_Panel); break;
+    default: return nullptr;  // the Detect page is built with the window
+    }
+    // Built after the buttons, the page would follow them in keyboard order.
+    page->MoveBeforeInTabOrder(m_ProgramButton);
+    return page;
 }
 
 void dxKobliSetup::ShowPage()
 {
-    m_CurrentPage->Hide();
-    m_CurrentPage = PageAt(m_PageIndex);
+    if (m_CurrentPage)
+        m_CurrentPage->Hide();
+    m_CurrentPage = GetPage(m_PageIndex);
     m_CurrentPage->UpdateControls();
     m_CurrentPage->Show();
     m_PageSizer->Clear(false);
@@ -136,6 +154,11 @@ void dxKobliSetup::ShowPage()
 }
 
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
+{
+    RunConnectionStep();
+}
+
+void dxKobliSetup::RunConnectionStep()
 {
     // Opens and reads the node once per connection; no exchange while connected.
     g_Kobli->Connect();

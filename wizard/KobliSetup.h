@@ -30,6 +30,17 @@ public:
     // Shows the page selected by m_PageIndex (0 Detect ... 7 Remote control).
     void ShowPage();
 
+    // The page of that index (0 Detect ... 7 Remote control); null out of range. Only
+    // the Detect page is built with the window: every other page is built here on its
+    // first request, from the device object's values at that moment, hidden. The
+    // window owns every page.
+    dxBasePanel* GetPage(int index);
+
+    // One connection step, what each tick of the one-second timer runs: Connect, then
+    // the action button reads "Program and Exit" or "Exit" after IsConnected (the
+    // label is rewritten only when that changes). Tests call it instead of waiting.
+    void RunConnectionStep();
+
     // Read access for tests and diagnostics.
     int GetPageIndex() const { return m_PageIndex; }
     dxBasePanel* GetCurrentPage() const { return m_CurrentPage; }
@@ -39,7 +50,7 @@ public:
 
 private:
     void CreateControls();
-    dxBasePanel* PageAt(int index) const;
+    dxBasePanel* CreatePage(int index);
 
     void OnTimer(wxTimerEvent& event);
     void OnPrevious(wxCommandEvent& event);

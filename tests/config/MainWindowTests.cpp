@@ -19,6 +19,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 namespace {
 
 class MainWindowConfig : public testing::Test
@@ -57,6 +59,12 @@ protected:
         return texts;
     }
 
+    // Loads a file on the Load page (after visiting every settings page first, or with
+    // the settings pages never shown, so built only now), then walks the settings pages:
+    // each shows the file's values, and neither showing nor building a page raises a
+    // control event or writes a property.
+    void LoadThenWalkTheSettingsPages(bool visitFirst);
+
     dxKobliSetup* m_Frame = nullptr;
 };
 
@@ -79,7 +87,17 @@ TEST_F(MainWindowConfig, NextAndPreviousPassSaveAndLoadWithoutADialog)
     EXPECT_EQ(after, before);
 }
 
-TEST_F(MainWindowConfig, ALoadedFileShowsOnTheSettingsPages)
+TEST_F(MainWindowConfig, ALoadedFileShowsOnTheSettingsPagesVisitedBefore)
+{
+    LoadThenWalkTheSettingsPages(true);
+}
+
+TEST_F(MainWindowConfig, ALoadedFileShowsOnSettingsPagesBuiltAfterIt)
+{
+    LoadThenWalkTheSettingsPages(false);
+}
+
+void MainWindowConfig::LoadThenWalkTheSettingsPages(bool visitFirst)
 {
     dxTempDir dir;
     {
@@ -97,14 +115,25 @@ TEST_F(MainWindowConfig, ALoadedFileShowsOnTheSettingsPages)
     }
     const std::vector<wxString> detectTexts = Texts();
 
-    // Visit every settings page first, so that each shows the old values.
-    for (int i = 0; i < 7; ++i)
+    if (visitFirst)  // so that each settings page shows the old values
+        for (int i = 0; i < 7; ++i)
+            Next();
+    while (m_Frame->GetPageIndex() < 2)
         Next();
     while (m_Frame->GetPageIndex() > 2)
         Previous();
     dxDialogs().paths.push_back(dir.File("show.kob"));
     Press(Find<wxButton>(6000));
     ASSERT_EQ(g_Kobli->m_DeviceName.GetValue(), "Loaded node");
+
+    g_Kobli->ResetChanged();
+    int controlEvents = 0;
+    const auto count = [&controlEvents](wxCommandEvent& event) {
+        ++controlEvents;
+        event.Skip();
+    };
+    for (wxEventType type : std::vector<wxEventType>{wxEVT_TEXT, wxEVT_COMBOBOX, wxEVT_SPINCTRL, wxEVT_CHECKBOX})
+        m_Frame->Bind(wxEventTypeTag<wxCommandEvent>(type), count);
 
     Next();  // Port 1
     EXPECT_EQ(Find<wxComboBox>(dxPortPanel::ID_MODE)->GetValue(), "Input");
@@ -124,6 +153,10 @@ TEST_F(MainWindowConfig, ALoadedFileShowsOnTheSettingsPages)
     Next();  // Remote control
     EXPECT_FALSE(Find<wxCheckBox>(dxRemotePanel::ID_ENABLE)->GetValue());
     EXPECT_EQ(Texts().back(), "Point your browser to: 10.0.0.5");
+    dxProcessEvents();
+    EXPECT_EQ(controlEvents, 0);
+    for (bxProperty* p : *g_Kobli->GetProperties())
+        EXPECT_FALSE(p->IsChanged()) << p->GetName() << " was written by showing its page";
 
     // The Detect page keeps what it showed: it follows the connection, not the file.
     while (m_Frame->GetPageIndex() > 0)

@@ -1,5 +1,8 @@
 // The main window with a simulated node: the one-second connection tick, the
 // action button's label, the Detect page following the state, and programming.
+// The tests run the window's connection step and the page's update by hand, as the
+// two timers would; one test shows that the timers run them. How long the page takes
+// to follow a node is measured in bench/detection.
 #include "device/DeviceIds.h"
 #include "device/HidSimulated.h"
 #include "device/Kobli.h"
@@ -11,22 +14,12 @@
 
 #include <wx/button.h>
 #include <wx/stattext.h>
-#include <wx/stopwatch.h>
 #include <wx/weakref.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 namespace {
 
 const char* const NOT_FOUND = "I cannot find my Kobli.. :(";
 const char* const PROGRAM = "Program and Exit";
-
-// One tick of the main window is 1000 ms; allow for a loaded machine beyond it.
-constexpr int TICK_BOUND_MS = 1000 + 400;
-// The Detect page's own timer is 100 ms.
-constexpr int PAGE_BOUND_MS = 100 + 150;
 
 class MainWindowWithNode : public testing::Test
 {
@@ -73,12 +66,20 @@ protected:
     wxString Title() const { return detect->GetTitleText()->GetLabel(); }
     wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
 
-    // Waits for the node to be connected and shown, from a state with the node plugged in.
-    void WaitConnected()
+    // One tick of each timer: the window's connection step, then the page's update.
+    void Tick()
     {
-        ASSERT_TRUE(dxWaitUntil([&] { return g_Kobli->IsConnected(); }, TICK_BOUND_MS));
+        frame->RunConnectionStep();
+        detect->UpdateState();
+    }
+
+    // With the node plugged in: one tick connects and shows it.
+    void Connect()
+    {
+        Tick();
+        ASSERT_TRUE(g_Kobli->IsConnected());
         ASSERT_EQ(Label(), PROGRAM);
-        ASSERT_TRUE(dxWaitUntil([&] { return Title() != NOT_FOUND; }, PAGE_BOUND_MS));
+        ASSERT_NE(Title(), NOT_FOUND);
     }
 
     dxHidSimulated sim;
@@ -96,23 +97,21 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     EXPECT_EQ(Title(), NOT_FOUND);
     EXPECT_EQ(Detail(), "");
     // A tick without a node keeps "Exit".
-    dxRunEventsFor(1100);
+    Tick();
     EXPECT_EQ(Label(), "Exit");
     EXPECT_EQ(Title(), NOT_FOUND);
 
-    // The node appears: the next tick connects and turns the label; the page follows
-    // the state within its own period.
-    wxStopWatch sincePlug;
+    // The node appears: the next connection step connects and turns the label; the
+    // page follows at its own next update, not before.
     PlugIn();
-    ASSERT_TRUE(dxWaitUntil([&] { return g_Kobli->IsConnected(); }, TICK_BOUND_MS));
-    wxStopWatch sinceState;
+    frame->RunConnectionStep();
+    ASSERT_TRUE(g_Kobli->IsConnected());
     EXPECT_EQ(Label(), PROGRAM) << "the label turns in the tick that connected";
     EXPECT_EQ(frame->GetProgramButton()->GetSize().GetWidth(), 120);
-    ASSERT_TRUE(dxWaitUntil([&] { return Title() != NOT_FOUND; }, PAGE_BOUND_MS))
-        << "the Detect page took longer than its timer";
+    EXPECT_EQ(Title(), NOT_FOUND);
+    detect->UpdateState();
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
-    EXPECT_LE(sincePlug.Time(), TICK_BOUND_MS + PAGE_BOUND_MS);
     EXPECT_EQ(node->getCount, 1);
 
     // While the state holds, neither the label nor the page texts are set again, and
@@ -120,33 +119,48 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     frame->GetProgramButton()->SetLabel("sentinel");
     detect->GetTitleText()->SetLabel("title sentinel");
     g_Kobli->m_DeviceName.SetValue("Renamed");
-    dxRunEventsFor(2200);
+    Tick();
+    Tick();
     EXPECT_EQ(Label(), "sentinel");
     EXPECT_EQ(Title(), "title sentinel");
     EXPECT_EQ(node->getCount, 1);
     frame->GetProgramButton()->SetLabel(PROGRAM);
 
     // Unplugged after the read: not noticed until an exchange fails. A failed
-    // programming then drops the state; the page follows at once, the label at the
-    // next tick (the node is gone, so it stays "Exit").
+    // programming then drops the state; the page follows at its next update, the label
+    // at the next tick (the node is gone, so it stays "Exit").
     sim.Unplug(iface);
-    dxRunEventsFor(1100);
+    Tick();
     EXPECT_EQ(Label(), PROGRAM);
     Click(frame->GetProgramButton());
     ASSERT_TRUE(weakFrame) << "a failed programming must not close the window";
     EXPECT_FALSE(g_Kobli->IsConnected());
-    EXPECT_TRUE(dxWaitUntil([&] { return Title() == NOT_FOUND; }, PAGE_BOUND_MS));
+    detect->UpdateState();
+    EXPECT_EQ(Title(), NOT_FOUND);
     EXPECT_EQ(Detail(), "");
-    EXPECT_TRUE(dxWaitUntil([&] { return Label() == "Exit"; }, TICK_BOUND_MS));
+    frame->RunConnectionStep();
+    EXPECT_EQ(Label(), "Exit");
     frame->GetProgramButton()->SetLabel("sentinel");
-    dxRunEventsFor(1100);
+    Tick();
     EXPECT_EQ(Label(), "sentinel") << "label set again although the state held";
+}
+
+// The timers themselves: left to run, the window's tick connects a node that appears
+// and the page follows at its next update, without anyone calling the steps.
+TEST_F(MainWindowWithNode, PageFollowsANewNodeAtTheNextTicks)
+{
+    PlugIn();
+    // Generous bounds: a late tick on a loaded machine is not what this test is about.
+    ASSERT_TRUE(dxWaitUntil([&] { return g_Kobli->IsConnected(); }, 5000)) << "the one-second tick did not run";
+    EXPECT_TRUE(dxWaitUntil([&] { return Label() == PROGRAM; }, 1000));
+    EXPECT_TRUE(dxWaitUntil([&] { return Title() != NOT_FOUND; }, 1000)) << "the page's own timer did not run";
+    EXPECT_EQ(Detail(), "Serialnumber: 4660");
 }
 
 TEST_F(MainWindowWithNode, ProgramAndExitWritesOneRecordAndCloses)
 {
     PlugIn();
-    WaitConnected();
+    Connect();
     g_Kobli->m_DeviceName.SetValue("Stage right");
     g_Kobli->m_Port2UniverseId.SetValue(0x25);
 
@@ -167,7 +181,7 @@ TEST_F(MainWindowWithNode, ProgramAndExitWritesOneRecordAndCloses)
 TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSettings)
 {
     PlugIn();
-    WaitConnected();
+    Connect();
     g_Kobli->m_DeviceName.SetValue("Edited");
     iface->failNextSet = true;
 
@@ -175,13 +189,13 @@ TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSetting
     EXPECT_EQ(node->setCount, 0);
     ASSERT_EQ(dxDialogs().Messages().size(), 1u);
     EXPECT_NE(dxDialogs().Messages()[0].Find("not programmed"), wxNOT_FOUND) << dxDialogs().Messages()[0];
-    dxRunEventsFor(200);
+    dxProcessEvents();
     ASSERT_TRUE(weakFrame) << "the window stays open";
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Edited");
 
     // The node is still there: the next tick reconnects without overwriting the
     // edits, and a second press programs them and closes.
-    WaitConnected();
+    Connect();
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Edited");
     Click(frame->GetProgramButton());
     EXPECT_EQ(node->setCount, 1);
@@ -191,7 +205,7 @@ TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSetting
 
 TEST_F(MainWindowWithNode, ExitWithoutNodeMakesNoExchange)
 {
-    dxRunEventsFor(1100);
+    Tick();
     ASSERT_EQ(Label(), "Exit");
     PlugIn();  // plugged in after the last tick: not yet connected
     Click(frame->GetProgramButton());
@@ -204,37 +218,10 @@ TEST_F(MainWindowWithNode, ExitWithoutNodeMakesNoExchange)
 TEST_F(MainWindowWithNode, CloseBoxNeverProgramsTheNode)
 {
     PlugIn();
-    WaitConnected();
+    Connect();
     g_Kobli->m_DeviceName.SetValue("Not sent");
     frame->Close(false);
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
     EXPECT_EQ(node->setCount, 0);
     EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "Stage left");
-}
-
-// Time from a node appearing to the Detect page showing it, over 20 appearances at
-// arbitrary moments of the one-second tick. Bounded by the two timers (1.1 s).
-TEST_F(MainWindowWithNode, AppearanceToDetectPageTiming)
-{
-    std::vector<long> samples;
-    for (int i = 0; i < 20; ++i)
-    {
-        // Spread the moments of appearance evenly over the one-second tick.
-        dxRunEventsFor((i * 50) % 1000);
-        wxStopWatch watch;
-        PlugIn();
-        ASSERT_TRUE(dxWaitUntil([&] { return Title() != NOT_FOUND; }, TICK_BOUND_MS + PAGE_BOUND_MS));
-        samples.push_back(watch.Time());
-
-        // Take it away again: unplug and let an exchange fail.
-        sim.Unplug(iface);
-        EXPECT_FALSE(g_Kobli->Program());
-        ASSERT_TRUE(dxWaitUntil([&] { return Title() == NOT_FOUND; }, PAGE_BOUND_MS));
-    }
-    std::sort(samples.begin(), samples.end());
-    const long median = (samples[9] + samples[10]) / 2;
-    std::printf("appearance -> Detect page over %zu appearances: median %ld ms, min %ld ms, max %ld ms "
-                "(median / 1100 ms bound = %.2f)\n",
-                samples.size(), median, samples.front(), samples.back(), median / 1100.0);
-    EXPECT_LE(samples.back(), TICK_BOUND_MS + PAGE_BOUND_MS);
 }

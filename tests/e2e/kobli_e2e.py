@@ -222,8 +222,13 @@ class KobliApp:
 
     def click_node(self, node):
         x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2),
-                        "click", "1"], check=True)
+        target = (x + w // 2, y + h // 2)
+        # "mousemove --sync" waits for the pointer to move: with the pointer already there
+        # (the same button clicked by the test before) it only gives up after 15 s.
+        here = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+        fields = dict(line.split("=", 1) for line in here.split() if "=" in line)
+        sync = ["--sync"] if (int(fields.get("X", -1)), int(fields.get("Y", -1))) != target else []
+        subprocess.run(["xdotool", "mousemove", *sync, str(target[0]), str(target[1]), "click", "1"], check=True)
 
     def click(self, label, role="push button"):
         """Clicks a widget with the real mouse at its centre."""

@@ -37,12 +37,17 @@ protected:
         return new bxPropertyGrid(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(480, 600));
     }
 
-    // Lets queued notices arrive and the grid's timer rebuild what is due.
+    // Lets queued notices arrive and runs ticks of the grid's timer until nothing is due
+    // (by hand: that the timer runs them is shown in GridCreatedByClassNameRunsItsTimerOnceCreated).
     static void Settle(bxPropertyGrid* g)
     {
+        for (int tick = 0; tick < 5; ++tick)
+        {
+            dxProcessEvents();
+            g->RunTimerStep();
+        }
         dxProcessEvents();
-        ASSERT_TRUE(dxWaitUntil([g] { return !g->IsDirty(); }));
-        dxProcessEvents();
+        ASSERT_FALSE(g->IsDirty());
     }
 
     // What the user sees in a row: its value text, or the "<..>" of an unspecified value.
@@ -189,7 +194,8 @@ TEST_F(GridTest, MultiValueRowsMergePartByPartAndTakeATypedPairPerObject)
         p->position.SetValue(9, 1);
         p->Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
     }
-    EXPECT_TRUE(dxWaitUntil([&] { return Shown("GeneralPosition.Y") == "9" && Shown("GeneralPosition.X") == "4"; }))
+    Settle(grid);
+    EXPECT_TRUE(Shown("GeneralPosition.Y") == "9" && Shown("GeneralPosition.X") == "4")
         << Shown("GeneralPosition.X") << " / " << Shown("GeneralPosition.Y");
 }
 
@@ -297,8 +303,10 @@ TEST_F(GridTest, ChangeThroughOneGridRebuildsAnotherGridButNotItself)
 
     ASSERT_TRUE(grid->ChangePropertyValue("GeneralLevel", wxVariant(6L)));
     EXPECT_EQ(thing.level.GetValue(), 6);
-    EXPECT_TRUE(dxWaitUntil([&] { return !marked(other); })) << "the other grid was not rebuilt";
-    dxRunEventsFor(300);
+    Settle(other);
+    EXPECT_FALSE(marked(other)) << "the other grid was not rebuilt";
+    for (int tick = 0; tick < 3; ++tick)
+        grid->RunTimerStep();
     EXPECT_TRUE(marked(grid)) << "the grid that made the change rebuilt itself";
     EXPECT_EQ(Shown("GeneralLevel", other), "6");
     EXPECT_EQ(Shown("GeneralLevel"), "6");
@@ -313,7 +321,8 @@ TEST_F(GridTest, ChangesMadeInCodeRefreshValuesWithoutRebuildOrChangeEvents)
     wxPGProperty* row = grid->GetPropertyByName("GeneralLevel");
     int mark = 0;
     row->SetClientData(&mark);
-    dxRunEventsFor(350);
+    for (int tick = 0; tick < 3; ++tick)
+        grid->RunTimerStep();
     EXPECT_EQ(grid->GetPropertyByName("GeneralLevel")->GetClientData(), &mark) << "idle ticks rebuilt the rows";
     a.ResetChanged();
     b.ResetChanged();
@@ -325,14 +334,17 @@ TEST_F(GridTest, ChangesMadeInCodeRefreshValuesWithoutRebuildOrChangeEvents)
     b.Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
     dxProcessEvents();
     EXPECT_FALSE(grid->IsDirty());
-    ASSERT_TRUE(dxWaitUntil([&] { return Shown("GeneralLevel") == "3"; }));
+    grid->RunTimerStep();
+    ASSERT_EQ(Shown("GeneralLevel"), "3");
     EXPECT_EQ(grid->GetPropertyByName("GeneralLevel")->GetClientData(), &mark) << "values refreshed in place";
     EXPECT_FALSE(a.IsPropertyChanged());
     EXPECT_FALSE(a.level.IsChanged());
 
     b.level.SetValue(4);
     b.Notify(bxEVT_PROPERTY_CHANGED, nullptr, -1, "value");
-    ASSERT_TRUE(dxWaitUntil([&] { return Shown("GeneralLevel") == "<..>"; }));
+    dxProcessEvents();
+    grid->RunTimerStep();
+    ASSERT_EQ(Shown("GeneralLevel"), "<..>");
 
     grid->BuildGrid();
     grid->RefreshValues();
@@ -393,7 +405,7 @@ TEST_F(GridTest, TypedKeystrokesChangeEveryObjectWithOneChangeEvent)
     sim.Text("keyed");
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(dxWaitUntil([&] { return a.name.GetValue() == "keyed"; }));
-    dxRunEventsFor(200);
+    Settle(grid);
     EXPECT_EQ(b.name.GetValue(), "keyed");
     EXPECT_EQ(changeEvents, 1);
 }
@@ -454,7 +466,9 @@ TEST_F(GridTest, UndoAndRedoOfAThreeObjectChangeThroughASharedController)
     ASSERT_EQ(recorder.seen.size(), 3u);
     EXPECT_EQ(recorder.seen[0].object, &a);
     EXPECT_EQ(recorder.seen[2].object, &c);
-    EXPECT_TRUE(dxWaitUntil([&] { return grid->GetPropertyByName("GeneralLevel")->GetClientData() != &mark; }))
+    dxProcessEvents();
+    grid->RunTimerStep();
+    EXPECT_NE(grid->GetPropertyByName("GeneralLevel")->GetClientData(), &mark)
         << "an undo rebuilds every grid showing the objects";
     Settle(grid);
     EXPECT_EQ(Shown("GeneralLevel"), "<..>");

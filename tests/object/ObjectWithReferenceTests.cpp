@@ -74,11 +74,17 @@ TEST(ObjectWithReference, NotifyQueuesEventForLaterWithAllFields)
 
 TEST(ObjectWithReference, NotifyWithoutHandlersDoesNothing)
 {
+    // A handler that was registered and removed again must hear nothing, queued or direct.
+    Recorder gone({TEST_EVT_PING});
     bxObjectWithReference object;
+    object.AddHandler(&gone);
+    ASSERT_TRUE(object.RemoveHandler(&gone));
+    ASSERT_EQ(object.GetHandlers().GetCount(), 0u);
     object.Notify(TEST_EVT_PING, nullptr, 1, wxString());
     object.NotifyDirect(TEST_EVT_PING, nullptr, 1, wxString());
     dxProcessEvents();
-    SUCCEED();
+    EXPECT_TRUE(gone.seen.empty());
+    EXPECT_EQ(object.GetHandlers().GetCount(), 0u) << "notifying must not register anyone";
 }
 
 TEST(ObjectWithReference, NotificationsAlreadyQueuedSurviveHandlerRemoval)

@@ -1,3 +1,5 @@
+#include "device/HidSimulated.h"
+#include "device/Kobli.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/IPPanel.h"
@@ -12,6 +14,8 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+
+#include <vector>
 
 namespace {
 
@@ -120,9 +124,55 @@ TEST_F(MainWindow, ExitWithoutNodeClosesTheWindow)
     EXPECT_TRUE(closed);
 }
 
-TEST_F(MainWindow, TimerTickWithoutNodeKeepsExitLabel)
+TEST_F(MainWindow, OnlyTheDetectPageIsBuiltWithTheWindow)
 {
-    dxRunEventsFor(1100);
-    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
+    const auto pages = [this] {
+        std::vector<wxString> built;
+        for (wxWindow* child : frame->GetCurrentPage()->GetParent()->GetChildren())
+            if (dynamic_cast<dxBasePanel*>(child))
+                built.push_back(child->GetClassInfo()->GetClassName());
+        return built;
+    };
+    EXPECT_EQ(pages(), std::vector<wxString>{"dxDetectPanel"});
+    EXPECT_EQ(frame->GetPage(-1), nullptr);
+    EXPECT_EQ(frame->GetPage(dxKobliSetup::PAGE_COUNT), nullptr);
+
+    // Asked for, a page is built once, hidden, and the window keeps it.
+    dxBasePanel* options = frame->GetPage(6);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(wxString(options->GetClassInfo()->GetClassName()), "dxOptionsPanel");
+    EXPECT_FALSE(options->IsShown());
+    EXPECT_EQ(frame->GetPage(6), options);
+    EXPECT_EQ(pages().size(), 2u);
+    for (int i = 0; i < 6; ++i)
+        Click(frame->GetNextButton());
+    EXPECT_EQ(frame->GetCurrentPage(), options);
+}
+
+TEST_F(MainWindow, APageBuiltLateKeepsItsPlaceBeforeTheButtonsInKeyboardOrder)
+{
+    Click(frame->GetNextButton());
+    Click(frame->GetNextButton());
+    Click(frame->GetNextButton());  // Port 1, built now
+    const wxWindowList& children = frame->GetCurrentPage()->GetParent()->GetChildren();
+    const auto position = [&children](wxWindow* w) { return children.IndexOf(w); };
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_LT(position(frame->GetPage(i)), position(frame->GetProgramButton())) << "page " << i;
+}
+
+// The one-second tick is driven here by hand; that the timer runs it is shown once, in
+// the Detect tests with a node.
+TEST_F(MainWindow, ConnectionStepWithoutNodeLooksForItAndKeepsExitLabel)
+{
+    dxHidSimulated noNode;
+    dxHidPlatform::SetDefault(&noNode);
+    // A label rewritten by mistake would lose this mark.
+    frame->GetProgramButton()->SetLabel("Exit ");
+    frame->RunConnectionStep();
+    frame->RunConnectionStep();
+    dxHidPlatform::SetDefault(nullptr);
+    EXPECT_EQ(noNode.enumerateCount, 2) << "each step looks for the node";
+    EXPECT_FALSE(g_Kobli->IsConnected());
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit ") << "label set again without a change";
     EXPECT_TRUE(dxDialogs().seen.empty());
 }
