@@ -4,6 +4,8 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <memory>
+
 class wxBoxSizer;
 class wxButton;
 class wxPanel;
@@ -15,6 +17,7 @@ class dxPortPanel;
 class dxIPPanel;
 class dxOptionsPanel;
 class dxRemotePanel;
+class dxHidWatch;
 
 class dxKobliSetup : public wxFrame
 {
@@ -29,6 +32,18 @@ public:
 
     // Shows the page selected by m_PageIndex (0 Detect ... 7 Remote control).
     void ShowPage();
+
+    // The connection step of the timer tick: Connect, then the action button's label
+    // and the Detect page follow the state at once. The device watch runs it on
+    // every change it reports.
+    void RunConnectionStep();
+    // Replaces the device watch (the one that suits the device object's binding is
+    // started at construction); nullptr leaves the one-second tick alone. Returns
+    // whether the new watch runs.
+    bool SetDeviceWatch(std::unique_ptr<dxHidWatch> watch);
+    bool HasDeviceWatch() const { return m_DeviceWatch != nullptr; }
+    // Connection steps run so far, by the tick or the watch.
+    int GetConnectionSteps() const { return m_ConnectionSteps; }
 
     // Read access for tests and diagnostics.
     int GetPageIndex() const { return m_PageIndex; }
@@ -63,6 +78,8 @@ private:
     dxOptionsPanel* m_OptionsPanel = nullptr;
     dxRemotePanel* m_RemotePanel = nullptr;
     int m_PageIndex = 0;
+    std::unique_ptr<dxHidWatch> m_DeviceWatch;
+    int m_ConnectionSteps = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

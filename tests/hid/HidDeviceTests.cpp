@@ -65,12 +65,12 @@ std::vector<OpenCase> OpenCases()
          kVid, kPid, true, "first"},
         {"a matching interface that cannot be opened is passed over",
          [](dxHidSimulated& sim) {
-             sim.Add("busy", kVid, kPid)->refuseOpen = true;
+             sim.Add("busy", kVid, kPid)->openFailure = dxHID_OPEN_BUSY;
              sim.Add("free", kVid, kPid);
          },
          kVid, kPid, true, "free"},
         {"the only matching interface cannot be opened",
-         [](dxHidSimulated& sim) { sim.Add("busy", kVid, kPid)->refuseOpen = true; }, kVid, kPid, false, ""},
+         [](dxHidSimulated& sim) { sim.Add("busy", kVid, kPid)->openFailure = dxHID_OPEN_BUSY; }, kVid, kPid, false, ""},
         {"identifiers are taken as 16-bit values",
          [](dxHidSimulated& sim) { sim.Add("node", kVid, kPid); }, 0x10000 | kVid, 0x70000 | kPid, true, "node"},
         {"feature report longer than the buffer is refused",
@@ -261,7 +261,7 @@ TEST_F(HidLink, ReopenClosesTheOldHandleFirst)
     EXPECT_EQ(iface->openCount, 2);
 
     // A failing re-open closes the old handle too.
-    iface->refuseOpen = true;
+    iface->openFailure = dxHID_OPEN_BUSY;
     EXPECT_FALSE(link.Open(kVid, kPid));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(iface->openHandles, 0);

@@ -158,10 +158,12 @@ TEST(HidLinux, OpensOnlyPathsBelowItsDevRoot)
     {
         dxHidInterfaceInfo info;
         info.path = path;
-        EXPECT_EQ(binding.Open(info), nullptr) << path;
+        dxHidOpenError error;
+        EXPECT_EQ(binding.Open(info, error), nullptr) << path;
     }
     dxHidInterfaceInfo good;
     good.path = tree.Dev() + "/hidraw0";
-    EXPECT_NE(binding.Open(good), nullptr);
+    dxHidOpenError error;
+    EXPECT_NE(binding.Open(good, error), nullptr);
 }
 }  // namespace
