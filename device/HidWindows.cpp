@@ -263,7 +263,6 @@ dxHidOpenError dxHidErrorFromWindowsCode(unsigned long code)
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_DEVICE_NOT_CONNECTED:
-    case ERROR_NO_SUCH_DEVICE:
         result.reason = dxHID_OPEN_GONE;
         break;
     default:
