@@ -1,6 +1,8 @@
 // The main window: page area, the three buttons and the one-second connection timer.
 #pragma once
 
+#include "device/HidWatch.h"
+
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -17,7 +19,6 @@ class dxPortPanel;
 class dxIPPanel;
 class dxOptionsPanel;
 class dxRemotePanel;
-class dxHidWatch;
 
 class dxKobliSetup : public wxFrame
 {
