@@ -39,8 +39,9 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     pageSizer->Add(textSizer, 0, wxALL, 0);
 
     // Commands to copy into a terminal: read-only but selectable, hidden until needed.
+    // Long lines wrap on screen only; a copy keeps each command on one line.
     m_CommandsText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxBORDER_NONE, wxDefaultValidator,
+                                    wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator,
                                     "commands");
     m_CommandsText->SetFont(wxFont(wxFontInfo(dxDETAIL_POINTS).Family(wxFONTFAMILY_TELETYPE)));
     m_CommandsText->Hide();
