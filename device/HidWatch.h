@@ -22,7 +22,8 @@ public:
 
     // Starts delivering: `onChange` runs on the GUI thread, from its event loop, once
     // for each batch of relevant changes that arrive together. False when the watch
-    // cannot run (nothing is delivered then). A running watch is restarted.
+    // cannot run (nothing is delivered then). A running watch is restarted. The
+    // watch must not be stopped or destroyed from inside `onChange`.
     virtual bool Start(Callback onChange) = 0;
     // Stops delivering; does nothing when stopped. The destructor stops.
     virtual void Stop() = 0;
