@@ -9,46 +9,129 @@ dxHidDevice::~dxHidDevice()
     Close();
 }
 
+namespace
+{
+// How telling a failure is for the user: access problems first, a vanished one last.
+int Weight(dxHidOpenReason reason)
+{
+    switch (reason)
+    {
+    case dxHID_OPEN_DENIED:
+        return 4;
+    case dxHID_OPEN_BUSY:
+        return 3;
+    case dxHID_OPEN_OTHER:
+        return 2;
+    case dxHID_OPEN_GONE:
+        return 1;
+    case dxHID_OPEN_OK:
+        break;
+    }
+    return 0;
+}
+
+// The interfaces Open examines: the first 1000 of one listing.
+std::vector<dxHidInterfaceInfo> Examined(dxHidPlatform& platform)
+{
+    std::vector<dxHidInterfaceInfo> interfaces = platform.Enumerate();
+    if (interfaces.size() > std::size_t(dxHidDevice::dxHID_MAX_INTERFACES))
+        interfaces.resize(std::size_t(dxHidDevice::dxHID_MAX_INTERFACES));
+    return interfaces;
+}
+}  // namespace
+
+std::unique_ptr<dxHidHandle> dxHidDevice::TryOpen(dxHidPlatform& platform, const dxHidInterfaceInfo& info,
+                                                  dxHidReportLengths& lengths, dxHidOpenError& error)
+{
+    error = dxHidOpenError();
+    std::unique_ptr<dxHidHandle> handle = platform.Open(info, error);
+    if (!handle)
+    {
+        if (error.reason == dxHID_OPEN_OK)
+            error.reason = dxHID_OPEN_OTHER;
+        return nullptr;
+    }
+    // A device whose capabilities are unknown, or whose reports would overrun the
+    // transfer buffer, cannot be served safely: pass it over like an unopenable one.
+    if (!handle->GetReportLengths(lengths))
+    {
+        error = {dxHID_OPEN_OTHER, "its report lengths cannot be read"};
+        return nullptr;
+    }
+    if (lengths.input > dxHID_BUFFER_SIZE || lengths.output > dxHID_BUFFER_SIZE ||
+        lengths.feature > dxHID_BUFFER_SIZE)
+    {
+        error = {dxHID_OPEN_OTHER, "its reports are longer than 65 bytes"};
+        return nullptr;
+    }
+    return handle;
+}
+
 bool dxHidDevice::Open(int vendorId, int productId)
 {
     Close();
-    dxHidPlatform& platform = m_Platform ? *m_Platform : dxHidPlatform::Default();
+    m_OpenError = dxHidOpenError();
+    dxHidPlatform& platform = ActivePlatform();
     const uint16_t vid = static_cast<uint16_t>(vendorId & 0xFFFF);
     const uint16_t pid = static_cast<uint16_t>(productId & 0xFFFF);
 
     // One listing per Open: the interface indexes are positions in it.
-    const std::vector<dxHidInterfaceInfo> interfaces = platform.Enumerate();
-    const std::size_t count = interfaces.size() < std::size_t(dxHID_MAX_INTERFACES)
-                                  ? interfaces.size()
-                                  : std::size_t(dxHID_MAX_INTERFACES);
-    for (std::size_t index = 0; index < count; ++index)
+    for (const dxHidInterfaceInfo& info : Examined(platform))
     {
-        const dxHidInterfaceInfo& info = interfaces[index];
         if (!platform.Matches(info, vid, pid))
             continue;
-        std::unique_ptr<dxHidHandle> handle = platform.Open(info);
-        if (!handle)
-            continue;
-        // A device whose capabilities are unknown, or whose reports would overrun the
-        // transfer buffer, cannot be served safely: pass it over like an unopenable one.
         dxHidReportLengths lengths;
-        if (!handle->GetReportLengths(lengths) || lengths.input > dxHID_BUFFER_SIZE ||
-            lengths.output > dxHID_BUFFER_SIZE || lengths.feature > dxHID_BUFFER_SIZE)
+        dxHidOpenError error;
+        std::unique_ptr<dxHidHandle> handle = TryOpen(platform, info, lengths, error);
+        if (!handle)
+        {
+            if (Weight(error.reason) > Weight(m_OpenError.reason))
+                m_OpenError = error;
             continue;
+        }
         m_Handle = std::move(handle);
         m_InputReportLength = lengths.input;
         m_OutputReportLength = lengths.output;
         m_FeatureReportLength = lengths.feature;
         m_Path = info.path;
+        m_Info = info;
+        m_OpenedOn = &platform;
+        m_OpenError = dxHidOpenError();
         return true;
     }
     return false;
+}
+
+std::vector<dxHidMatch> dxHidDevice::ListMatching(int vendorId, int productId) const
+{
+    dxHidPlatform& platform = ActivePlatform();
+    const uint16_t vid = static_cast<uint16_t>(vendorId & 0xFFFF);
+    const uint16_t pid = static_cast<uint16_t>(productId & 0xFFFF);
+    std::vector<dxHidMatch> matches;
+    for (const dxHidInterfaceInfo& info : Examined(platform))
+    {
+        if (!platform.Matches(info, vid, pid))
+            continue;
+        dxHidMatch match;
+        match.info = info;
+        dxHidReportLengths lengths;
+        TryOpen(platform, info, lengths, match.error);  // the handle closes at once
+        matches.push_back(std::move(match));
+    }
+    return matches;
+}
+
+bool dxHidDevice::IsPresent()
+{
+    return m_Handle && m_Handle->IsAlive() && m_OpenedOn->IsPresent(m_Info);
 }
 
 void dxHidDevice::Close()
 {
     m_Handle.reset();
     m_Path.clear();
+    m_Info = dxHidInterfaceInfo();
+    m_OpenedOn = nullptr;
 }
 
 namespace

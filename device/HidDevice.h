@@ -8,7 +8,7 @@
 //
 // All operations run on the calling thread, return only when done and throw nothing.
 // The link does not notice by itself that the device went away: the loss shows as a
-// failing transfer.
+// failing transfer, or when the owner asks IsPresent().
 #pragma once
 
 #include "device/HidPlatform.h"
@@ -16,6 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+// One listed interface with the node's identifiers and whether it can be used.
+struct dxHidMatch
+{
+    dxHidInterfaceInfo info;
+    dxHidOpenError error;  // reason dxHID_OPEN_OK: it opens and its reports fit the link
+};
 
 class dxHidDevice
 {
@@ -39,13 +47,29 @@ public:
     // effect at the next Open.
     void SetPlatform(dxHidPlatform* platform) { m_Platform = platform; }
     dxHidPlatform* GetPlatform() const { return m_Platform; }
+    // The binding the next Open uses: the one set, or the process-wide default.
+    dxHidPlatform& ActivePlatform() const { return m_Platform ? *m_Platform : dxHidPlatform::Default(); }
 
     // Closes whatever was open, then opens the first interface (lowest index, at most
     // 1000 examined) whose identifiers match the low 16 bits of vendorId and
     // productId and that opens. A matching interface that cannot be opened, whose
     // capabilities cannot be obtained or whose reports do not fit the 65-byte buffer
-    // is passed over. True when open; false leaves the link closed.
+    // is passed over. True when open; false leaves the link closed and GetOpenError()
+    // says why the matching interfaces could not be used.
     bool Open(int vendorId, int productId);
+    // Why the last Open failed although a matching interface was listed: the most
+    // telling reason among them (denied, then busy, then other, then gone; an
+    // interface that opens but whose reports do not fit counts as other). Reason
+    // dxHID_OPEN_OK after a successful Open, before the first and when no matching
+    // interface was listed.
+    const dxHidOpenError& GetOpenError() const { return m_OpenError; }
+    // Every listed interface (first 1000) with these identifiers, each opened and
+    // closed again at once to tell whether it can be used. Leaves this link, its
+    // handle and its GetOpenError() alone.
+    std::vector<dxHidMatch> ListMatching(int vendorId, int productId) const;
+    // True while the link is open and its device is still there, found without an
+    // exchange with it (the handle's own signal, then the binding's listing).
+    bool IsPresent();
     // Closes the link; does nothing when closed. The report lengths keep their values.
     void Close();
     bool IsOpen() const { return m_Handle != nullptr; }
@@ -76,10 +100,18 @@ public:
     const std::string& GetPath() const { return m_Path; }
 
 private:
+    // Opens one interface and checks that its reports fit the buffer; on failure
+    // returns nullptr with the reason in `error`.
+    static std::unique_ptr<dxHidHandle> TryOpen(dxHidPlatform& platform, const dxHidInterfaceInfo& info,
+                                                dxHidReportLengths& lengths, dxHidOpenError& error);
+
     dxHidPlatform* m_Platform = nullptr;  // nullptr: dxHidPlatform::Default() at Open
     std::unique_ptr<dxHidHandle> m_Handle;
     uint16_t m_InputReportLength = 0;
     uint16_t m_OutputReportLength = 0;
     uint16_t m_FeatureReportLength = 0;
     std::string m_Path;
+    dxHidInterfaceInfo m_Info;            // the open interface as listed
+    dxHidPlatform* m_OpenedOn = nullptr;  // the binding of the open handle
+    dxHidOpenError m_OpenError;
 };

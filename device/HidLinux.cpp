@@ -165,6 +165,13 @@ public:
     // hidraw keeps its own fixed input queue; there is nothing to set.
     bool SetNumInputBuffers(int count) override { return count >= 1; }
 
+    // hidraw reports a removed device as an error or hang-up on its descriptor.
+    bool IsAlive() override
+    {
+        pollfd pfd{m_Fd, 0, 0};
+        return ::poll(&pfd, 1, 0) <= 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    }
+
 private:
     bool ReadDescriptor(std::vector<unsigned char>& descriptor)
     {
@@ -238,19 +245,67 @@ std::vector<dxHidInterfaceInfo> dxHidLinux::Enumerate()
     return list;
 }
 
-std::unique_ptr<dxHidHandle> dxHidLinux::Open(const dxHidInterfaceInfo& info)
+dxHidOpenError dxHidErrorFromErrno(int error)
+{
+    dxHidOpenError result;
+    switch (error)
+    {
+    case EACCES:
+    case EPERM:
+        result.reason = dxHID_OPEN_DENIED;
+        break;
+    case EBUSY:
+        result.reason = dxHID_OPEN_BUSY;
+        break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        result.reason = dxHID_OPEN_GONE;
+        break;
+    default:
+        result.reason = dxHID_OPEN_OTHER;
+        break;
+    }
+    result.text = std::strerror(error);
+    return result;
+}
+
+std::unique_ptr<dxHidHandle> dxHidLinux::Open(const dxHidInterfaceInfo& info, dxHidOpenError& error)
 {
     // Only paths this binding listed are opened.
     const std::string prefix = m_DevRoot + "/";
     unsigned long number;
     if (info.path.compare(0, prefix.size(), prefix) != 0 ||
         !ParseHidrawName(info.path.c_str() + prefix.size(), number))
+    {
+        error = {dxHID_OPEN_GONE, "not a hidraw node of " + m_DevRoot};
         return nullptr;
-    const int fd = ::open(info.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    }
+    const int flags = O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    errno = 0;
+    const int fd = m_OpenCall ? m_OpenCall(info.path.c_str(), flags) : ::open(info.path.c_str(), flags);
     if (fd < 0)
+    {
+        error = dxHidErrorFromErrno(errno);
         return nullptr;
+    }
     return std::make_unique<dxHidrawHandle>(
         fd, m_SysfsRoot + "/" + info.path.substr(prefix.size()) + "/device/report_descriptor");
+}
+
+bool dxHidLinux::IsPresent(const dxHidInterfaceInfo& info)
+{
+    return ::access(info.path.c_str(), F_OK) == 0;
+}
+
+dxHidWatchTarget dxHidLinux::GetWatchTarget() const
+{
+    dxHidWatchTarget target;
+    target.kind = dxHidWatchTarget::FOLDER;
+    target.folder = m_DevRoot;
+    target.name = "hidraw";
+    target.namePrefix = true;
+    return target;
 }
 
 dxHidPlatform& dxHidPlatform::Native()

@@ -9,11 +9,47 @@ dxHidPlatform* g_DefaultPlatform = nullptr;
 
 dxHidHandle::~dxHidHandle() = default;
 
+bool dxHidHandle::IsAlive()
+{
+    return true;
+}
+
+const char* dxHidOpenReasonName(dxHidOpenReason reason)
+{
+    switch (reason)
+    {
+    case dxHID_OPEN_OK:
+        return "ok";
+    case dxHID_OPEN_DENIED:
+        return "permission denied";
+    case dxHID_OPEN_BUSY:
+        return "busy";
+    case dxHID_OPEN_GONE:
+        return "gone";
+    case dxHID_OPEN_OTHER:
+        break;
+    }
+    return "other";
+}
+
 dxHidPlatform::~dxHidPlatform() = default;
 
 bool dxHidPlatform::Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const
 {
     return info.vendorId == vendorId && info.productId == productId;
+}
+
+bool dxHidPlatform::IsPresent(const dxHidInterfaceInfo& info)
+{
+    for (const dxHidInterfaceInfo& listed : Enumerate())
+        if (listed.path == info.path)
+            return true;
+    return false;
+}
+
+dxHidWatchTarget dxHidPlatform::GetWatchTarget() const
+{
+    return {};
 }
 
 dxHidPlatform& dxHidPlatform::Default()
@@ -42,7 +78,11 @@ class dxHidNoPlatform : public dxHidPlatform
 {
 public:
     std::vector<dxHidInterfaceInfo> Enumerate() override { return {}; }
-    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo&) override { return nullptr; }
+    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo&, dxHidOpenError& error) override
+    {
+        error.reason = dxHID_OPEN_GONE;
+        return nullptr;
+    }
 };
 }
 

@@ -30,6 +30,46 @@ struct dxHidReportLengths
     uint16_t feature = 0;
 };
 
+// Why an interface could not be opened.
+enum dxHidOpenReason
+{
+    dxHID_OPEN_OK = 0,  // it opened (or nothing was tried)
+    dxHID_OPEN_DENIED,  // this user may not open it (EACCES/EPERM, ERROR_ACCESS_DENIED)
+    dxHID_OPEN_BUSY,    // another program holds it (EBUSY, ERROR_SHARING_VIOLATION)
+    dxHID_OPEN_GONE,    // it went away between listing and opening (ENOENT/ENODEV/ENXIO, ERROR_FILE_NOT_FOUND...)
+    dxHID_OPEN_OTHER    // anything else; `text` says what
+};
+
+struct dxHidOpenError
+{
+    dxHidOpenReason reason = dxHID_OPEN_OK;
+    std::string text;  // the system's own text for the failure, UTF-8; empty for dxHID_OPEN_OK
+
+    // The interface is there but could not be used: every reason except OK and GONE.
+    bool PresentButUnopenable() const { return reason != dxHID_OPEN_OK && reason != dxHID_OPEN_GONE; }
+    bool operator==(const dxHidOpenError& other) const { return reason == other.reason && text == other.text; }
+    bool operator!=(const dxHidOpenError& other) const { return !(*this == other); }
+};
+
+// A short English name of the reason ("permission denied", "busy", "gone", "other", "ok").
+const char* dxHidOpenReasonName(dxHidOpenReason reason);
+
+// Where a binding's interfaces come and go, for dxHidWatch (device/HidWatch.h).
+struct dxHidWatchTarget
+{
+    enum Kind
+    {
+        NONE,    // nothing to watch: the caller relies on its timer
+        FOLDER,  // entries of `folder` whose names match appear, vanish or change access
+        SYSTEM   // the operating system's device-arrival notification (Windows)
+    };
+    Kind kind = NONE;
+    std::string folder;
+    std::string name;            // the entry name, or its beginning when namePrefix
+    bool namePrefix = false;
+    bool contentChanges = false; // a finished write of the entry counts too (a file standing in for a node)
+};
+
 // An opened interface. Destroying the handle closes it. Used from one thread.
 class dxHidHandle
 {
@@ -52,6 +92,9 @@ public:
     virtual bool Write(const unsigned char* buffer, std::size_t length, int timeoutMs) = 0;
     // Sets how many input reports the driver queues. False when refused or unsupported.
     virtual bool SetNumInputBuffers(int count) = 0;
+    // False once the device behind the handle is known to have gone away, found
+    // without an exchange with it. The default cannot tell and says true.
+    virtual bool IsAlive();
 };
 
 // A binding of the layer. Bindings are long-lived; a handle must not outlive the
@@ -63,8 +106,14 @@ public:
 
     // The HID interfaces present now, in the binding's index order.
     virtual std::vector<dxHidInterfaceInfo> Enumerate() = 0;
-    // Opens one listed interface for reading and writing; nullptr when it cannot be opened.
-    virtual std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info) = 0;
+    // Opens one listed interface for reading and writing. On failure returns nullptr
+    // and says why in `error`; `error` is left alone on success.
+    virtual std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info, dxHidOpenError& error) = 0;
+    // Whether the listed interface is still present, asked without opening it. The
+    // default looks for its path in a fresh Enumerate().
+    virtual bool IsPresent(const dxHidInterfaceInfo& info);
+    // Where this binding's interfaces come and go; NONE by default.
+    virtual dxHidWatchTarget GetWatchTarget() const;
     // Whether `info` is the device with these identifiers. The default compares
     // the listed identifiers; a binding that only knows paths matches on the path.
     virtual bool Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const;

@@ -112,6 +112,8 @@ public:
         return true;
     }
 
+    bool IsAlive() override { return m_Interface->plugged; }
+
     bool SetNumInputBuffers(int count) override
     {
         dxHidSimInterface& iface = *m_Interface;
@@ -180,18 +182,22 @@ std::vector<dxHidInterfaceInfo> dxHidSimulated::Enumerate()
     return list;
 }
 
-std::unique_ptr<dxHidHandle> dxHidSimulated::Open(const dxHidInterfaceInfo& info)
+std::unique_ptr<dxHidHandle> dxHidSimulated::Open(const dxHidInterfaceInfo& info, dxHidOpenError& error)
 {
     ++openAttempts;
     for (const auto& iface : m_Interfaces)
     {
         if (iface->info.path == info.path)
         {
-            if (iface->refuseOpen)
+            if (iface->openFailure != dxHID_OPEN_OK)
+            {
+                error = {iface->openFailure, iface->openFailureText};
                 return nullptr;
+            }
             return std::make_unique<dxHidSimHandle>(iface);
         }
     }
+    error = {dxHID_OPEN_GONE, "no such interface"};
     return nullptr;
 }
 

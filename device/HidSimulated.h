@@ -53,7 +53,10 @@ public:
     std::shared_ptr<dxHidSimNode> node;  // may be null: every feature transfer fails
 
     // Knobs.
-    bool refuseOpen = false;       // Open of this interface fails (e.g. opened exclusively elsewhere)
+    // Open of this interface fails for this reason (with this system text), as a
+    // platform would: denied, busy (held elsewhere), gone or other; OK: it opens.
+    dxHidOpenReason openFailure = dxHID_OPEN_OK;
+    std::string openFailureText;
     bool failCapabilities = false; // its capabilities cannot be obtained
     bool failNextGet = false;      // the next get-feature fails (cleared when used)
     bool failNextSet = false;      // the next set-feature fails (cleared when used)
@@ -103,7 +106,8 @@ public:
     int openAttempts = 0;    // Open calls, successful or not
 
     std::vector<dxHidInterfaceInfo> Enumerate() override;
-    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info) override;
+    // Unknown or unplugged paths fail as gone.
+    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info, dxHidOpenError& error) override;
     bool Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const override;
 
 private:

@@ -3,7 +3,7 @@
 // output reports with a time-out. Compiled on Windows only.
 #ifdef _WIN32
 
-#include "device/HidPlatform.h"
+#include "device/HidWindows.h"
 
 #include <windows.h>
 #include <setupapi.h>
@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -147,6 +148,14 @@ private:
     HANDLE m_Event;
 };
 
+// Opens `path` as the binding does; with zero desired access only to ask whether
+// the interface is there (allowed even while another program holds it).
+HANDLE OpenPath(const std::wstring& path, DWORD access, DWORD flags)
+{
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags,
+                       nullptr);
+}
+
 class dxHidWindows : public dxHidPlatform
 {
 public:
@@ -185,22 +194,50 @@ public:
         return list;
     }
 
-    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info) override
+    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info, dxHidOpenError& error) override
     {
         const std::wstring path = ToWide(info.path);
         if (path.empty())
+        {
+            error = dxHidErrorFromWindowsCode(ERROR_FILE_NOT_FOUND);
             return nullptr;
-        HANDLE device = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        }
+        HANDLE device = OpenPath(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
         if (device == INVALID_HANDLE_VALUE)
+        {
+            error = dxHidErrorFromWindowsCode(GetLastError());
             return nullptr;
+        }
         HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!event)
         {
+            error = dxHidErrorFromWindowsCode(GetLastError());
             CloseHandle(device);
             return nullptr;
         }
         return std::unique_ptr<dxHidHandle>(new dxHidWinHandle(device, event));
+    }
+
+    bool IsPresent(const dxHidInterfaceInfo& info) override
+    {
+        const std::wstring path = ToWide(info.path);
+        if (path.empty())
+            return false;
+        HANDLE probe = OpenPath(path, 0, 0);
+        if (probe != INVALID_HANDLE_VALUE)
+        {
+            CloseHandle(probe);
+            return true;
+        }
+        return dxHidErrorFromWindowsCode(GetLastError()).reason != dxHID_OPEN_GONE;
+    }
+
+    // Arrival and removal of HID interfaces come as WM_DEVICECHANGE.
+    dxHidWatchTarget GetWatchTarget() const override
+    {
+        dxHidWatchTarget target;
+        target.kind = dxHidWatchTarget::SYSTEM;
+        return target;
     }
 
     // Windows paths carry the identifiers as text: the case-sensitive path rule.
@@ -210,6 +247,45 @@ public:
     }
 };
 }  // namespace
+
+dxHidOpenError dxHidErrorFromWindowsCode(unsigned long code)
+{
+    dxHidOpenError result;
+    switch (code)
+    {
+    case ERROR_ACCESS_DENIED:
+        result.reason = dxHID_OPEN_DENIED;
+        break;
+    case ERROR_SHARING_VIOLATION:
+        result.reason = dxHID_OPEN_BUSY;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        result.reason = dxHID_OPEN_GONE;
+        break;
+    default:
+        result.reason = dxHID_OPEN_OTHER;
+        break;
+    }
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, DWORD(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length > 0 && text)
+    {
+        result.text = ToUtf8(text);
+        // The system's texts end with a line break.
+        while (!result.text.empty() && (result.text.back() == '\n' || result.text.back() == '\r'))
+            result.text.pop_back();
+    }
+    else
+        result.text = "system error " + std::to_string(code);
+    if (text)
+        LocalFree(text);
+    return result;
+}
 
 dxHidPlatform& dxHidPlatform::Native()
 {

@@ -60,7 +60,7 @@ dxKobli::dxKobli()
 
     m_MacAddress.fill(0);
     m_SerialNumber = 0;
-    m_State = 0;
+    m_State = dxKOBLI_NO_NODE;
 }
 
 dxKobli::~dxKobli()
@@ -70,18 +70,30 @@ dxKobli::~dxKobli()
 
 int dxKobli::Connect()
 {
+    // An unplugged node is let go at once, so the pages never offer to program it.
+    if (m_Hid.IsOpen() && !m_Hid.IsPresent())
+        m_Hid.Close();
     if (m_Hid.IsOpen())
     {
-        if (m_State != 1 && ReadFromDevice())
-            m_State = 1;
+        if (m_State != dxKOBLI_CONNECTED && ReadFromDevice())
+            m_State = dxKOBLI_CONNECTED;
         return 1;
     }
-    m_State = 0;
+    m_State = dxKOBLI_NO_NODE;
     if (!m_Hid.Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
+    {
+        if (m_Hid.GetOpenError().PresentButUnopenable())
+            m_State = dxKOBLI_NOT_ACCESSIBLE;
         return 0;
+    }
     if (ReadFromDevice())
-        m_State = 1;
+        m_State = dxKOBLI_CONNECTED;
     return 2;
+}
+
+dxHidOpenError dxKobli::GetOpenError() const
+{
+    return m_State == dxKOBLI_NOT_ACCESSIBLE ? m_Hid.GetOpenError() : dxHidOpenError();
 }
 
 void dxKobli::ReadPort(const dxKobliPortConfig& port, bxBoolProperty& mode, bxEnumProperty& type, bxUIntProperty& id)
@@ -108,7 +120,7 @@ bool dxKobli::ReadFromDevice()
     if (!m_Hid.GetFeature(data, REPORT_ID))
     {
         m_Hid.Close();
-        m_State = 0;
+        m_State = dxKOBLI_NO_NODE;
         return false;
     }
     m_Config = dxKobliConfig::Decode(data);
@@ -164,7 +176,7 @@ bool dxKobli::Program()
         return true;
     }
     m_Hid.Close();
-    m_State = 0;
+    m_State = dxKOBLI_NO_NODE;
     m_UnsentEdits = true;
     return false;
 }

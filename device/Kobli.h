@@ -18,6 +18,14 @@
 #include <array>
 #include <cstdint>
 
+// The connection state, m_State.
+enum dxKobliState
+{
+    dxKOBLI_NO_NODE = 0,        // no node found
+    dxKOBLI_CONNECTED = 1,      // the node is open and its configuration has been read
+    dxKOBLI_NOT_ACCESSIBLE = 2  // a node is plugged in but cannot be opened; GetOpenError() says why
+};
+
 class dxKobli : public bxObjectWithProperties
 {
 public:
@@ -27,13 +35,20 @@ public:
     ~dxKobli() override;
 
     // True exactly when the node is connected and its configuration has been read.
-    bool IsConnected() const { return m_State == 1; }
+    bool IsConnected() const { return m_State == dxKOBLI_CONNECTED; }
 
-    // The periodic connection step. With the link open: reads the node when not yet
-    // connected and returns 1. Otherwise marks the object not connected, opens the
-    // node by its USB identifiers (0 when that fails), reads it and returns 2.
-    // A failed read leaves the object not connected with the link closed.
+    // The connection step, run by the main window's timer and at once when the
+    // device watch reports a change. An open link whose node has gone (found without
+    // an exchange) is closed first. With the link open: reads the node when not yet
+    // connected and returns 1. Otherwise opens the node by its USB identifiers: when
+    // that fails the state is dxKOBLI_NOT_ACCESSIBLE if a matching interface is
+    // present but could not be opened, else dxKOBLI_NO_NODE, and 0 is returned;
+    // when it opens, reads it and returns 2. A failed read leaves the object not
+    // connected with the link closed.
     int Connect();
+    // Why the node could not be opened while the state is dxKOBLI_NOT_ACCESSIBLE
+    // (the link's reason); reason dxHID_OPEN_OK otherwise.
+    dxHidOpenError GetOpenError() const;
     // Gets feature report 0 and copies it into the record, the properties, the
     // hardware address and the serial number. False when the link is closed (nothing
     // changes) or the exchange fails (link closed, not connected, values kept).
@@ -66,8 +81,8 @@ private:
     bool m_UnsentEdits = false;  // a Program failed; reads must not overwrite the properties
 
 public:
-    // 1 = connected and read; 0 = not connected.
-    int m_State = 0;
+    // A dxKobliState value.
+    int m_State = dxKOBLI_NO_NODE;
 
     bxStringProperty m_DeviceName;
     bxStringProperty m_IpAddress;

@@ -152,9 +152,22 @@ std::vector<dxHidInterfaceInfo> dxKobliSimulation::Enumerate()
     return m_Binding.Enumerate();
 }
 
-std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& info)
+std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& info, dxHidOpenError& error)
 {
-    return m_Binding.Open(info);
+    return m_Binding.Open(info, error);
+}
+
+dxHidWatchTarget dxKobliSimulation::GetWatchTarget() const
+{
+    dxHidWatchTarget target;
+    if (!m_FileNode)
+        return target;
+    const wxFileName file(m_FileNode->GetPath());
+    target.kind = dxHidWatchTarget::FOLDER;
+    target.folder = file.GetPath().empty() ? std::string(".") : std::string(file.GetPath().fn_str());
+    target.name = std::string(file.GetFullName().fn_str());
+    target.contentChanges = true;
+    return target;
 }
 
 bool dxKobliSimulation::Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const

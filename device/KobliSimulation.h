@@ -59,8 +59,11 @@ public:
     // A file-backed node is listed only while its file exists; when the file is
     // gone, the interface is unplugged, so a link open on it fails from then on.
     std::vector<dxHidInterfaceInfo> Enumerate() override;
-    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info) override;
+    std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info, dxHidOpenError& error) override;
     bool Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const override;
+    // A file-backed node: its file's entry in its folder (written, moved, removed);
+    // the in-memory node: nothing.
+    dxHidWatchTarget GetWatchTarget() const override;
 
 private:
     dxHidSimulated m_Binding;

@@ -1,6 +1,7 @@
 #include "wizard/DetectPanel.h"
 
 #include "device/Kobli.h"
+#include "device/UsbAccess.h"
 #include "resources/Pictures.h"
 #include "wizard/Style.h"
 
@@ -8,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace {
 enum
@@ -36,11 +38,20 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     textSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
     pageSizer->Add(textSizer, 0, wxALL, 0);
 
+    // Commands to copy into a terminal: read-only but selectable, hidden until needed.
+    // Long lines wrap on screen only; a copy keeps each command on one line.
+    m_CommandsText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator,
+                                    "commands");
+    m_CommandsText->SetFont(wxFont(wxFontInfo(dxDETAIL_POINTS).Family(wxFONTFAMILY_TELETYPE)));
+    m_CommandsText->Hide();
+    pageSizer->Add(m_CommandsText, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);
-    auto* picture = new wxStaticBitmap(this, wxID_ANY, dxBitmapFromXpm(dxDetectPictureXpm()), wxDefaultPosition,
-                                       wxDefaultSize, 0, "staticBitmap");
-    pictureRow->Add(picture, 0, wxEXPAND | wxALL, 20);
+    m_Picture = new wxStaticBitmap(this, wxID_ANY, dxBitmapFromXpm(dxDetectPictureXpm()), wxDefaultPosition,
+                                   wxDefaultSize, 0, "staticBitmap");
+    pictureRow->Add(m_Picture, 0, wxEXPAND | wxALL, 20);
     pageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
 
     UpdateState();
@@ -50,23 +61,68 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
 
 void dxDetectPanel::UpdateState()
 {
-    const int state = g_Kobli ? g_Kobli->m_State : 0;
-    if (state == m_LastState)
+    const int state = g_Kobli ? g_Kobli->m_State : dxKOBLI_NO_NODE;
+    const dxHidOpenError error = g_Kobli ? g_Kobli->GetOpenError() : dxHidOpenError();
+    if (state == m_LastState && error == m_LastError)
         return;
     m_LastState = state;
-    if (state != 0)
+    m_LastError = error;
+    if (state == dxKOBLI_CONNECTED)
     {
         // The name as it is now; later edits show at the next change of state.
         m_TitleText->SetLabelText("I found my Kobli!\nIts name is '" + g_Kobli->m_DeviceName.GetValue() + "'");
         m_DetailText->SetLabelText(wxString::Format("Serialnumber: %u", g_Kobli->m_SerialNumber));
+        ShowCommands(wxEmptyString);
     }
+    else if (state == dxKOBLI_NOT_ACCESSIBLE)
+        ShowNotAccessible(error);
     else
     {
         m_TitleText->SetLabelText("I cannot find my Kobli.. :(");
         m_DetailText->SetLabelText(wxEmptyString);
+        ShowCommands(wxEmptyString);
     }
     // The two-line text needs more room than the one-line one.
     Layout();
+}
+
+void dxDetectPanel::ShowNotAccessible(const dxHidOpenError& error)
+{
+    switch (error.reason)
+    {
+    case dxHID_OPEN_DENIED:
+        m_TitleText->SetLabelText("A Kobli is plugged in,\nbut you may not open it.. :(");
+#ifdef __linux__
+        m_DetailText->SetLabelText("Your account has no access to the Kobli's USB device. Install the udev rule\n"
+                                   "of Kobli Setup with these commands, then unplug and replug the Kobli:");
+        ShowCommands(wxString::FromUTF8(dxUsbAccessCommands(dxFindUsbAccessPlaces())));
+#else
+        m_DetailText->SetLabelText("The system refused access to the Kobli's USB device.\n"
+                                   "Close programs that may use it, then unplug and replug the Kobli.");
+        ShowCommands(wxEmptyString);
+#endif
+        return;
+    case dxHID_OPEN_BUSY:
+        m_TitleText->SetLabelText("A Kobli is plugged in,\nbut another program is using it.. :(");
+        m_DetailText->SetLabelText("Close the other program that has the Kobli open (another Kobli Setup,\n"
+                                   "for example). The Kobli is found again by itself.");
+        break;
+    default:
+        m_TitleText->SetLabelText("A Kobli is plugged in,\nbut it cannot be opened.. :(");
+        m_DetailText->SetLabelText("The system says: " + wxString::FromUTF8(error.text) +
+                                   "\nUnplug and replug the Kobli.");
+        break;
+    }
+    ShowCommands(wxEmptyString);
+}
+
+void dxDetectPanel::ShowCommands(const wxString& commands)
+{
+    if (m_CommandsText->GetValue() != commands)
+        m_CommandsText->ChangeValue(commands);
+    // The commands need the room of the picture.
+    m_CommandsText->Show(!commands.empty());
+    m_Picture->Show(commands.empty());
 }
 
 void dxDetectPanel::OnTimer(wxTimerEvent& /*event*/)

@@ -1,13 +1,18 @@
 // Wizard page 0: tells whether the node has been found and, once it has, shows
-// its name and serial number. The page does not look for the node itself; it
-// follows the device object's state with a 100 ms timer of its own.
+// its name and serial number; a node that is plugged in but cannot be opened is
+// told apart, with what to do about it. The page does not look for the node
+// itself; it follows the device object's state with a 100 ms timer of its own, and
+// the main window asks it at once after each connection step.
 #pragma once
 
+#include "device/HidPlatform.h"
 #include "wizard/BasePanel.h"
 
 #include <wx/timer.h>
 
+class wxStaticBitmap;
 class wxStaticText;
+class wxTextCtrl;
 
 class dxDetectPanel : public dxBasePanel
 {
@@ -15,22 +20,32 @@ public:
     // Builds the page (texts filled from the current state, timer running) and hides it.
     explicit dxDetectPanel(wxWindow* parent);
 
-    // Rewrites the two texts when g_Kobli's state differs from the one shown;
-    // touches nothing otherwise. Without a device object the node counts as not found.
+    // Rewrites the texts when g_Kobli's state (or, for a node that cannot be opened,
+    // its reason) differs from the one shown; touches nothing otherwise. Without a
+    // device object the node counts as not found.
     void UpdateState();
 
     // Read access for tests.
     wxStaticText* GetTitleText() const { return m_TitleText; }
     wxStaticText* GetDetailText() const { return m_DetailText; }
+    // Commands the user can select and copy; shown only when they apply.
+    wxTextCtrl* GetCommandsText() const { return m_CommandsText; }
     int GetLastState() const { return m_LastState; }
 
 private:
     void OnTimer(wxTimerEvent& event);
+    // The third state: a node is plugged in but this user cannot open it.
+    void ShowNotAccessible(const dxHidOpenError& error);
+    // Shows `commands` in the selectable text in place of the picture; empty hides it.
+    void ShowCommands(const wxString& commands);
 
     wxTimer m_Timer;
     wxStaticText* m_TitleText = nullptr;
     wxStaticText* m_DetailText = nullptr;
+    wxTextCtrl* m_CommandsText = nullptr;
+    wxStaticBitmap* m_Picture = nullptr;
     int m_LastState = -1;  // the state the texts show; -1 before the first update
+    dxHidOpenError m_LastError;  // the reason shown with dxKOBLI_NOT_ACCESSIBLE
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

@@ -1,5 +1,6 @@
 #include "wizard/KobliSetup.h"
 
+#include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
 #include "wizard/DetectPanel.h"
@@ -53,11 +54,14 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     ShowPage();
     SetSize(600, 390);
     m_LabelIsProgram = false;
+    // Plugging and unplugging are seen at once; the tick stays as the fallback.
+    SetDeviceWatch(dxHidWatch::For(g_Kobli->GetHid().ActivePlatform()));
 }
 
 dxKobliSetup::~dxKobliSetup()
 {
     m_Timer.Stop();
+    m_DeviceWatch.reset();
     // Closes the link to the node. The pages die after this body, and none of them
     // touches the device object while being destroyed.
     delete g_Kobli;
@@ -153,6 +157,14 @@ void dxKobliSetup::ShowPage()
     Refresh(true);
 }
 
+bool dxKobliSetup::SetDeviceWatch(std::unique_ptr<dxHidWatch> watch)
+{
+    m_DeviceWatch = std::move(watch);
+    if (m_DeviceWatch && !m_DeviceWatch->Start([this] { RunConnectionStep(); }))
+        m_DeviceWatch.reset();
+    return m_DeviceWatch != nullptr;
+}
+
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 {
     RunConnectionStep();
@@ -160,8 +172,10 @@ void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 
 void dxKobliSetup::RunConnectionStep()
 {
+    ++m_ConnectionSteps;
     // Opens and reads the node once per connection; no exchange while connected.
     g_Kobli->Connect();
+    m_DetectPanel->UpdateState();
     const bool connected = g_Kobli->IsConnected();
     if (connected != m_LabelIsProgram)
     {

@@ -1,8 +1,12 @@
 // The main window: page area, the three buttons and the one-second connection timer.
 #pragma once
 
+#include "device/HidWatch.h"
+
 #include <wx/frame.h>
 #include <wx/timer.h>
+
+#include <memory>
 
 class wxBoxSizer;
 class wxButton;
@@ -36,10 +40,18 @@ public:
     // window owns every page.
     dxBasePanel* GetPage(int index);
 
-    // One connection step, what each tick of the one-second timer runs: Connect, then
-    // the action button reads "Program and Exit" or "Exit" after IsConnected (the
-    // label is rewritten only when that changes). Tests call it instead of waiting.
+    // One connection step, what each tick of the one-second timer and every change the
+    // device watch reports run: Connect, then the action button reads "Program and Exit"
+    // or "Exit" after IsConnected (rewritten only when that changes) and the Detect page
+    // follows the state at once. Tests call it instead of waiting.
     void RunConnectionStep();
+    // Replaces the device watch (the one that suits the device object's binding is
+    // started at construction); nullptr leaves the one-second tick alone. Returns
+    // whether the new watch runs.
+    bool SetDeviceWatch(std::unique_ptr<dxHidWatch> watch);
+    bool HasDeviceWatch() const { return m_DeviceWatch != nullptr; }
+    // Connection steps run so far, by the tick or the watch.
+    int GetConnectionSteps() const { return m_ConnectionSteps; }
 
     // Read access for tests and diagnostics.
     int GetPageIndex() const { return m_PageIndex; }
@@ -74,6 +86,8 @@ private:
     dxOptionsPanel* m_OptionsPanel = nullptr;
     dxRemotePanel* m_RemotePanel = nullptr;
     int m_PageIndex = 0;
+    std::unique_ptr<dxHidWatch> m_DeviceWatch;
+    int m_ConnectionSteps = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

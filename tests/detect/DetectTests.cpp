@@ -5,6 +5,7 @@
 // to follow a node is measured in bench/detection.
 #include "device/DeviceIds.h"
 #include "device/HidSimulated.h"
+#include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
@@ -14,12 +15,33 @@
 
 #include <wx/button.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 namespace {
 
 const char* const NOT_FOUND = "I cannot find my Kobli.. :(";
 const char* const PROGRAM = "Program and Exit";
+
+// Stands in for the device watch: Fire() delivers one change, as the event loop would.
+class FakeWatch : public dxHidWatch
+{
+public:
+    bool Start(Callback onChange) override
+    {
+        m_OnChange = std::move(onChange);
+        return true;
+    }
+    void Stop() override { m_OnChange = nullptr; }
+    void Fire()
+    {
+        if (m_OnChange)
+            m_OnChange();
+    }
+
+private:
+    Callback m_OnChange;
+};
 
 class MainWindowWithNode : public testing::Test
 {
@@ -65,6 +87,18 @@ protected:
     wxString Label() const { return frame->GetProgramButton()->GetLabel(); }
     wxString Title() const { return detect->GetTitleText()->GetLabel(); }
     wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
+    wxString Commands() const
+    {
+        return detect->GetCommandsText()->IsShown() ? detect->GetCommandsText()->GetValue() : wxString();
+    }
+
+    // Gives the window a fake watch and returns it (the window owns it).
+    FakeWatch& UseFakeWatch()
+    {
+        auto* watch = new FakeWatch;
+        EXPECT_TRUE(frame->SetDeviceWatch(std::unique_ptr<dxHidWatch>(watch)));
+        return *watch;
+    }
 
     // One tick of each timer: the window's connection step, then the page's update.
     void Tick()
@@ -126,20 +160,15 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     EXPECT_EQ(node->getCount, 1);
     frame->GetProgramButton()->SetLabel(PROGRAM);
 
-    // Unplugged after the read: not noticed until an exchange fails. A failed
-    // programming then drops the state; the page follows at its next update, the label
-    // at the next tick (the node is gone, so it stays "Exit").
+    // Unplugged after the read: the next step closes the link without an exchange,
+    // and the page and the label follow together.
     sim.Unplug(iface);
-    Tick();
-    EXPECT_EQ(Label(), PROGRAM);
-    Click(frame->GetProgramButton());
-    ASSERT_TRUE(weakFrame) << "a failed programming must not close the window";
-    EXPECT_FALSE(g_Kobli->IsConnected());
-    detect->UpdateState();
-    EXPECT_EQ(Title(), NOT_FOUND);
-    EXPECT_EQ(Detail(), "");
     frame->RunConnectionStep();
     EXPECT_EQ(Label(), "Exit");
+    EXPECT_EQ(Title(), NOT_FOUND);
+    EXPECT_EQ(Detail(), "");
+    EXPECT_FALSE(g_Kobli->GetHid().IsOpen());
+    EXPECT_EQ(node->getCount, 1);
     frame->GetProgramButton()->SetLabel("sentinel");
     Tick();
     EXPECT_EQ(Label(), "sentinel") << "label set again although the state held";
@@ -224,4 +253,105 @@ TEST_F(MainWindowWithNode, CloseBoxNeverProgramsTheNode)
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
     EXPECT_EQ(node->setCount, 0);
     EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "Stage left");
+}
+
+// Each change the watch reports runs exactly one connection step, and the Detect
+// page and the action button follow within that step, without waiting for a timer.
+TEST_F(MainWindowWithNode, EachWatchEventRunsOneStepAndThePageFollowsAtOnce)
+{
+    EXPECT_FALSE(frame->HasDeviceWatch()) << "the simulated binding offers nothing to watch";
+    FakeWatch& watch = UseFakeWatch();
+    const int before = frame->GetConnectionSteps();
+
+    PlugIn();
+    watch.Fire();
+    EXPECT_EQ(frame->GetConnectionSteps(), before + 1);
+    EXPECT_TRUE(g_Kobli->IsConnected());
+    EXPECT_EQ(Label(), PROGRAM);
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
+    EXPECT_EQ(node->getCount, 1);
+
+    // A change that concerns something else: one step, no exchange with the node.
+    watch.Fire();
+    EXPECT_EQ(frame->GetConnectionSteps(), before + 2);
+    EXPECT_EQ(node->getCount, 1);
+
+    // Unplugged: the link is closed at once; nothing is sent to the node.
+    g_Kobli->m_DeviceName.SetValue("Edited");
+    sim.Unplug(iface);
+    watch.Fire();
+    EXPECT_EQ(frame->GetConnectionSteps(), before + 3);
+    EXPECT_FALSE(g_Kobli->GetHid().IsOpen());
+    EXPECT_EQ(sim.OpenHandles(), 0);
+    EXPECT_EQ(Label(), "Exit");
+    EXPECT_EQ(Title(), NOT_FOUND);
+    EXPECT_EQ(node->setCount, 0);
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Edited") << "unplugging changes no setting";
+
+    // Replaced by nothing: the tick alone is left, and it still connects.
+    EXPECT_FALSE(frame->SetDeviceWatch(nullptr));
+    PlugIn();
+    frame->RunConnectionStep();
+    EXPECT_EQ(Label(), PROGRAM);
+}
+
+// The three states of the Detect page, and what it tells for each reason a plugged
+// in node cannot be opened. The action button stays "Exit" until it opens.
+TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
+{
+    FakeWatch& watch = UseFakeWatch();
+    watch.Fire();
+    EXPECT_EQ(Title(), NOT_FOUND);
+    EXPECT_EQ(Detail(), "");
+    EXPECT_EQ(Commands(), "");
+
+    struct Case
+    {
+        dxHidOpenReason reason;
+        const char* title;
+        const char* detailPart;
+        bool commands;
+    };
+    const Case cases[] = {
+        {dxHID_OPEN_DENIED, "A Kobli is plugged in,\nbut you may not open it.. :(", "udev rule", true},
+        {dxHID_OPEN_BUSY, "A Kobli is plugged in,\nbut another program is using it.. :(",
+         "Close the other program", false},
+        {dxHID_OPEN_OTHER, "A Kobli is plugged in,\nbut it cannot be opened.. :(",
+         "The system says: Input/output error\nUnplug and replug the Kobli.", false},
+    };
+    PlugIn();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(dxHidOpenReasonName(c.reason));
+        iface->openFailure = c.reason;
+        iface->openFailureText = "Input/output error";
+        watch.Fire();
+        EXPECT_EQ(g_Kobli->m_State, dxKOBLI_NOT_ACCESSIBLE);
+        EXPECT_EQ(Title(), c.title);
+        EXPECT_NE(Detail().Find(c.detailPart), wxNOT_FOUND) << Detail();
+        EXPECT_EQ(Label(), "Exit");
+        if (c.commands)
+        {
+            // The exact commands, selectable: install the rule, reload, trigger.
+            EXPECT_TRUE(detect->GetCommandsText()->IsEditable() == false);
+            EXPECT_NE(Commands().Find("/etc/udev/rules.d"), wxNOT_FOUND) << Commands();
+            EXPECT_NE(Commands().Find("sudo udevadm control --reload\n"), wxNOT_FOUND) << Commands();
+            EXPECT_NE(Commands().Find("sudo udevadm trigger\n"), wxNOT_FOUND) << Commands();
+            EXPECT_NE(Detail().Find("unplug and replug"), wxNOT_FOUND) << Detail();
+        }
+        else
+            EXPECT_EQ(Commands(), "");
+    }
+
+    // The same state again sets nothing.
+    detect->GetTitleText()->SetLabel("title sentinel");
+    watch.Fire();
+    EXPECT_EQ(Title(), "title sentinel");
+
+    // Access granted and replugged: found, without a restart.
+    iface->openFailure = dxHID_OPEN_OK;
+    watch.Fire();
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
+    EXPECT_EQ(Commands(), "");
+    EXPECT_EQ(Label(), PROGRAM);
 }

@@ -162,14 +162,70 @@ TEST_F(Device, ConnectReturnValuesAndExchanges)
     EXPECT_EQ(node->getCount, 1) << "a connected node is not polled";
     EXPECT_EQ(sim.openAttempts, 1);
 
-    // Unplugging is not noticed while no exchange is made.
+    // Unplugging is noticed by the next step without an exchange: the link closes.
     sim.Unplug(iface);
-    EXPECT_EQ(kobli.Connect(), 1);
-    EXPECT_TRUE(kobli.IsConnected());
-    EXPECT_FALSE(kobli.Program());
-    EXPECT_FALSE(kobli.IsConnected());
-    EXPECT_FALSE(kobli.GetHid().IsOpen());
     EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_EQ(kobli.m_State, dxKOBLI_NO_NODE);
+    EXPECT_FALSE(kobli.GetHid().IsOpen());
+    EXPECT_EQ(sim.OpenHandles(), 0);
+    EXPECT_EQ(node->getCount, 1);
+    EXPECT_EQ(node->setCount, 0);
+
+    // Plugged back in: the next step opens and reads it again.
+    PlugIn();
+    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_TRUE(kobli.IsConnected());
+    EXPECT_EQ(node->getCount, 2);
+}
+
+// A node that is there but cannot be opened is told apart from no node, with the
+// link's reason; every step looks again, so fixing it connects without a restart.
+TEST_F(Device, PresentButNotAccessibleKeepsTheReasonUntilItOpens)
+{
+    struct Case
+    {
+        dxHidOpenReason reason;
+        int state;
+    };
+    const Case cases[] = {
+        {dxHID_OPEN_DENIED, dxKOBLI_NOT_ACCESSIBLE},
+        {dxHID_OPEN_BUSY, dxKOBLI_NOT_ACCESSIBLE},
+        {dxHID_OPEN_OTHER, dxKOBLI_NOT_ACCESSIBLE},
+        {dxHID_OPEN_GONE, dxKOBLI_NO_NODE},  // vanished between listing and opening
+    };
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(dxHidOpenReasonName(c.reason));
+        iface->openFailure = c.reason;
+        iface->openFailureText = "system text";
+        EXPECT_EQ(kobli.Connect(), 0);
+        EXPECT_EQ(kobli.m_State, c.state);
+        EXPECT_FALSE(kobli.IsConnected());
+        if (c.state == dxKOBLI_NOT_ACCESSIBLE)
+        {
+            EXPECT_EQ(kobli.GetOpenError().reason, c.reason);
+            EXPECT_EQ(kobli.GetOpenError().text, "system text");
+        }
+        else
+            EXPECT_EQ(kobli.GetOpenError().reason, dxHID_OPEN_OK);
+    }
+    EXPECT_EQ(node->getCount, 0);
+
+    iface->openFailure = dxHID_OPEN_DENIED;
+    EXPECT_EQ(kobli.Connect(), 0);
+    iface->openFailure = dxHID_OPEN_OK;  // the rule is installed and the node replugged
+    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_TRUE(kobli.IsConnected());
+    EXPECT_EQ(kobli.GetOpenError().reason, dxHID_OPEN_OK);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
+
+    // Unplugged: no node, whatever the last reason was.
+    sim.Unplug(iface);
+    EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_EQ(kobli.m_State, dxKOBLI_NO_NODE);
 }
 
 TEST_F(Device, FailedReadClosesTheLinkAndKeepsEverything)

@@ -1,8 +1,9 @@
 """End-to-end: the real binary finds a file-backed simulated node, shows it on the Detect
-page and programs it with "Program and Exit"; a node that is gone before the press gives
-the failure message and the window stays open.
+page and programs it with "Program and Exit"; a node that breaks before the press gives
+the failure message and the window stays open; plugging and unplugging the node are seen
+without any exchange.
 
-Usage: program_node_test.py success|failure|demo
+Usage: program_node_test.py success|failure|demo|plug
 """
 import os
 import shutil
@@ -81,7 +82,9 @@ def test_failure():
     app = None
     try:
         app, path = start(folder, "e2e-program-failure")
-        os.remove(path)  # the node is pulled out; not noticed until an exchange fails
+        broken = b"\x00" * 10
+        with open(path, "wb") as f:  # the node breaks: still there, but its exchanges fail
+            f.write(broken)
         app.click("Program and Exit")
 
         def message():
@@ -97,11 +100,12 @@ def test_failure():
 
         if app.proc.poll() is not None:
             fail("the program ended after a failed programming")
-        # The node is gone: the next tick turns the action button back to "Exit".
+        # The broken node cannot be read: the action button turns back to "Exit".
         app.button("Exit", timeout=5)
         app.wait_for_label("I cannot find my Kobli.. :(")
-        if os.path.exists(path):
-            fail("a node file appeared although the node was gone")
+        with open(path, "rb") as f:
+            if f.read() != broken:
+                fail("the broken node's file was changed")
         # "Exit" now ends the program without an exchange.
         app.click("Exit")
         rc = app.wait_exit()
@@ -124,6 +128,42 @@ def test_demo():
             fail(f"exit code {rc} after programming the demo node, expected 0")
 
 
+def test_plug():
+    """The node file appears, goes and comes back: the Detect page and the action button
+    follow each time; nothing is written to the node."""
+    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
+    path = os.path.join(folder, "node.bin")
+    app = None
+    try:
+        app = KobliApp(["--simulate=" + path], log_name="e2e-plug")
+        app.start()
+        app.wait_for_label("I cannot find my Kobli.. :(")
+        app.button("Exit")
+        for round_ in range(2):
+            # Placed in one step, as a device node appears.
+            with open(path + ".new", "wb") as f:
+                f.write(NODE)
+            os.rename(path + ".new", path)
+            app.wait_for_label(FOUND)
+            app.wait_for_label(SERIAL)
+            app.button("Program and Exit")
+            if round_ == 0:
+                app.screenshot("e2e-plugged")
+            os.remove(path)
+            app.wait_for_label("I cannot find my Kobli.. :(")
+            app.button("Exit")
+        if os.listdir(folder):
+            fail(f"files left behind: {os.listdir(folder)}")
+        rc = app.close()
+        if rc != 0:
+            fail(f"exit code {rc}, expected 0")
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "success"
-    sys.exit(run({"success": test_success, "failure": test_failure, "demo": test_demo}[which]))
+    sys.exit(run({"success": test_success, "failure": test_failure, "demo": test_demo,
+                  "plug": test_plug}[which]))

@@ -65,12 +65,12 @@ std::vector<OpenCase> OpenCases()
          kVid, kPid, true, "first"},
         {"a matching interface that cannot be opened is passed over",
          [](dxHidSimulated& sim) {
-             sim.Add("busy", kVid, kPid)->refuseOpen = true;
+             sim.Add("busy", kVid, kPid)->openFailure = dxHID_OPEN_BUSY;
              sim.Add("free", kVid, kPid);
          },
          kVid, kPid, true, "free"},
         {"the only matching interface cannot be opened",
-         [](dxHidSimulated& sim) { sim.Add("busy", kVid, kPid)->refuseOpen = true; }, kVid, kPid, false, ""},
+         [](dxHidSimulated& sim) { sim.Add("busy", kVid, kPid)->openFailure = dxHID_OPEN_BUSY; }, kVid, kPid, false, ""},
         {"identifiers are taken as 16-bit values",
          [](dxHidSimulated& sim) { sim.Add("node", kVid, kPid); }, 0x10000 | kVid, 0x70000 | kPid, true, "node"},
         {"feature report longer than the buffer is refused",
@@ -261,7 +261,7 @@ TEST_F(HidLink, ReopenClosesTheOldHandleFirst)
     EXPECT_EQ(iface->openCount, 2);
 
     // A failing re-open closes the old handle too.
-    iface->refuseOpen = true;
+    iface->openFailure = dxHID_OPEN_BUSY;
     EXPECT_FALSE(link.Open(kVid, kPid));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(iface->openHandles, 0);
@@ -382,6 +382,89 @@ TEST(HidPlatformDefault, LinksWithoutOverrideUseTheProcessDefaultAtOpen)
 
     dxHidPlatform::SetDefault(nullptr);
     EXPECT_EQ(&dxHidPlatform::Default(), &dxHidPlatform::Native());
+}
+
+// Which reason the link keeps when no matching interface opens, and what
+// ListMatching says for each one.
+struct ReasonCase
+{
+    const char* name;
+    std::vector<dxHidOpenReason> failures;  // one matching interface per entry; OK opens
+    dxHidOpenReason kept;                    // GetOpenError() after Open
+};
+
+TEST(HidOpenReasons, TheMostTellingReasonIsKeptAndEachInterfaceListed)
+{
+    const ReasonCase cases[] = {
+        {"no matching interface", {}, dxHID_OPEN_OK},
+        {"denied", {dxHID_OPEN_DENIED}, dxHID_OPEN_DENIED},
+        {"busy", {dxHID_OPEN_BUSY}, dxHID_OPEN_BUSY},
+        {"gone", {dxHID_OPEN_GONE}, dxHID_OPEN_GONE},
+        {"other", {dxHID_OPEN_OTHER}, dxHID_OPEN_OTHER},
+        {"denied wins over gone, busy and other", {dxHID_OPEN_GONE, dxHID_OPEN_BUSY, dxHID_OPEN_DENIED,
+                                                   dxHID_OPEN_OTHER}, dxHID_OPEN_DENIED},
+        {"busy wins over other and gone", {dxHID_OPEN_OTHER, dxHID_OPEN_GONE, dxHID_OPEN_BUSY}, dxHID_OPEN_BUSY},
+        {"an interface that opens clears the reason", {dxHID_OPEN_DENIED, dxHID_OPEN_OK}, dxHID_OPEN_OK},
+    };
+    for (const ReasonCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dxHidSimulated sim;
+        sim.Add("other device", 0x046d, 0xc52b)->openFailure = dxHID_OPEN_DENIED;  // not ours: never counts
+        for (std::size_t i = 0; i < c.failures.size(); ++i)
+        {
+            auto iface = sim.Add("if" + std::to_string(i), kVid, kPid);
+            iface->openFailure = c.failures[i];
+            iface->openFailureText = std::string("text of ") + dxHidOpenReasonName(c.failures[i]);
+        }
+        dxHidDevice link;
+        link.SetPlatform(&sim);
+        const bool opens = std::find(c.failures.begin(), c.failures.end(), dxHID_OPEN_OK) != c.failures.end();
+        EXPECT_EQ(link.Open(kVid, kPid), opens);
+        EXPECT_EQ(link.GetOpenError().reason, c.kept);
+        if (c.kept != dxHID_OPEN_OK)
+        {
+            EXPECT_EQ(link.GetOpenError().text, std::string("text of ") + dxHidOpenReasonName(c.kept));
+        }
+
+        const std::vector<dxHidMatch> matches = link.ListMatching(kVid, kPid);
+        ASSERT_EQ(matches.size(), c.failures.size());
+        for (std::size_t i = 0; i < matches.size(); ++i)
+        {
+            EXPECT_EQ(matches[i].info.path, "if" + std::to_string(i));
+            EXPECT_EQ(matches[i].error.reason, c.failures[i]);
+        }
+        EXPECT_EQ(sim.OpenHandles(), opens ? 1 : 0) << "ListMatching leaves nothing open";
+        EXPECT_EQ(link.GetOpenError().reason, c.kept) << "ListMatching leaves the link's reason alone";
+    }
+}
+
+TEST(HidOpenReasons, AnInterfaceWhoseReportsDoNotFitCountsAsOther)
+{
+    dxHidSimulated sim;
+    sim.Add("long", kVid, kPid)->lengths.feature = 66;
+    sim.Add("nocaps", kVid, kPid)->failCapabilities = true;
+    dxHidDevice link;
+    link.SetPlatform(&sim);
+    EXPECT_FALSE(link.Open(kVid, kPid));
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_OTHER);
+    EXPECT_TRUE(link.GetOpenError().PresentButUnopenable());
+    const auto matches = link.ListMatching(kVid, kPid);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].error.text, "its reports are longer than 65 bytes");
+    EXPECT_EQ(matches[1].error.text, "its report lengths cannot be read");
+    EXPECT_EQ(sim.OpenHandles(), 0);
+}
+
+TEST_F(HidLink, IsPresentFollowsTheInterfaceWithoutAnExchange)
+{
+    EXPECT_FALSE(link.IsPresent()) << "a closed link has nothing present";
+    ASSERT_TRUE(link.Open(kVid, kPid));
+    EXPECT_TRUE(link.IsPresent());
+    sim.Unplug(iface);
+    EXPECT_FALSE(link.IsPresent());
+    EXPECT_EQ(node->getCount, 0);
+    EXPECT_EQ(node->setCount, 0);
 }
 
 TEST(HidPathRule, FormatsFourLowerCaseDigits)

@@ -8,7 +8,12 @@
 
 #include <wx/filename.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -158,10 +163,81 @@ TEST(HidLinux, OpensOnlyPathsBelowItsDevRoot)
     {
         dxHidInterfaceInfo info;
         info.path = path;
-        EXPECT_EQ(binding.Open(info), nullptr) << path;
+        dxHidOpenError error;
+        EXPECT_EQ(binding.Open(info, error), nullptr) << path;
     }
     dxHidInterfaceInfo good;
     good.path = tree.Dev() + "/hidraw0";
-    EXPECT_NE(binding.Open(good), nullptr);
+    dxHidOpenError error;
+    EXPECT_NE(binding.Open(good, error), nullptr);
+}
+
+// The open call's errno, through the binding's seam (root is never refused by file
+// modes, so chmod cannot produce these here).
+TEST(HidLinux, OpenFailuresAreMappedFromErrno)
+{
+    struct Case
+    {
+        int error;
+        dxHidOpenReason reason;
+    };
+    const Case cases[] = {
+        {EACCES, dxHID_OPEN_DENIED}, {EPERM, dxHID_OPEN_DENIED}, {EBUSY, dxHID_OPEN_BUSY},
+        {ENOENT, dxHID_OPEN_GONE},   {ENODEV, dxHID_OPEN_GONE},  {ENXIO, dxHID_OPEN_GONE},
+        {EIO, dxHID_OPEN_OTHER},     {EMFILE, dxHID_OPEN_OTHER},
+    };
+    FakeTree tree;
+    tree.AddSys("hidraw4", "0003:00001209:00000001");
+    tree.AddDev("hidraw4");
+    dxHidLinux binding(tree.Sys(), tree.Dev());
+    std::string openedPath;
+    int openedFlags = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::strerror(c.error));
+        binding.SetOpenCall([&](const char* path, int flags) {
+            openedPath = path;
+            openedFlags = flags;
+            errno = c.error;
+            return -1;
+        });
+        dxHidDevice link;
+        link.SetPlatform(&binding);
+        EXPECT_FALSE(link.Open(0x1209, 0x0001));
+        EXPECT_EQ(openedPath, tree.Dev() + "/hidraw4");
+        EXPECT_EQ(openedFlags & O_ACCMODE, O_RDWR);
+        EXPECT_EQ(link.GetOpenError().reason, c.reason);
+        EXPECT_EQ(link.GetOpenError().text, std::strerror(c.error));
+        const auto matches = link.ListMatching(0x1209, 0x0001);
+        ASSERT_EQ(matches.size(), 1u);
+        EXPECT_EQ(matches[0].error.reason, c.reason);
+    }
+
+    // The real call again: the plain file opens.
+    binding.SetOpenCall(nullptr);
+    dxHidDevice link;
+    link.SetPlatform(&binding);
+    EXPECT_TRUE(link.Open(0x1209, 0x0001));
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_OK);
+}
+
+TEST(HidLinux, ANodeWhoseDeviceFileVanishedIsNotPresent)
+{
+    FakeTree tree;
+    tree.AddSys("hidraw0", "0003:00001209:00000001");
+    tree.AddDev("hidraw0");
+    dxHidLinux binding(tree.Sys(), tree.Dev());
+    dxHidDevice link;
+    link.SetPlatform(&binding);
+    ASSERT_TRUE(link.Open(0x1209, 0x0001));
+    EXPECT_TRUE(link.IsPresent());
+    ASSERT_EQ(::unlink((tree.Dev() + "/hidraw0").c_str()), 0);
+    EXPECT_FALSE(link.IsPresent());
+
+    const dxHidWatchTarget target = binding.GetWatchTarget();
+    EXPECT_EQ(target.kind, dxHidWatchTarget::FOLDER);
+    EXPECT_EQ(target.folder, tree.Dev());
+    EXPECT_EQ(target.name, "hidraw");
+    EXPECT_TRUE(target.namePrefix);
 }
 }  // namespace

@@ -2,8 +2,13 @@
 // node present, Open must return false and leave no handle behind.
 #include "device/HidDevice.h"
 #include "device/HidSimulated.h"
+#include "device/HidWatch.h"
+#include "device/HidWindows.h"
 
 #include <windows.h>
+#include <dbt.h>
+
+#include <cstring>
 
 #include <cstdio>
 
@@ -47,7 +52,10 @@ int main()
     // A device path that cannot be opened is refused without leaking a handle.
     dxHidInterfaceInfo missing;
     missing.path = "\\\\?\\hid#vid_1209&pid_0001#0&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030}";
-    Check(dxHidPlatform::Native().Open(missing) == nullptr, "a missing device path does not open");
+    dxHidOpenError error;
+    Check(dxHidPlatform::Native().Open(missing, error) == nullptr, "a missing device path does not open");
+    Check(error.reason == dxHID_OPEN_GONE, "... and is reported as gone");
+    Check(!dxHidPlatform::Native().IsPresent(missing), "... and is not present");
     Check(dxHidPlatform::Native().Matches(missing, 0x1209, 0x0001), "the path rule matches the lower-case text");
     Check(HandleCount() == before, "still no handle left open");
 
@@ -58,6 +66,54 @@ int main()
     Check(link.Open(0x1209, 0x0001) && link.GetFeature(data, 0), "the simulated node opens and answers");
     link.Close();
     Check(sim.OpenHandles() == 0, "the simulated handle is closed");
+
+    // GetLastError codes of CreateFile and the reasons they give.
+    const struct
+    {
+        DWORD code;
+        dxHidOpenReason reason;
+    } codes[] = {
+        {ERROR_ACCESS_DENIED, dxHID_OPEN_DENIED},       {ERROR_SHARING_VIOLATION, dxHID_OPEN_BUSY},
+        {ERROR_FILE_NOT_FOUND, dxHID_OPEN_GONE},        {ERROR_PATH_NOT_FOUND, dxHID_OPEN_GONE},
+        {ERROR_DEVICE_NOT_CONNECTED, dxHID_OPEN_GONE},  {ERROR_GEN_FAILURE, dxHID_OPEN_OTHER},
+    };
+    for (const auto& c : codes)
+    {
+        const dxHidOpenError mapped = dxHidErrorFromWindowsCode(c.code);
+        std::printf("  code %lu -> %s: %s\n", static_cast<unsigned long>(c.code), dxHidOpenReasonName(mapped.reason),
+                    mapped.text.c_str());
+        Check(mapped.reason == c.reason && !mapped.text.empty(), "GetLastError code mapped to its reason with a text");
+    }
+
+    // The device watch: a hidden window registered for HID interface notifications;
+    // arrival and removal of an interface each give one call, other messages none.
+    std::unique_ptr<dxHidWatch> watch = dxHidWatch::For(dxHidPlatform::Native());
+    auto* notification = dynamic_cast<dxHidDeviceNotificationWatch*>(watch.get());
+    Check(notification != nullptr, "the Windows binding is watched through device notifications");
+    int calls = 0;
+    Check(notification && notification->Start([&] { ++calls; }), "the watch starts");
+    if (notification && notification->Window())
+    {
+        HWND window = static_cast<HWND>(notification->Window());
+        DEV_BROADCAST_DEVICEINTERFACE_W broadcast;
+        std::memset(&broadcast, 0, sizeof broadcast);
+        broadcast.dbcc_size = sizeof broadcast;
+        broadcast.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+        SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&broadcast));
+        Check(calls == 1, "an arrival gives one call");
+        SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&broadcast));
+        Check(calls == 2, "a removal gives one call");
+        SendMessageW(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+        DEV_BROADCAST_HDR volume;
+        std::memset(&volume, 0, sizeof volume);
+        volume.dbch_size = sizeof volume;
+        volume.dbch_devicetype = DBT_DEVTYP_VOLUME;
+        SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+        Check(calls == 2, "other device messages give none");
+        notification->Stop();
+        Check(notification->Window() == nullptr, "stopping removes the window");
+    }
+    watch.reset();
 
     std::printf("%s\n", g_Failures == 0 ? "PASSED" : "FAILED");
     return g_Failures == 0 ? 0 : 1;
