@@ -81,7 +81,9 @@ bool TakeValue(const char* name, int argc, const char* const* argv, int& i, std:
     }
     if (arg[n] != '\0')
         return false;
-    if (i + 1 >= argc)
+    // An option in the value's place means the value was left out (a file whose
+    // name starts with "--" can still be given as --opt=VALUE).
+    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
     {
         missing = true;
         return true;

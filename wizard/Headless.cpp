@@ -376,8 +376,10 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         }  // the link is closed here, before waiting for the node to go
         if (options.count != 0 && done >= options.count)
             break;
+        err << "kobli-setup: unplug the Kobli" << std::endl;
         if (WaitFor([] { return !NodePresent(); }, -1, hooks) == WaitResult::Interrupted)
             break;
+        err << "kobli-setup: waiting for the next Kobli" << std::endl;
     }
     out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (rc == dxEXIT_OK && failed != 0)
