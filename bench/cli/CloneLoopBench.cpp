@@ -20,7 +20,9 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -81,6 +83,23 @@ struct Bench
     bool Present() const { return wxFileExists(node); }
 };
 
+// --write of the show file; the waits of the command pass at once.
+dxOptions WriteOptions(const Bench& b)
+{
+    dxOptions options;
+    options.command = dxCommand::Write;
+    options.file = std::string(b.show.utf8_str());
+    return options;
+}
+
+dxHeadlessHooks Hooks(std::function<bool(int)> pause)
+{
+    dxHeadlessHooks hooks;
+    hooks.interrupted = [] { return false; };
+    hooks.pause = std::move(pause);
+    return hooks;
+}
+
 void BareExchanges(benchmark::State& state)
 {
     Bench b;
@@ -100,23 +119,19 @@ void BareExchanges(benchmark::State& state)
 void CloneLoop(benchmark::State& state)
 {
     Bench b;
-    dxOptions options;
-    options.command = dxCommand::Write;
-    options.file = std::string(b.show.utf8_str());
+    dxOptions options = WriteOptions(b);
     options.repeat = true;
     options.count = NODES;
     options.hasNameTemplate = true;
     options.nameTemplate = "Stage %n";
     options.universeStep = 1;
-    dxHeadlessHooks hooks;
-    hooks.interrupted = [] { return false; };
-    hooks.pause = [&b](int) {
+    const dxHeadlessHooks hooks = Hooks([&b](int) {
         if (b.Present())
             b.Unplug();
         else
             b.Plug();
         return true;
-    };
+    });
     for (auto _ : state)
     {
         std::ostringstream out, err;
@@ -130,12 +145,8 @@ void CloneLoop(benchmark::State& state)
 void WriteCommand(benchmark::State& state)
 {
     Bench b;
-    dxOptions options;
-    options.command = dxCommand::Write;
-    options.file = std::string(b.show.utf8_str());
-    dxHeadlessHooks hooks;
-    hooks.interrupted = [] { return false; };
-    hooks.pause = [](int) { return true; };
+    const dxOptions options = WriteOptions(b);
+    const dxHeadlessHooks hooks = Hooks([](int) { return true; });
     for (auto _ : state)
         for (int i = 0; i < NODES; ++i)
         {
