@@ -6,6 +6,7 @@
 KOBLI_RUN_PACKAGES=(
   cmake g++ make pkg-config
   libwxgtk3.2-dev
+  nlohmann-json3-dev   # the command line's --json output
 )
 # Testing: the suite, its own X display and accessibility bus, the end-to-end driver.
 KOBLI_TEST_PACKAGES=(

@@ -1,8 +1,29 @@
 // Command-line options of kobli-setup, parsed before the toolkit starts so that
-// --help and --version work without a display.
+// --help, --version and the headless commands work without a display.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// What the program does when started.
+enum class dxCommand
+{
+    Wizard,  // the window
+    List,    // --list
+    Read,    // --read [FILE]
+    Write,   // --write FILE, or --set alone (program what was read plus the settings)
+    Verify,  // --verify FILE
+};
+
+// Exit codes of the headless commands (the window always ends with 0).
+enum dxExitCode
+{
+    dxEXIT_OK = 0,
+    dxEXIT_USAGE = 1,
+    dxEXIT_NO_NODE = 2,      // no node, or present but not accessible
+    dxEXIT_PROGRAM = 3,      // program or verify failed, or the node differs (--verify)
+    dxEXIT_BAD_INPUT = 4,    // unusable file, key or value
+};
 
 struct dxOptions
 {
@@ -11,6 +32,20 @@ struct dxOptions
     // the node's 64-byte report data lives in the file PATH (simulatePath not empty).
     bool simulate = false;
     std::string simulatePath;
+
+    dxCommand command = dxCommand::Wizard;
+    std::string file;                  // --read FILE (may be empty), --write FILE, --verify FILE
+    std::vector<std::string> settings; // --set KEY=VALUE, in the order given
+    bool json = false;                 // --json: --read and --list print one JSON value
+    double waitSeconds = 0;            // --wait: how long to wait for a node to appear
+    bool repeat = false;               // --repeat: the clone loop (with --write)
+    unsigned count = 0;                // --count: nodes to program, 0 = until interrupted
+    std::string nameTemplate;          // --name: "%n" becomes the node's number
+    bool hasNameTemplate = false;
+    unsigned start = 1;                // --start: number of the first node
+    unsigned universeStep = 0;         // --universe-step: added to both universes per node
+
+    bool Headless() const { return command != dxCommand::Wizard; }
 };
 
 struct dxCommandLineResult
@@ -21,8 +56,10 @@ struct dxCommandLineResult
     std::string output;
 };
 
-// Parses argv[1..argc-1] into options. Unknown options give run = false, exit code 2
-// and a message for standard error.
+// Parses argv[1..argc-1] into options. Unknown options, missing or malformed
+// arguments and options that do not go together give run = false, exit code
+// dxEXIT_USAGE and a message for standard error. The values of --set are only
+// split here; their keys and values are checked when the command runs.
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options);
 
 // The text printed by --help.

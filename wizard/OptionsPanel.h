@@ -2,6 +2,7 @@
 // status LED, any other value the DMX address of an RGB LED.
 #pragma once
 
+#include "device/KobliConfig.h"
 #include "wizard/BasePanel.h"
 
 class wxComboBox;
@@ -17,7 +18,7 @@ public:
         ID_LED_MODE = 6001,     // combo box: 0 "Status LED", 1 "RGB LED with address"
         ID_LED_ADDRESS = 6002,  // spin control, 1 to 512
     };
-    static constexpr int MAX_LED_ADDRESS = 512;
+    static constexpr int MAX_LED_ADDRESS = int(dxKOBLI_MAX_LED_ADDRESS);
 
     // Reads g_Kobli, which must exist.
     explicit dxOptionsPanel(wxWindow* parent);

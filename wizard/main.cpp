@@ -1,9 +1,14 @@
-// kobli-setup: parses the command line, then hands over to the toolkit.
+// kobli-setup: parses the command line, then runs a command without a window or
+// hands over to the toolkit.
 #include "device/KobliSimulation.h"
 #include "wizard/CommandLine.h"
+#include "wizard/Headless.h"
 #include "wizard/KobliSetupApp.h"
 
+#include <wx/init.h>
+
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -24,8 +29,18 @@ int main(int argc, char** argv)
                          : std::make_unique<dxKobliSimulation>(wxString(options.simulatePath.c_str(), *wxConvFileName));
         dxHidPlatform::SetDefault(simulation.get());
     }
-    wxApp::SetInstance(new dxKobliSetupApp(options));
-    const int rc = wxEntry(argc, argv);
+    int rc = 0;
+    if (options.Headless())
+    {
+        // The toolkit's base only: no application object of the window kind, no display.
+        wxInitializer base;
+        rc = base.IsOk() ? dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks()) : dxEXIT_USAGE;
+    }
+    else
+    {
+        wxApp::SetInstance(new dxKobliSetupApp(options));
+        rc = wxEntry(argc, argv);
+    }
     dxHidPlatform::SetDefault(nullptr);
     return rc;
 }

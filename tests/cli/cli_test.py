@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+"""The headless commands of the real kobli-setup binary, run without a display
+against simulated node files (--simulate=PATH): output, exit code and the node's
+bytes afterwards; the clone loop driven by plugging and unplugging node files."""
+
+import json
+import os
+import queue
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+BIN = os.path.abspath(os.environ.get("KOBLI_BIN", "build/kobli-setup"))
+# No display of any kind: the commands must not start the toolkit's GUI.
+ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+TIMEOUT = 20  # seconds for any one wait in these tests
+
+
+def node_bytes(serial=1, name=b"My Kobli", flags=3, led=0, ip=0, mask=0, ports=((2, 0x200), (2, 0x200))):
+    """The 64-byte report data of a node."""
+    b = bytearray(64)
+    struct.pack_into("<IIII H", b, 0, ip, mask, 0, flags, led)
+    b[18:18 + len(name)] = name
+    b[36:42] = bytes([0x02, 0x4B, 0x4F, 0, serial >> 8, serial & 0xFF])
+    struct.pack_into("<H", b, 42, serial)
+    for i, (mode, word) in enumerate(ports):
+        struct.pack_into("<BBHHH", b, 44 + 8 * i, mode, mode, word, 0, 0)
+    return bytes(b)
+
+
+def decode(b):
+    ip, mask, _, flags, led = struct.unpack_from("<IIII H", b, 0)
+    ports = [struct.unpack_from("<BBHHH", b, 44 + 8 * i) for i in range(2)]
+    return {
+        "ip": ip, "mask": mask, "flags": flags, "led": led,
+        "name": bytes(b[18:36]).rstrip(b"\0"), "serial": struct.unpack_from("<H", b, 42)[0],
+        "port1": (ports[0][0], ports[0][2]), "port2": (ports[1][0], ports[1][2]),
+    }
+
+
+def plug(path, data):
+    """Creates the node file in one step, as a node appears all at once."""
+    tmp = path + ".new"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def run(*args, cwd=None):
+    p = subprocess.run([BIN, *args], env=ENV, cwd=cwd, capture_output=True, text=True, timeout=TIMEOUT)
+    return p.returncode, p.stdout, p.stderr
+
+
+class Commands(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+        self.node = os.path.join(self.dir, "node.bin")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write_file(self, name, text):
+        with open(self.path(name), "w") as f:
+            f.write(text)
+        return self.path(name)
+
+    def kob_from(self, name, data):
+        """A .kob file saved by the program itself from a node holding `data`."""
+        source = self.path("source.bin")
+        plug(source, data)
+        rc, _, err = run("--simulate=" + source, "--read", self.path(name))
+        self.assertEqual(rc, 0, err)
+        os.remove(source)
+        return self.path(name + ".kob")
+
+    def test_table(self):
+        wanted = node_bytes(serial=9, name=b"Stage", flags=1, led=10, ip=0x0A000001, mask=0xFF000000,
+                            ports=((1, 0x301), (2, 0x223)))
+        good = self.kob_from("good", wanted)
+        bad_version = self.write_file("v2.kob", '<?xml version="1.0"?><KobliConfig version="2.0"><Kobli/></KobliConfig>')
+        not_xml = self.write_file("junk.kob", "this is <not xml")
+        wrong_root = self.write_file("root.kob", '<?xml version="1.0"?><Other version="1.0"/>')
+        factory = node_bytes(serial=7)
+        broken = factory[:63]
+        same = None  # the node keeps its bytes
+        n = "--simulate=" + self.node
+
+        # (args, node before (None: no node), exit code, stdout fragment, stderr fragment, node after)
+        cases = [
+            ((n, "--read"), factory, 0, "serial = 7\nmac = 02:4b:4f:00:00:07\nname = My Kobli\naddress = dynamic\n", "", same),
+            ((n, "--read"), None, 2, "", "no Kobli found", None),
+            ((n, "--read", "--wait", "0.3"), None, 2, "", "no Kobli found", None),
+            ((n, "--read"), broken, 2, "", "could not be read", same),
+            ((n, "--write", good), broken, 2, "", "could not be read", same),
+            ((n, "--list"), factory, 0, "sim:" + self.node + "\t7\tMy Kobli\n", "", same),
+            ((n, "--list"), broken, 2, "\t-\tcannot be read", "no Kobli can be opened", same),
+            ((n, "--list"), None, 2, "", "no Kobli found", None),
+            ((n, "--write", good), factory, 0, "name: My Kobli -> Stage\n", "programmed and verified serial 7",
+             {"name": b"Stage", "flags": 1, "led": 10, "ip": 0x0A000001, "port1": (1, 0x301), "port2": (2, 0x223),
+              "serial": 7}),
+            ((n, "--write", good), wanted, 0, "", "(nothing changed)", same),
+            ((n, "--verify", good), factory, 3, "port1.protocol: ArtNet -> sACN\n", "differs from", same),
+            ((n, "--verify", good), node_bytes(serial=3, name=b"Stage", flags=1, led=10, ip=0x0A000001,
+                                               mask=0xFF000000, ports=((1, 0x301), (2, 0x223))),
+             0, "", "matches", same),
+            ((n, "--verify", good, "--set", "led=11"), wanted, 3, "led: 10 -> 11\n", "", same),
+            ((n, "--set", "name=Left", "--set", "port2.universe=2.3"), factory, 0, "port2.universe: 0.0 -> 2.3", "",
+             {"name": b"Left", "port2": (2, 0x223), "port1": (2, 0x200), "serial": 7}),
+            ((n, "--set", "port1.protocol=sacn", "--set", "port1.universe=1", "--set", "port1.mode=input"), factory, 0,
+             "", "", {"port1": (1, 0x301)}),
+            ((n, "--set", "ip=192.168.1.20", "--set", "mask=255.255.255.0", "--set", "dhcp-server=off"), factory, 0,
+             "", "", {"ip": 0xC0A80114, "mask": 0xFFFFFF00, "flags": 1}),
+            ((n, "--set", "bogus=1"), factory, 4, "", "unknown key 'bogus'", same),
+            ((n, "--set", "bogus=1"), None, 4, "", "unknown key 'bogus'", None),  # judged before looking for a node
+            ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3' is not an address", same),
+            ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is outside sACN's 1 to 63999", same),
+            ((n, "--set", "name=a name far too long"), factory, 4, "", "longer than 16", same),
+            ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
+            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is outside", same),
+            ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
+            ((n, "--write", bad_version), factory, 4, "", "Wrong file version", same),
+            ((n, "--write", not_xml), factory, 4, "", "junk.kob", same),
+            ((n, "--verify", wrong_root), factory, 4, "", "root.kob", same),
+            ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
+            ((n, "--frobnicate"), factory, 1, "", "unknown option '--frobnicate'", same),
+            ((n, "--repeat", "--read"), factory, 1, "", "--repeat goes with --write FILE", same),
+            (("--help",), None, 0, "--universe-step N", "", None),
+        ]
+        for args, before, code, out_part, err_part, after in cases:
+            with self.subTest(args=" ".join(args), node=None if before is None else len(before)):
+                if before is None:
+                    if os.path.exists(self.node):
+                        os.remove(self.node)
+                else:
+                    plug(self.node, before)
+                rc, out, err = run(*args, cwd=self.dir)
+                self.assertEqual(rc, code, out + err)
+                self.assertIn(out_part, out)
+                self.assertIn(err_part, err)
+                if before is not None:
+                    with open(self.node, "rb") as f:
+                        now = f.read()
+                    if after is same:
+                        self.assertEqual(now, before)
+                    else:
+                        got = decode(now)
+                        for key, value in after.items():
+                            self.assertEqual(got[key], value, key)
+                        self.assertEqual(len(now), 64)
+
+    def test_read_outputs(self):
+        plug(self.node, node_bytes(serial=300, name=b"Dock", led=5, ports=((1, 0x105), (2, 0x2FF))))
+        rc, out, _ = run("--simulate=" + self.node, "--read", "--json")
+        self.assertEqual(rc, 0)
+        self.assertEqual(json.loads(out), {
+            "serial": 300, "mac": "02:4b:4f:00:01:2c", "name": "Dock", "address": "dynamic", "ip": "0.0.0.0",
+            "mask": "0.0.0.0", "dhcp-server": True, "remote": True, "led": 5,
+            "port1": {"mode": "input", "protocol": "Shownet", "universe": 5},
+            "port2": {"mode": "output", "protocol": "ArtNet", "universe": 255}})
+        # Saving follows the wizard's suffix rule; the file loads back as the same settings.
+        rc, out, err = run("--simulate=" + self.node, "--read", "saved", cwd=self.dir)
+        self.assertEqual((rc, out), (0, ""), err)
+        with open(self.path("saved.kob")) as f:
+            self.assertIn('<KobliConfig version="1.0">', f.read())
+        rc, _, err = run("--simulate=" + self.node, "--verify", self.path("saved.kob"))
+        self.assertEqual(rc, 0, err)
+        # The in-memory simulation works the same way.
+        rc, out, _ = run("--simulate", "--read")
+        self.assertEqual(rc, 0)
+        self.assertIn("port2.universe = 0.0\n", out)
+
+    def test_wait_for_a_node(self):
+        proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--set", "led=1", "--wait", str(TIMEOUT)], env=ENV,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        time.sleep(0.3)  # let it start looking; the result does not depend on this
+        self.assertIsNone(proc.poll())
+        plug(self.node, node_bytes(serial=4))
+        out, err = proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 0, err)
+        with open(self.node, "rb") as f:
+            self.assertEqual(decode(f.read())["led"], 1)
+
+
+class CloneLoop(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.node = os.path.join(self.tmp.name, "node.bin")
+        template = os.path.join(self.tmp.name, "src.bin")
+        plug(template, node_bytes(serial=1, name=b"Template", ports=((2, 0x305), (1, 0x210))))
+        self.kob = os.path.join(self.tmp.name, "show.kob")
+        rc, _, err = run("--simulate=" + template, "--read", self.kob)
+        self.assertEqual(rc, 0, err)
+
+    def tearDown(self):
+        if getattr(self, "proc", None) and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if getattr(self, "proc", None):
+            self.proc.stdout.close()
+            self.proc.stderr.close()
+        self.tmp.cleanup()
+
+    def start(self, *args):
+        self.proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--write", self.kob, "--repeat", *args], env=ENV,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        self.messages = queue.Queue()
+        threading.Thread(target=lambda: [self.lines.put(l) for l in self.proc.stdout], daemon=True).start()
+        threading.Thread(target=lambda: [self.messages.put(l) for l in self.proc.stderr], daemon=True).start()
+
+    def next_line(self):
+        try:
+            return self.lines.get(timeout=TIMEOUT)
+        except queue.Empty:
+            self.fail("no line from the clone loop within %d s" % TIMEOUT)
+
+    def node_now(self):
+        with open(self.node, "rb") as f:
+            return decode(f.read())
+
+    def message(self, text):
+        """Waits for a message line of the loop containing `text`."""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            try:
+                if text in self.messages.get(timeout=max(0.01, deadline - time.monotonic())):
+                    return
+            except queue.Empty:
+                break
+        self.fail("the clone loop did not say %r within %d s" % (text, TIMEOUT))
+
+    def unplug(self):
+        """Removes the node and waits until the loop has seen it go, as a hand is slower than its polling."""
+        os.remove(self.node)
+        self.message("waiting for the next Kobli")
+
+    def test_plug_unplug_repeat_and_failure(self):
+        self.start("--count", "3", "--name", "Stage %n", "--start", "4", "--universe-step", "2")
+        plug(self.node, node_bytes(serial=10))
+        self.assertEqual(self.next_line(), 'serial 10  name "Stage 4"  port1 sACN 5  port2 ArtNet 1.0  ok\n')
+        self.assertEqual(self.node_now()["name"], b"Stage 4")
+        self.unplug()
+        plug(self.node, node_bytes(serial=10, name=b"Again"))
+        self.assertEqual(self.next_line(), "serial 10  skipped: already programmed in this run\n")
+        self.assertEqual(self.node_now()["name"], b"Again")  # left alone
+        self.unplug()
+        plug(self.node, node_bytes(serial=11)[:40])  # a broken node
+        self.assertEqual(self.next_line(), "serial ?  failed: cannot be read\n")
+        self.unplug()
+        plug(self.node, node_bytes(serial=11))
+        self.assertEqual(self.next_line(), 'serial 11  name "Stage 5"  port1 sACN 7  port2 ArtNet 1.2  ok\n')
+        got = self.node_now()
+        self.assertEqual((got["name"], got["port1"], got["port2"], got["serial"]), (b"Stage 5", (2, 0x307), (1, 0x212), 11))
+        self.unplug()
+        plug(self.node, node_bytes(serial=12))
+        self.assertEqual(self.next_line(), 'serial 12  name "Stage 6"  port1 sACN 9  port2 ArtNet 1.4  ok\n')
+        self.assertEqual(self.next_line(), "done 3, failed 1, skipped 1\n")
+        self.proc.wait(timeout=TIMEOUT)
+        self.assertEqual(self.proc.returncode, 3)  # one node failed
+
+    def test_interrupt_ends_with_summary(self):
+        self.start()
+        plug(self.node, node_bytes(serial=20))
+        self.assertTrue(self.next_line().endswith("  ok\n"))
+        os.remove(self.node)
+        self.message("waiting for the next Kobli")
+        self.proc.send_signal(signal.SIGINT)
+        self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
+        self.proc.wait(timeout=TIMEOUT)
+        self.assertEqual(self.proc.returncode, 0)
+
+    def test_step_past_the_range_ends_the_loop(self):
+        # Shownet carries up to 127: the second node would get 127 + 1.
+        self.start("--set", "port1.protocol=shownet", "--set", "port1.universe=127", "--universe-step", "1")
+        plug(self.node, node_bytes(serial=30))
+        self.assertTrue(self.next_line().endswith("  ok\n"))
+        self.unplug()
+        plug(self.node, node_bytes(serial=31))
+        self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
+        self.proc.wait(timeout=TIMEOUT)
+        self.assertEqual(self.proc.returncode, 4)
+        self.message("port1.universe: 128 is outside Shownet's 0 to 127")
+        self.assertEqual(self.node_now()["name"], b"My Kobli")  # not programmed
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

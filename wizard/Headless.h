@@ -1,0 +1,38 @@
+// The commands that run without a window: --list, --read, --write, --verify, --set
+// and the clone loop (--write FILE --repeat). They use the device object, the HID
+// link on the process-wide default binding (a simulated one with --simulate) and
+// the configuration file code, exactly as the wizard does.
+#pragma once
+
+#include "wizard/CommandLine.h"
+
+#include <functional>
+#include <iosfwd>
+
+class dxKobli;
+
+// What the commands need from outside: how to pass time while waiting for a node,
+// and whether the user asked to stop (Ctrl+C). Tests and benchmarks inject their own.
+struct dxHeadlessHooks
+{
+    // Lets about `ms` milliseconds pass. Returns false when the user interrupted.
+    std::function<bool(int ms)> pause;
+    // True once the user asked to stop.
+    std::function<bool()> interrupted;
+    // Milliseconds between two looks for a node appearing or going away.
+    int pollMs = 100;
+};
+
+// Hooks on the real clock that stop at SIGINT (installed here, once).
+dxHeadlessHooks dxProcessHooks();
+
+// Runs options.command (not Wizard). Data (settings, node lines, differences, the
+// loop's summary) goes to `out`, messages to `err`. The toolkit's base must be
+// initialised; no display is needed. Returns a dxExitCode.
+int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
+
+// Programs the node on `kobli`'s open link, then reads it back and compares the
+// record with what was sent. Returns an empty text when the node kept everything,
+// otherwise what failed: "program: the node refused" or "verify: ..." naming the
+// keys the node did not keep. The properties afterwards hold what the node reported.
+std::string dxProgramAndVerify(dxKobli& kobli);

@@ -1,0 +1,419 @@
+#include "wizard/HeadlessSettings.h"
+
+#include "device/Kobli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct Port
+{
+    bxBoolProperty& mode;
+    bxEnumProperty& type;
+    bxUIntProperty& id;
+};
+
+Port GetPort(dxKobli& k, int port)
+{
+    if (port == 1)
+        return {k.m_Port1Mode, k.m_Port1UniverseType, k.m_Port1UniverseId};
+    return {k.m_Port2Mode, k.m_Port2UniverseType, k.m_Port2UniverseId};
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string Utf8(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+
+// A whole decimal number without sign or blanks, at most `max`.
+bool ParseNumber(const std::string& text, unsigned max, unsigned& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long v = std::stoull(text);
+    if (v > max)
+        return false;
+    value = static_cast<unsigned>(v);
+    return true;
+}
+
+bool ParseBool(const std::string& text, bool& value)
+{
+    const std::string t = Lower(text);
+    if (t == "on" || t == "true" || t == "yes" || t == "1")
+        value = true;
+    else if (t == "off" || t == "false" || t == "no" || t == "0")
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+// Exactly four numbers 0 to 255 joined by dots; the node's own conversion would
+// accept anything, so a typing error would otherwise reach the node unnoticed.
+bool ParseAddress(const std::string& text, std::string& normalised)
+{
+    unsigned parts[4];
+    std::size_t begin = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::size_t dot = i < 3 ? text.find('.', begin) : text.size();
+        if (dot == std::string::npos || !ParseNumber(text.substr(begin, dot - begin), 255, parts[i]))
+            return false;
+        begin = dot + 1;
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", parts[0], parts[1], parts[2], parts[3]);
+    normalised = buffer;
+    return true;
+}
+
+std::string OnOff(bool value)
+{
+    return value ? "on" : "off";
+}
+
+bool IsDynamic(dxKobli& k)
+{
+    // The IP page's rule: both addresses exactly "0.0.0.0".
+    return k.m_IpAddress.GetValue() == "0.0.0.0" && k.m_SubnetMask.GetValue() == "0.0.0.0";
+}
+
+std::string ProtocolLabel(const bxEnumProperty& type)
+{
+    const wxPGChoices& choices = type.GetChoices();
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+        if (choices.GetValue(i) == type.GetValue())
+            return Utf8(choices.GetLabel(i));
+    return std::to_string(type.GetValue());
+}
+
+// The choice of the model's universe-type list whose label matches, ignoring case
+// and a hyphen ("Art-Net" is how the port page writes it).
+bool ParseProtocol(const bxEnumProperty& type, const std::string& text, int& value)
+{
+    std::string wanted = Lower(text);
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
+    const wxPGChoices& choices = type.GetChoices();
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+        if (Lower(Utf8(choices.GetLabel(i))) == wanted)
+        {
+            value = choices.GetValue(i);
+            return true;
+        }
+    return false;
+}
+
+std::string ProtocolNames(const bxEnumProperty& type)
+{
+    std::string names;
+    const wxPGChoices& choices = type.GetChoices();
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+        names += (i ? ", " : "") + Utf8(choices.GetLabel(i));
+    return names;
+}
+
+// The lowest and highest universe ID that the model lets `type` carry unchanged.
+void UniverseRange(int type, unsigned& lo, unsigned& hi)
+{
+    lo = 0xFFFF;
+    hi = 0;
+    for (unsigned id = 0; id <= 0xFFFF; ++id)
+        if (dxClampUniverseId(type, id) == id)
+        {
+            lo = std::min(lo, id);
+            hi = id;
+        }
+}
+
+std::string BadValue(const std::string& key, const std::string& value, const std::string& why)
+{
+    return key + ": '" + value + "' " + why;
+}
+
+constexpr const char* KEY_HELP =
+    "  name=TEXT                up to 16 printable ASCII characters\n"
+    "  address=dynamic|static   dynamic sets ip and mask to 0.0.0.0; static needs both\n"
+    "  ip=A.B.C.D  mask=A.B.C.D the fixed address and subnet mask\n"
+    "  dhcp-server=on|off       the node's own DHCP server\n"
+    "  remote=on|off            remote control through the node's web page\n"
+    "  led=N|off                DMX start address (1 to 512) of the RGB LED; off or 0\n"
+    "                           for a plain status LED\n"
+    "  portN.mode=input|output  N is 1 or 2\n"
+    "  portN.protocol=ArtNet|sACN|Shownet\n"
+    "  portN.universe=ID        the universe ID; for ArtNet also SubNet.Universe, e.g. 2.3\n";
+
+}  // namespace
+
+std::string dxSettingsHelp()
+{
+    return KEY_HELP;
+}
+
+std::string dxUniverseText(int type, unsigned id)
+{
+    if (type == dxUNIVERSE_ARTNET && id <= 0xFF)
+        return std::to_string(id >> 4) + "." + std::to_string(id & 0x0F);
+    return std::to_string(id);
+}
+
+std::vector<dxSettingValue> dxDescribeSettings(dxKobli& k)
+{
+    std::vector<dxSettingValue> v;
+    const std::string name = Utf8(k.m_DeviceName.GetValue());
+    v.push_back({"name", name, name});
+    const std::string address = IsDynamic(k) ? "dynamic" : "static";
+    v.push_back({"address", address, address});
+    const std::string ip = Utf8(k.m_IpAddress.GetValue());
+    v.push_back({"ip", ip, ip});
+    const std::string mask = Utf8(k.m_SubnetMask.GetValue());
+    v.push_back({"mask", mask, mask});
+    v.push_back({"dhcp-server", OnOff(k.m_DhcpServerEnabled.GetValue()), k.m_DhcpServerEnabled.GetValue()});
+    v.push_back({"remote", OnOff(k.m_RemoteEnabled.GetValue()), k.m_RemoteEnabled.GetValue()});
+    const unsigned led = k.m_LedAddress.GetValue();
+    v.push_back({"led", led == 0 ? "off" : std::to_string(led), led});
+    for (int n = 1; n <= 2; ++n)
+    {
+        const Port p = GetPort(k, n);
+        const std::string prefix = "port" + std::to_string(n) + ".";
+        const std::string mode = p.mode.GetValue() ? "input" : "output";
+        v.push_back({prefix + "mode", mode, mode});
+        const std::string protocol = ProtocolLabel(p.type);
+        v.push_back({prefix + "protocol", protocol, protocol});
+        v.push_back({prefix + "universe", dxUniverseText(p.type.GetValue(), p.id.GetValue()), p.id.GetValue()});
+    }
+    return v;
+}
+
+namespace {
+std::string MacText(const dxKobli& k)
+{
+    char mac[18];
+    const auto& m = k.m_MacAddress;
+    std::snprintf(mac, sizeof mac, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+    return mac;
+}
+}  // namespace
+
+std::string dxSettingsText(dxKobli& k)
+{
+    std::string text = "serial = " + std::to_string(k.m_SerialNumber) + "\nmac = " + MacText(k) + "\n";
+    for (const dxSettingValue& s : dxDescribeSettings(k))
+        text += s.key + " = " + s.text + "\n";
+    return text;
+}
+
+nlohmann::ordered_json dxSettingsJson(dxKobli& k)
+{
+    json j;
+    j["serial"] = k.m_SerialNumber;
+    j["mac"] = MacText(k);
+    for (const dxSettingValue& s : dxDescribeSettings(k))
+    {
+        const std::size_t dot = s.key.find('.');
+        if (dot == std::string::npos)
+            j[s.key] = s.json;
+        else
+            j[s.key.substr(0, dot)][s.key.substr(dot + 1)] = s.json;
+    }
+    return j;
+}
+
+std::vector<std::string> dxSettingDifferences(const std::vector<dxSettingValue>& before,
+                                              const std::vector<dxSettingValue>& after)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i].text != after[i].text)
+            lines.push_back(before[i].key + ": " + before[i].text + " -> " + after[i].text);
+    return lines;
+}
+
+std::string dxNumberedName(const std::string& nameTemplate, unsigned number)
+{
+    std::string name;
+    for (std::size_t i = 0; i < nameTemplate.size(); ++i)
+    {
+        if (nameTemplate[i] == '%' && i + 1 < nameTemplate.size())
+        {
+            if (nameTemplate[i + 1] == 'n')
+            {
+                name += std::to_string(number);
+                ++i;
+                continue;
+            }
+            if (nameTemplate[i + 1] == '%')
+            {
+                name += '%';
+                ++i;
+                continue;
+            }
+        }
+        name += nameTemplate[i];
+    }
+    return name;
+}
+
+// To be replaced by the device model's own validation once it exists; until then
+// these are the model's rules as the model states them (name length, universe
+// ranges through dxClampUniverseId, LED address limit).
+std::vector<std::string> dxCheckSettings(dxKobli& k)
+{
+    std::vector<std::string> problems;
+    const wxString name = k.m_DeviceName.GetValue();
+    for (wxUniChar c : name)
+        if (c.GetValue() < 0x20 || c.GetValue() > 0x7E)
+        {
+            problems.push_back("name: '" + Utf8(name) + "' holds a character the node cannot store (printable "
+                               "ASCII only)");
+            break;
+        }
+    const unsigned led = k.m_LedAddress.GetValue();
+    if (led > dxKOBLI_MAX_LED_ADDRESS)
+        problems.push_back("led: " + std::to_string(led) + " is outside 1 to " +
+                           std::to_string(dxKOBLI_MAX_LED_ADDRESS));
+    for (int n = 1; n <= 2; ++n)
+    {
+        const Port p = GetPort(k, n);
+        const int type = p.type.GetValue();
+        const unsigned id = p.id.GetValue();
+        if (dxClampUniverseId(type, id) != id)
+        {
+            unsigned lo = 0, hi = 0;
+            UniverseRange(type, lo, hi);
+            problems.push_back("port" + std::to_string(n) + ".universe: " + std::to_string(id) + " is outside " +
+                               ProtocolLabel(p.type) + "'s " + dxUniverseText(type, lo) + " to " +
+                               dxUniverseText(type, hi));
+        }
+    }
+    return problems;
+}
+
+std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignments, bool wholeState)
+{
+    // Later assignments of a key win. The universes go after the protocols and the
+    // address mode after the addresses, so the order on the command line does not matter.
+    std::map<std::string, std::string> universes;
+    std::string addressMode;
+    for (const std::string& a : assignments)
+    {
+        const std::size_t eq = a.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return "'" + a + "' is not KEY=VALUE";
+        const std::string key = Lower(a.substr(0, eq));
+        const std::string value = a.substr(eq + 1);
+        bool flag = false;
+        unsigned number = 0;
+        if (key == "name")
+        {
+            if (value.size() > dxKOBLI_NAME_MAX_LENGTH)
+                return BadValue(key, value, "is longer than " + std::to_string(dxKOBLI_NAME_MAX_LENGTH) +
+                                                " characters");
+            k.m_DeviceName.SetValue(wxString::FromUTF8(value.c_str()));
+            if (Utf8(k.m_DeviceName.GetValue()) != value)
+                return BadValue(key, value, "is not text the node can store (printable ASCII only)");
+        }
+        else if (key == "ip" || key == "mask")
+        {
+            std::string address;
+            if (!ParseAddress(value, address))
+                return BadValue(key, value, "is not an address of four numbers 0 to 255 (A.B.C.D)");
+            (key == "ip" ? k.m_IpAddress : k.m_SubnetMask).SetValue(address);
+        }
+        else if (key == "address")
+        {
+            addressMode = Lower(value);
+            if (addressMode != "dynamic" && addressMode != "static")
+                return BadValue(key, value, "is neither dynamic nor static");
+        }
+        else if (key == "dhcp-server" || key == "remote")
+        {
+            if (!ParseBool(value, flag))
+                return BadValue(key, value, "is neither on nor off");
+            (key == "remote" ? k.m_RemoteEnabled : k.m_DhcpServerEnabled).SetValue(flag);
+        }
+        else if (key == "led")
+        {
+            if (Lower(value) == "off" || Lower(value) == "status")
+                number = 0;
+            else if (!ParseNumber(value, dxKOBLI_MAX_LED_ADDRESS, number))
+                return BadValue(key, value,
+                                "is not off or an address 1 to " + std::to_string(dxKOBLI_MAX_LED_ADDRESS));
+            k.m_LedAddress.SetValue(number);
+        }
+        else if ((key.rfind("port1.", 0) == 0 || key.rfind("port2.", 0) == 0))
+        {
+            const Port p = GetPort(k, key[4] - '0');
+            const std::string item = key.substr(6);
+            if (item == "mode")
+            {
+                const std::string m = Lower(value);
+                if (m != "input" && m != "output")
+                    return BadValue(key, value, "is neither input nor output");
+                p.mode.SetValue(m == "input");
+            }
+            else if (item == "protocol")
+            {
+                int type = 0;
+                if (!ParseProtocol(p.type, value, type))
+                    return BadValue(key, value, "is not one of " + ProtocolNames(p.type));
+                p.type.SetValue(type);
+            }
+            else if (item == "universe")
+                universes[key] = value;
+            else
+                return "unknown key '" + a.substr(0, eq) + "'";
+        }
+        else
+            return "unknown key '" + a.substr(0, eq) + "'";
+    }
+
+    for (const auto& [key, value] : universes)
+    {
+        const Port p = GetPort(k, key[4] - '0');
+        unsigned id = 0;
+        const std::size_t dot = value.find('.');
+        if (dot != std::string::npos)
+        {
+            unsigned subNet = 0, universe = 0;
+            if (p.type.GetValue() != dxUNIVERSE_ARTNET)
+                return BadValue(key, value, "uses the SubNet.Universe form, which is for ArtNet only");
+            if (!ParseNumber(value.substr(0, dot), 15, subNet) || !ParseNumber(value.substr(dot + 1), 15, universe))
+                return BadValue(key, value, "is not SubNet.Universe with both numbers 0 to 15");
+            id = subNet * 16 + universe;
+        }
+        else if (!ParseNumber(value, 0xFFFF, id))
+            return BadValue(key, value, "is not a universe number");
+        p.id.SetValue(id);
+    }
+
+    if (addressMode == "dynamic")
+    {
+        const bool addressGiven = std::any_of(assignments.begin(), assignments.end(), [](const std::string& a) {
+            const std::string key = Lower(a.substr(0, a.find('=')));
+            return (key == "ip" || key == "mask") && a.substr(a.find('=') + 1) != "0.0.0.0";
+        });
+        if (addressGiven)
+            return "address: dynamic cannot go with a fixed ip or mask";
+        k.m_IpAddress.SetValue("0.0.0.0");
+        k.m_SubnetMask.SetValue("0.0.0.0");
+    }
+    if (!wholeState)
+        return std::string();
+    if (addressMode == "static" && IsDynamic(k))
+        return "address: static needs ip and mask (not both 0.0.0.0)";
+
+    const std::vector<std::string> problems = dxCheckSettings(k);
+    return problems.empty() ? std::string() : problems.front();
+}
