@@ -7,6 +7,8 @@
 
 #include <wx/timer.h>
 
+class wxButton;
+class wxSizer;
 class wxStaticText;
 
 class dxDetectPanel : public dxBasePanel
@@ -19,18 +21,30 @@ public:
     // touches nothing otherwise. Without a device object the node counts as not found.
     void UpdateState();
 
+    // Shows or hides the line saying that the user's settings are kept (rather than
+    // the connected node's) and the button that takes the node's settings instead;
+    // touches nothing while that state holds.
+    void UpdateKeptSettings();
+
     // Read access for tests.
+    wxStaticText* GetKeptText() const { return m_KeptText; }
+    wxButton* GetUseNodeButton() const { return m_UseNodeButton; }
     wxStaticText* GetTitleText() const { return m_TitleText; }
     wxStaticText* GetDetailText() const { return m_DetailText; }
     int GetLastState() const { return m_LastState; }
 
 private:
+    void CreateKeptSettingsRow(wxSizer* sizer);
     void OnTimer(wxTimerEvent& event);
+    void OnUseNodeSettings(wxCommandEvent& event);
 
     wxTimer m_Timer;
     wxStaticText* m_TitleText = nullptr;
     wxStaticText* m_DetailText = nullptr;
     int m_LastState = -1;  // the state the texts show; -1 before the first update
+    wxStaticText* m_KeptText = nullptr;
+    wxButton* m_UseNodeButton = nullptr;
+    int m_LastKept = -1;   // whether the kept-settings row shows; -1 before the first update
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

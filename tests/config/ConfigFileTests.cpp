@@ -219,6 +219,7 @@ TEST(ConfigFile, TwoKobliElementsApplyInOrder)
                               "    <Generic Name=\"First\" IP_Address=\"1.1.1.1\" Subnet_Mask=\"255.0.0.0\" "
                               "DHCP_Server_Enabled=\"True\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
                               "    <Port_1 Mode=\"False\" Universe_ID=\"3\" Universe_Type=\"0\"/>\n"
+                              "    <Port_2 Mode=\"False\" Universe_ID=\"4\" Universe_Type=\"0\"/>\n"
                               "  </Kobli>\n"
                               "  <Ignored Name=\"x\"/>\n"
                               "  <Kobli>\n"

@@ -253,11 +253,14 @@ TEST_F(Device, ReadingPortFieldsAndNamesTable)
     PlugIn();
     for (const Case& c : cases)
     {
+        // The port first reads as sACN 77 from the node, so that "unchanged" shows.
         dxKobliConfig record = StageLeft();
+        record.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0300 + 77, 0, 0};
+        SetNodeRecord(record);
+        kobli.m_State = 0;
+        ASSERT_NE(kobli.Connect(), 0);
         record.m_Ports[1] = {c.mode, 9, c.word, 0, 0};
         SetNodeRecord(record);
-        kobli.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
-        kobli.m_Port2UniverseId.SetValue(77);
         kobli.m_State = 0;
         ASSERT_NE(kobli.Connect(), 0);
         ASSERT_TRUE(kobli.IsConnected());
@@ -318,28 +321,15 @@ TEST_F(Device, ProgrammingTable)
              k.m_Port1UniverseId.SetValue(0x25);
          },
          46, {0x25, 0x02}},
-        {"Art-Net 300 is brought to 0",
-         [](dxKobli& k) {
-             k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
-             k.m_Port1UniverseId.SetValue(300);
-         },
-         46, {0x00, 0x02}},
-        {"sACN 64999 is brought to 1",
+        {"sACN 63999, the largest universe",
          [](dxKobli& k) {
              k.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
-             k.m_Port2UniverseId.SetValue(64999);
+             k.m_Port2UniverseId.SetValue(63999);
          },
-         54, {0x01, 0x03}},
-        {"Shownet 200 is brought to 0",
-         [](dxKobli& k) {
-             k.m_Port2UniverseType.SetValue(dxUNIVERSE_SHOWNET);
-             k.m_Port2UniverseId.SetValue(200);
-         },
-         54, {0x00, 0x01}},
-        {"unknown type keeps the word read", [](dxKobli& k) { k.m_Port1UniverseType.SetValue(7); }, 46, {0x01, 0x03}},
+         54, {0xFF, 0xFC}},
         {"IP 192.168.1.20", [](dxKobli& k) { k.m_IpAddress.SetValue("192.168.1.20"); }, 0, {0x14, 0x01, 0xA8, 0xC0}},
         {"mask 255.255.0.0", [](dxKobli& k) { k.m_SubnetMask.SetValue("255.255.0.0"); }, 4, {0x00, 0x00, 0xFF, 0xFF}},
-        {"LED address keeps its low 16 bits", [](dxKobli& k) { k.m_LedAddress.SetValue(70000); }, 16, {0x70, 0x11}},
+        {"LED address 512", [](dxKobli& k) { k.m_LedAddress.SetValue(512); }, 16, {0x00, 0x02}},
         {"flags: remote off, DHCP on",
          [](dxKobli& k) {
              k.m_RemoteEnabled.SetValue(false);
@@ -349,9 +339,12 @@ TEST_F(Device, ProgrammingTable)
         {"16-character name",
          [](dxKobli& k) { k.m_DeviceName.SetValue("ABCDEFGHIJKLMNOP"); },
          18, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0, 0}},
-        {"name outside ASCII: one byte per character",
+        {"name in Latin-1: one byte per character, as the node reads it back",
          [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("B\xC3\xBChne")); },
-         18, {'B', '?', 'h', 'n', 'e', 0, 0}},
+         18, {'B', 0xFC, 'h', 'n', 'e', 0, 0}},
+        {"name beyond Latin-1: '?' for what the field cannot hold",
+         [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("\xE2\x82\xAC 5")); },
+         18, {'?', ' ', '5', 0}},
         {"hardware address and serial as read", [](dxKobli&) {},
          36, {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30, 0x34, 0x12}},
         {"reserved field and tail sent as zero", [](dxKobli&) {}, 8, {0, 0, 0, 0}},
@@ -393,7 +386,7 @@ TEST_F(Device, ProgrammingFailures)
     EXPECT_FALSE(kobli.Program());
     EXPECT_FALSE(kobli.IsConnected());
     EXPECT_FALSE(kobli.GetHid().IsOpen());
-    EXPECT_TRUE(kobli.HasUnsentEdits());
+    EXPECT_TRUE(kobli.HoldsUserSettings());
     EXPECT_EQ(node->setCount, 0);
 
     // Reconnecting to try again must not overwrite the settings the node never got,
@@ -408,7 +401,7 @@ TEST_F(Device, ProgrammingFailures)
     EXPECT_EQ(kobli.m_SerialNumber, 99u);
 
     ASSERT_TRUE(kobli.Program());
-    EXPECT_FALSE(kobli.HasUnsentEdits());
+    EXPECT_FALSE(kobli.HoldsUserSettings());
     const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
     EXPECT_EQ(sent.GetName(), "Edited");
     EXPECT_EQ(sent.m_SerialNumber, 99);

@@ -1,3 +1,4 @@
+#include "device/KobliRules.h"
 #include "tests/pages/PageFixture.h"
 #include "wizard/OptionsPanel.h"
 
@@ -25,7 +26,7 @@ TEST_F(OptionsPage, DefaultsShowNameAndStatusLed)
     EXPECT_FALSE(LedAddress(page)->IsEnabled());
     EXPECT_EQ(LedAddress(page)->GetValue(), 1);
     EXPECT_EQ(LedAddress(page)->GetMin(), 1);
-    EXPECT_EQ(LedAddress(page)->GetMax(), 512);
+    EXPECT_EQ(LedAddress(page)->GetMax(), int(dxLED_FIELD_MAX)) << "any address a node or file holds shows as it is";
 }
 
 TEST_F(OptionsPage, LedModeChoiceStoresTheFieldOrZero)
@@ -73,12 +74,16 @@ TEST_F(OptionsPage, TypedLedAddressesAboveTheRangeAreUndone)
     }
 }
 
-TEST_F(OptionsPage, LongNamesAreStoredAsTheirFirstSixteenCharacters)
+TEST_F(OptionsPage, TheNameFieldStopsAtSixteenCharacters)
 {
+    // Typed for real: the field takes no more than the node keeps, so nothing typed
+    // is dropped silently later.
     dxOptionsPanel* page = Make();
-    Name(page)->SetValue("Twenty characters!!!");  // raises the text event typing raises
+    ASSERT_TRUE(TypeKeys(Name(page), "Twenty characters!!!",
+                         [&] { return m_Kobli->m_DeviceName.GetValue() == "Twenty character"; }))
+        << m_Kobli->m_DeviceName.GetValue();
+    EXPECT_EQ(Name(page)->GetValue(), "Twenty character");
     EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Twenty character");
-    EXPECT_EQ(Name(page)->GetValue(), "Twenty characters!!!");
 }
 
 TEST_F(OptionsPage, AnAddressSetElsewhereSelectsTheRgbLed)

@@ -1,5 +1,6 @@
 #include "resources/Pictures.h"
 #include "tests/pages/PageFixture.h"
+#include "device/KobliConfig.h"
 #include "wizard/PortPanel.h"
 
 #include <wx/bitmap.h>
@@ -12,9 +13,9 @@ namespace {
 
 enum
 {
-    ARTNET = dxPortPanel::TYPE_ARTNET,
-    SACN = dxPortPanel::TYPE_SACN,
-    SHOWNET = dxPortPanel::TYPE_SHOWNET,
+    ARTNET = dxUNIVERSE_ARTNET,
+    SACN = dxUNIVERSE_SACN,
+    SHOWNET = dxUNIVERSE_SHOWNET,
 };
 
 class PortPage : public PageTest
@@ -33,8 +34,10 @@ protected:
     wxSpinCtrl* Id(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_ID); }
     wxSpinCtrl* Net(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_NET); }
 
-    // The summary line and the first field's label: the only static texts that change.
-    static wxString Summary(wxWindow* page) { return Texts(page).back(); }
+    // The summary line, the port-address line under it and the first field's label:
+    // the only static texts that change.
+    static wxString Summary(wxWindow* page) { return Texts(page).rbegin()[1]; }
+    static wxString PortAddress(wxWindow* page) { return Texts(page).back(); }
     static wxString IdLabel(wxWindow* page) { return Texts(page)[3]; }
     static std::vector<wxString> Texts(wxWindow* page)
     {
