@@ -291,19 +291,21 @@ dxFieldCheck dxKobli::CheckField(dxKobliField field) const
 
 namespace {
 // A decimal number of at most `max`, digits only (what the file writer produces).
-bool IsNumberUpTo(const wxString& text, unsigned long long max)
+bool ParseNumberUpTo(const wxString& text, unsigned long long max, unsigned long long* value = nullptr)
 {
     if (text.empty() || text.length() > 20)
         return false;
-    unsigned long long value = 0;
+    unsigned long long n = 0;
     for (wxUniChar c : text)
     {
         if (c < '0' || c > '9')
             return false;
-        value = value * 10 + (c.GetValue() - '0');
-        if (value > max)
+        n = n * 10 + (c.GetValue() - '0');
+        if (n > max)
             return false;
     }
+    if (value)
+        *value = n;
     return true;
 }
 }  // namespace
@@ -315,17 +317,18 @@ wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& t
         return (text == "True" || text == "False") ? wxString() : wxString("is neither \"True\" nor \"False\"");
     if (p == &m_Port1UniverseType || p == &m_Port2UniverseType)
     {
+        unsigned long long type = 0;
         dxUniverseRange range;
-        return IsNumberUpTo(text, 2) && dxGetUniverseRange(int(text[0].GetValue() - '0'), range)
+        return ParseNumberUpTo(text, dxUNIVERSE_SHOWNET, &type) && dxGetUniverseRange(int(type), range)
                    ? wxString()
                    : wxString("is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)");
     }
     if (p == &m_Port1UniverseId || p == &m_Port2UniverseId)
-        return IsNumberUpTo(text, dxUNIVERSE_FIELD_MAX)
+        return ParseNumberUpTo(text, dxUNIVERSE_FIELD_MAX)
                    ? wxString()
                    : wxString::Format("is not a universe number from 0 to %u", dxUNIVERSE_FIELD_MAX);
     if (p == &m_LedAddress)
-        return IsNumberUpTo(text, dxLED_FIELD_MAX) ? wxString()
+        return ParseNumberUpTo(text, dxLED_FIELD_MAX) ? wxString()
                                                    : wxString::Format("is not a number from 0 to %u", dxLED_FIELD_MAX);
     if (p == &m_DeviceName)
         return text.length() <= dxKOBLI_NAME_MAX_LENGTH

@@ -105,6 +105,7 @@ TEST(KobliRules, StoredTextsTheFileMayHold)
         {&k.m_Port1UniverseId, "", false},
         {&k.m_Port1UniverseId, " 5", false},
         {&k.m_Port2UniverseType, "2", true},
+        {&k.m_Port2UniverseType, "02", true},
         {&k.m_Port2UniverseType, "3", false},
         {&k.m_Port2UniverseType, "-1", false},
         {&k.m_LedAddress, "600", true},             // marked on its page, refused by Program
