@@ -9,6 +9,7 @@ does not keep it says so.
 
 Usage: kept_settings_test.py loaded|dropped
 """
+import contextlib
 import os
 import shutil
 import struct
@@ -62,7 +63,10 @@ def message(app, part):
     return None
 
 
-def test_loaded():
+@contextlib.contextmanager
+def scenario(log_name, node=None, fault=None):
+    """A folder holding the ".kob" file (and the node file and its fault knobs when
+    given) and the program started against that node; yields (app, node path, file path)."""
     folder = tempfile.mkdtemp(prefix="kobli-e2e-")
     app = None
     try:
@@ -70,8 +74,23 @@ def test_loaded():
         kob_path = os.path.join(folder, "show.kob")
         with open(kob_path, "w") as f:
             f.write(KOB)
-        app = KobliApp(["--simulate=" + node_path], log_name="e2e-kept-loaded")
+        if node is not None:
+            with open(node_path, "wb") as f:
+                f.write(node)
+        if fault is not None:
+            with open(node_path + ".fault", "w") as f:
+                f.write(fault)
+        app = KobliApp(["--simulate=" + node_path], log_name=log_name)
         app.start()
+        yield app, node_path, kob_path
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_loaded():
+    with scenario("e2e-kept-loaded") as (app, node_path, kob_path):
         app.wait_for_label(NOT_FOUND)
         go_to_load_page(app)
         load_through_dialog(app, kob_path)
@@ -96,26 +115,10 @@ def test_loaded():
         if written != EXPECTED:
             fail(f"node file after programming:\n{written.hex(' ')}\nexpected the file's settings:\n"
                  f"{EXPECTED.hex(' ')}")
-    finally:
-        if app:
-            app.kill()
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 def test_dropped():
-    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
-    app = None
-    try:
-        node_path = os.path.join(folder, "node.bin")
-        kob_path = os.path.join(folder, "show.kob")
-        with open(kob_path, "w") as f:
-            f.write(KOB)
-        with open(node_path, "wb") as f:
-            f.write(NODE)
-        with open(node_path + ".fault", "w") as f:
-            f.write("drop led\n")
-        app = KobliApp(["--simulate=" + node_path], log_name="e2e-kept-dropped")
-        app.start()
+    with scenario("e2e-kept-dropped", node=NODE, fault="drop led\n") as (app, node_path, kob_path):
         app.wait_for_label(FOUND)
         go_to_load_page(app)
         load_through_dialog(app, kob_path)
@@ -137,10 +140,6 @@ def test_dropped():
             fail("the node was expected to hold the other settings sent")
         # Still connected: the action button still offers to program.
         app.button("Program and Exit")
-    finally:
-        if app:
-            app.kill()
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
