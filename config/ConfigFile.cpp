@@ -367,7 +367,9 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         wxString message = wxString::Format("The file \"%s\" cannot be used:", path);
         for (const wxString& problem : problems)
             message += "\n- " + problem;
-        return Fail(dxConfigStatus::BadSettings, path, message + "\n" + nothing);
+        dxConfigResult result = Fail(dxConfigStatus::BadSettings, path, message + "\n" + nothing);
+        result.problems = problems;
+        return result;
     }
 
     for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class bxObjectWithProperties;
 class bxProperty;
@@ -37,6 +38,8 @@ struct dxConfigResult
     // For the user, naming the file; empty when status is Ok. For WrongVersion it is
     // exactly "Wrong file version".
     wxString message;
+    // BadSettings: each missing or bad setting, one line each (also listed in message).
+    std::vector<wxString> problems;
 
     bool Ok() const { return status == dxConfigStatus::Ok; }
 };

@@ -349,6 +349,13 @@ TEST(ConfigFile, MissingOrBadSettingsChangeNothingAndAreNamed)
         for (const char* name : c.named)
             EXPECT_TRUE(message.Contains(name)) << c.what << ": " << message;
     }
+    // Callers without dialogs get the same problems one by one.
+    dxTempDir dir;
+    WriteBytes(dir.File("bad.kob"), Complete("LED_Address", "x"));
+    dxKobli kobli;
+    const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("bad.kob"));
+    ASSERT_EQ(result.problems.size(), 1u) << result.message;
+    EXPECT_TRUE(result.problems[0].StartsWith("\"LED_Address\" in <Generic>")) << result.problems[0];
 }
 
 // A draft is the user's: values that are well-formed but not programmable load, and
