@@ -1,15 +1,19 @@
 #include "config/ConfigFile.h"
 
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
+#include "device/Kobli.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/filename.h>
 #include <wx/xml/xml.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #ifdef __WINDOWS__
 #include <wx/msw/wrapwin.h>
@@ -74,6 +78,134 @@ bool ReplaceFile(const wxString& from, const wxString& to)
     // rename() replaces the target in one step: readers see the old or the new file.
     return std::rename(from.fn_str(), to.fn_str()) == 0;
 #endif
+}
+
+enum class Nesting
+{
+    Ok,
+    TooDeep,
+    Doctype,
+};
+
+// Counts element nesting over the raw bytes without building anything. Only the
+// depth is judged here; malformed markup is left for the parser to reject.
+Nesting ScanNesting(const char* d, std::size_t n, int maxDepth)
+{
+    auto startsWith = [d, n](std::size_t i, const char* s) {
+        const std::size_t len = std::strlen(s);
+        return i + len <= n && std::memcmp(d + i, s, len) == 0;
+    };
+    auto find = [d, n](std::size_t from, const char* s) {
+        const std::size_t len = std::strlen(s);
+        for (std::size_t i = from; i + len <= n; ++i)
+            if (std::memcmp(d + i, s, len) == 0)
+                return i + len;
+        return n;
+    };
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < n)
+    {
+        if (d[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (startsWith(i, "<!--"))
+            i = find(i + 4, "-->");
+        else if (startsWith(i, "<![CDATA["))
+            i = find(i + 9, "]]>");
+        else if (startsWith(i, "<?"))
+            i = find(i + 2, "?>");
+        else if (startsWith(i, "<!"))
+            return Nesting::Doctype;  // entities could nest elements the scan does not see
+        else if (startsWith(i, "</"))
+        {
+            --depth;
+            i = find(i + 2, ">");
+        }
+        else
+        {
+            // A start tag: up to its '>', skipping quoted attribute values.
+            std::size_t j = i + 1;
+            char quote = 0;
+            for (; j < n; ++j)
+            {
+                const char c = d[j];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (j >= n)
+                break;
+            if (d[j - 1] != '/' && ++depth > maxDepth)
+                return Nesting::TooDeep;
+            i = j + 1;
+        }
+    }
+    return Nesting::Ok;
+}
+
+// What kind of thing is at path, for the message when it is not a regular file.
+wxString NotRegularFile(const wxString& path)
+{
+    if (wxDirExists(path))
+        return "is a folder";
+#ifndef __WINDOWS__
+    struct stat st;
+    if (::stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        if (S_ISFIFO(st.st_mode))
+            return "is a pipe (FIFO)";
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return "is a device";
+        if (S_ISSOCK(st.st_mode))
+            return "is a socket";
+        return "is not a regular file";
+    }
+#endif
+    return wxString();
+}
+
+// "Generic" for the element <Generic>, the object's own element for no category.
+wxString ElementName(const bxProperty& p)
+{
+    return p.GetCategory().empty() ? wxString(dxCONFIG_DEVICE) : p.GetCategory();
+}
+
+// Every value present must be acceptable; each setting the writer writes must be
+// present in at least one "Kobli" element (later ones may override earlier ones).
+void CheckSettings(bxObjectWithProperties& device, wxXmlNode* root, const dxConfigValueCheck& check,
+                   std::vector<wxString>& problems)
+{
+    for (bxProperty* p : *device.GetProperties())
+    {
+        if (p->IsCategory() || p->IsNoXml())
+            continue;
+        const wxString where = wxString::Format("\"%s\" in <%s>", p->GetXmlName(), ElementName(*p));
+        bool present = false;
+        for (wxXmlNode* object = root->GetChildren(); object; object = object->GetNext())
+        {
+            if (object->GetType() != wxXML_ELEMENT_NODE || object->GetName() != dxCONFIG_DEVICE)
+                continue;
+            wxXmlNode* element = p->GetCategory().empty() ? object : nullptr;
+            for (wxXmlNode* child = object->GetChildren(); child && !element; child = child->GetNext())
+                if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == p->GetCategory())
+                    element = child;
+            wxString text;
+            if (!element || !element->GetAttribute(p->GetXmlName(), &text))
+                continue;
+            present = true;
+            const wxString why = check ? check(*p, text) : wxString();
+            if (!why.empty())
+                problems.push_back(where + " " + why);
+        }
+        if (!present)
+            problems.push_back(where + " is missing");
+    }
 }
 
 }  // namespace
@@ -151,21 +283,64 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
     return result;
 }
 
-dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path)
+dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path,
+                                   const dxConfigValueCheck& check)
 {
     wxLogNull quiet;  // a malformed file is reported in the result, once
     const wxString nothing = "Nothing was loaded.";
 
-    if (!wxFileExists(path))
+    if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) && !wxFileExists(path))
         return Fail(dxConfigStatus::NotFound, path,
                     wxString::Format("The file \"%s\" does not exist. %s", path, nothing));
-    if (!wxFile::Access(path, wxFile::read))
+    const wxString kind = NotRegularFile(path);
+    if (!kind.empty() || !wxFileExists(path))
+        return Fail(dxConfigStatus::NotAFile, path,
+                    wxString::Format("\"%s\" %s, not a configuration file. %s", path,
+                                     kind.empty() ? wxString("is not a regular file") : kind, nothing));
+    wxFile file;
+    if (!file.Open(path, wxFile::read))
         return Fail(dxConfigStatus::NotXml, path,
                     wxString::Format("The file \"%s\" could not be opened: %s. %s", path, LastSystemError(),
                                      nothing));
+    auto tooLarge = [&] {
+        return Fail(dxConfigStatus::TooLarge, path,
+                    wxString::Format("The file \"%s\" is far larger than a Kobli configuration (at most %zu KB), "
+                                     "so it is not one. %s",
+                                     path, dxCONFIG_MAX_SIZE / 1024, nothing));
+    };
+    const wxFileOffset length = file.Length();
+    if (length > static_cast<wxFileOffset>(dxCONFIG_MAX_SIZE))
+        return tooLarge();
+    // Read at most one byte past the limit: the file may have grown since.
+    std::vector<char> bytes(dxCONFIG_MAX_SIZE + 1);
+    const ssize_t got = file.Read(bytes.data(), bytes.size());
+    if (got < 0)
+        return Fail(dxConfigStatus::NotXml, path,
+                    wxString::Format("The file \"%s\" could not be read: %s. %s", path, LastSystemError(),
+                                     nothing));
+    if (static_cast<std::size_t>(got) > dxCONFIG_MAX_SIZE)
+        return tooLarge();
+    bytes.resize(static_cast<std::size_t>(got));
+
+    switch (ScanNesting(bytes.data(), bytes.size(), dxCONFIG_MAX_DEPTH))
+    {
+    case Nesting::TooDeep:
+        return Fail(dxConfigStatus::TooDeep, path,
+                    wxString::Format("The file \"%s\" nests its elements more than %d deep, so it is not a Kobli "
+                                     "configuration. %s",
+                                     path, dxCONFIG_MAX_DEPTH, nothing));
+    case Nesting::Doctype:
+        return Fail(dxConfigStatus::TooDeep, path,
+                    wxString::Format("The file \"%s\" has a document type declaration, which a Kobli "
+                                     "configuration never has. %s",
+                                     path, nothing));
+    case Nesting::Ok:
+        break;
+    }
 
     wxXmlDocument document;
-    if (!document.Load(path, "UTF-8") || !document.GetRoot())
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    if (!document.Load(stream, "UTF-8") || !document.GetRoot())
         return Fail(dxConfigStatus::NotXml, path,
                     wxString::Format("The file \"%s\" is not a well-formed XML file, so it is not a Kobli "
                                      "configuration. %s",
@@ -185,6 +360,17 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     if (!any)
         return Fail(dxConfigStatus::NoDevice, path,
                     wxString::Format("The file \"%s\" holds no Kobli settings. %s", path, nothing));
+    std::vector<wxString> problems;
+    CheckSettings(device, root, check, problems);
+    if (!problems.empty())
+    {
+        wxString message = wxString::Format("The file \"%s\" cannot be used:", path);
+        for (const wxString& problem : problems)
+            message += "\n- " + problem;
+        dxConfigResult result = Fail(dxConfigStatus::BadSettings, path, message + "\n" + nothing);
+        result.problems = problems;
+        return result;
+    }
 
     for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
@@ -193,4 +379,12 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     dxConfigResult result;
     result.path = path;
     return result;
+}
+
+dxConfigResult dxLoadConfiguration(dxKobli& device, const wxString& path)
+{
+    return dxLoadConfiguration(static_cast<bxObjectWithProperties&>(device), path,
+                               [&device](const bxProperty& p, const wxString& text) {
+                                   return device.CheckStoredValue(p, text);
+                               });
 }

@@ -7,7 +7,13 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 class bxObjectWithProperties;
+class bxProperty;
+class dxKobli;
 
 enum class dxConfigStatus
 {
@@ -17,6 +23,10 @@ enum class dxConfigStatus
     NotConfig,     // load: the root element is not "KobliConfig"
     WrongVersion,  // load: the root's "version" is absent or not "1.0"
     NoDevice,      // load: no "Kobli" element under the root
+    NotAFile,      // load: the path names a folder, a FIFO, a device or the like
+    TooLarge,      // load: larger than any configuration (dxCONFIG_MAX_SIZE)
+    TooDeep,       // load: elements nested deeper than dxCONFIG_MAX_DEPTH, or a document type declaration
+    BadSettings,   // load: a setting is missing or holds a value the device cannot take
     WriteFailed,   // save: the file could not be written completely
 };
 
@@ -28,6 +38,8 @@ struct dxConfigResult
     // For the user, naming the file; empty when status is Ok. For WrongVersion it is
     // exactly "Wrong file version".
     wxString message;
+    // BadSettings: each missing or bad setting, one line each (also listed in message).
+    std::vector<wxString> problems;
 
     bool Ok() const { return status == dxConfigStatus::Ok; }
 };
@@ -37,6 +49,15 @@ extern const char* const dxCONFIG_VERSION;   // "1.0"
 extern const char* const dxCONFIG_DEVICE;    // "Kobli"
 extern const char* const dxCONFIG_SUFFIX;    // ".kob"
 extern const char* const dxCONFIG_WILDCARD;  // the file dialogs' one filter
+
+// A real configuration is under 1 KB and three elements deep; anything far beyond is
+// refused before an XML tree is built (a deep tree is freed recursively).
+constexpr std::size_t dxCONFIG_MAX_SIZE = 64 * 1024;
+constexpr int dxCONFIG_MAX_DEPTH = 32;
+
+// Whether `text` may be loaded into `property`: empty when it may, else the reason,
+// worded to follow the setting's name ("is not a number ...").
+using dxConfigValueCheck = std::function<wxString(const bxProperty& property, const wxString& text)>;
 
 // The path with ".kob" appended unless it already ends in exactly ".kob" (case-sensitive:
 // "a.KOB" becomes "a.KOB.kob").
@@ -51,6 +72,12 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
 // Reads the configuration file at `path` into `device`: every "Kobli" element under the
 // root is applied in document order through LoadFromXml; other elements are ignored.
 // The file is checked completely before anything is applied, so on any failure `device`
-// is unchanged. The toolkit's own XML error logging is suppressed; the result's message
-// says what went wrong.
-dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path);
+// is unchanged: it must be a regular file of at most dxCONFIG_MAX_SIZE bytes, nested at
+// most dxCONFIG_MAX_DEPTH deep (checked by a streaming pass before parsing), without a
+// document type declaration; every setting the writer writes must appear in at least
+// one "Kobli" element, and every value given must be accepted by `check` (when given). The toolkit's own XML
+// error logging is suppressed; the result's message names the file and each problem.
+dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path,
+                                   const dxConfigValueCheck& check = {});
+// The same with the device object's own value rules (dxKobli::CheckStoredValue).
+dxConfigResult dxLoadConfiguration(dxKobli& device, const wxString& path);

@@ -14,9 +14,33 @@
 #include "PropertyGridBaseClasses/UIntProperty.h"
 #include "device/HidDevice.h"
 #include "device/KobliConfig.h"
+#include "device/KobliRules.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+// What Program did. Status Programmed only when the node took the record and reported every
+// setting back as sent.
+struct dxProgramResult
+{
+    enum Status
+    {
+        Programmed,
+        NotConnected,    // the link was closed: nothing sent, nothing changed
+        InvalidSettings, // `problems` lists the values to fix: nothing sent
+        SendFailed,      // the node refused the record or is gone (link closed)
+        ReadBackFailed,  // the record was sent but could not be read back (link closed)
+        NotKept,         // the node reports other values for the settings in `notKept`
+    };
+    Status status = Programmed;
+    std::vector<dxKobliProblem> problems;  // InvalidSettings: each invalid value, page and field
+    std::vector<dxKobliField> notKept;     // NotKept: the settings the node did not keep
+
+    bool Ok() const { return status == Programmed; }
+    // One message for the user naming every page and field concerned; empty when Ok.
+    wxString Message() const;
+};
 
 // The connection state, m_State.
 enum dxKobliState
@@ -52,17 +76,45 @@ public:
     // Gets feature report 0 and copies it into the record, the properties, the
     // hardware address and the serial number. False when the link is closed (nothing
     // changes) or the exchange fails (link closed, not connected, values kept).
-    // After a failed Program the properties hold settings the node never got; the
-    // next read then leaves them alone (record and identity are still taken), so
-    // reconnecting to try again does not overwrite them.
+    // While HoldsUserSettings() the properties are left alone: only the record and
+    // the identity are taken, so a node plugged in later never replaces settings
+    // the user loaded or typed.
     bool ReadFromDevice();
-    // Rebuilds the record from the properties (hardware address and serial number as
-    // last read) and sends it as feature report 0. False when the link is closed
-    // (nothing changes) or the node refused (link closed, not connected, properties
-    // kept from the next read as described above). Universe IDs
-    // are brought into their protocol's range and the name is written as printable
-    // ASCII, one byte per character; the properties themselves are not changed.
+    // Checks every setting (Validate); with none invalid, rebuilds the record from
+    // the properties (hardware address and serial number as last read), sends it as
+    // feature report 0, reads it back and compares every setting the user sets.
+    // Only a node that kept everything gives Programmed; then the properties count as the
+    // node's own. On any other result the properties stay as they are and still
+    // count as the user's (see dxProgramResult for the link's state).
+    dxProgramResult ProgramAndVerify();
+    // ProgramAndVerify().Ok().
     bool Program();
+
+    // ---- rules ----------------------------------------------------------------
+    // Every setting that is invalid (stops programming) or deserves a warning, in
+    // page order. Empty when everything can be programmed as it is.
+    std::vector<dxKobliProblem> Validate() const;
+    // True when Validate() holds no Invalid entry.
+    bool IsProgrammable() const;
+    // The check of one setting as it is now (what its page marks).
+    dxFieldCheck CheckField(dxKobliField field) const;
+    // Whether `text` is a value that `property` (one of this object's) may take from
+    // a configuration file: empty when it may, else the reason. Refused are texts a
+    // property cannot hold as written (non-numbers, numbers beyond the record's
+    // field, unknown choices, over-long texts); well-formed values that are merely
+    // not programmable (an address typo, an LED address of 600) are accepted and
+    // then marked by their pages.
+    wxString CheckStoredValue(const bxProperty& property, const wxString& text) const;
+
+    // ---- the user's settings versus the node's --------------------------------
+    // True when the properties hold settings the user gave (a loaded file, an edit,
+    // a Program that did not succeed) that no node has received yet.
+    bool HoldsUserSettings() const;
+    // Marks the current properties as the user's (after a load from file).
+    void MarkUserSettings() { m_UserSettings = true; }
+    // Takes the node's settings from the record last read into the properties and
+    // drops the user's. False, nothing changed, when no node has been read.
+    bool UseNodeSettings();
 
     // Dotted-quad text <-> the record's 32-bit address value (see KobliConfig.h).
     static std::uint32_t IpFromString(const wxString& text) { return dxIpFromString(text); }
@@ -72,13 +124,21 @@ public:
     dxHidDevice& GetHid() { return m_Hid; }
     // The record as last read from the node or last built for programming.
     const dxKobliConfig& GetConfig() const { return m_Config; }
-    // True after a failed Program until the next successful one.
-    bool HasUnsentEdits() const { return m_UnsentEdits; }
+    // True once a record has been read from a node (GetConfig holds its settings).
+    bool HasNodeRecord() const { return m_HasNodeRecord; }
 
 private:
+    // The properties' values as text, to tell later edits from what was read.
+    std::vector<wxString> Snapshot() const;
+    void TakeSettingsFrom(const dxKobliConfig& config);
+    void SettingsNowTheNodes();
+    dxKobliConfig BuildRecord() const;
+
     dxHidDevice m_Hid;
     dxKobliConfig m_Config;
-    bool m_UnsentEdits = false;  // a Program failed; reads must not overwrite the properties
+    bool m_UserSettings = false;   // loaded, or a Program did not get through
+    bool m_HasNodeRecord = false;
+    std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
 
 public:
     // A dxKobliState value.

@@ -1,6 +1,7 @@
 #include "device/KobliConfig.h"
 
 #include "PropertyGridBaseClasses/Property.h"
+#include "device/KobliRules.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ static_assert(OFF_NAME + dxKOBLI_NAME_FIELD_SIZE == OFF_MAC, "record layout");
 constexpr std::uint16_t BASE_SHOWNET = 0x100;
 constexpr std::uint16_t BASE_ARTNET = 0x200;
 constexpr std::uint16_t BASE_SACN = 0x300;
-constexpr unsigned SACN_MAX_UNIVERSE = 63999;  // the largest universe E1.31 allows
 
 }  // namespace
 
@@ -138,8 +138,11 @@ void dxKobliConfig::SetName(const wxString& name)
     std::size_t n = 0;
     for (auto it = name.begin(); it != name.end() && n < dxKOBLI_NAME_MAX_LENGTH; ++it, ++n)
     {
+        // The field holds one byte per character, read back as the character of the same
+        // code: so U+0001..U+00FF go out as that byte, and a name read from the node
+        // returns unchanged.
         const auto code = static_cast<wxUniChar::value_type>(*it);
-        m_Name[n] = (code >= 0x20 && code <= 0x7E) ? static_cast<std::uint8_t>(code) : std::uint8_t('?');
+        m_Name[n] = (code >= 0x01 && code <= 0xFF) ? static_cast<std::uint8_t>(code) : std::uint8_t('?');
     }
 }
 
@@ -167,17 +170,7 @@ bool dxDecodeUniverseWord(std::uint16_t word, int& type, unsigned& id)
 
 unsigned dxClampUniverseId(int type, unsigned id)
 {
-    switch (type)
-    {
-    case dxUNIVERSE_ARTNET:
-        return id > 255 ? 0 : id;
-    case dxUNIVERSE_SHOWNET:
-        return id > 127 ? 0 : id;
-    case dxUNIVERSE_SACN:
-        return (id < 1 || id > SACN_MAX_UNIVERSE) ? 1 : id;
-    default:
-        return id;
-    }
+    return dxUniverseForType(type, id);
 }
 
 bool dxEncodeUniverseWord(int type, unsigned id, std::uint16_t& word)
@@ -220,4 +213,24 @@ wxString dxIpToString(std::uint32_t value)
 {
     return wxString::Format("%u.%u.%u.%u", (value >> 24) & 0xFFu, (value >> 16) & 0xFFu, (value >> 8) & 0xFFu,
                             value & 0xFFu);
+}
+
+std::vector<dxKobliField> dxDifferingFields(const dxKobliConfig& a, const dxKobliConfig& b)
+{
+    std::vector<dxKobliField> fields;
+    auto check = [&fields](bool same, dxKobliField field) {
+        if (!same)
+            fields.push_back(field);
+    };
+    check(a.m_Name == b.m_Name, dxKobliField::Name);
+    check(a.m_IpAddress == b.m_IpAddress, dxKobliField::IpAddress);
+    check(a.m_SubnetMask == b.m_SubnetMask, dxKobliField::SubnetMask);
+    check((a.m_Flags & dxKOBLI_FLAG_DHCP_SERVER) == (b.m_Flags & dxKOBLI_FLAG_DHCP_SERVER), dxKobliField::DhcpServer);
+    check((a.m_Flags & dxKOBLI_FLAG_REMOTE) == (b.m_Flags & dxKOBLI_FLAG_REMOTE), dxKobliField::RemoteEnabled);
+    check(a.m_LedAddress == b.m_LedAddress, dxKobliField::LedAddress);
+    check(a.m_Ports[0].m_Mode == b.m_Ports[0].m_Mode, dxKobliField::Port1Mode);
+    check(a.m_Ports[0].m_Universe == b.m_Ports[0].m_Universe, dxKobliField::Port1Universe);
+    check(a.m_Ports[1].m_Mode == b.m_Ports[1].m_Mode, dxKobliField::Port2Mode);
+    check(a.m_Ports[1].m_Universe == b.m_Ports[1].m_Universe, dxKobliField::Port2Universe);
+    return fields;
 }

@@ -6,11 +6,14 @@
 // order. The in-memory structs below are plain values, not wire images.
 #pragma once
 
+#include "device/KobliRules.h"
+
 #include <wx/string.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Sizes of the wire forms.
 constexpr std::size_t dxKOBLI_PORT_CONFIG_SIZE = 8;
@@ -81,9 +84,9 @@ struct dxKobliConfig
     // byte taken as the character of the same code.
     wxString GetName() const;
     // Zeroes the field, then writes one byte per character of the first
-    // dxKOBLI_NAME_MAX_LENGTH characters of name; a character outside printable
-    // ASCII (0x20..0x7E) is written as '?', so n characters always give n bytes
-    // and the field always ends in two zero bytes.
+    // dxKOBLI_NAME_MAX_LENGTH characters of name: U+0001..U+00FF as the byte of that
+    // code (so GetName then SetName changes nothing), any other character as '?'.
+    // n characters always give n bytes; the field always ends in two zero bytes.
     void SetName(const wxString& name);
 
     bool operator==(const dxKobliConfig& o) const;
@@ -96,9 +99,8 @@ struct dxKobliConfig
 // word below 0x100 (it names no protocol).
 bool dxDecodeUniverseWord(std::uint16_t word, int& type, unsigned& id);
 
-// The universe ID brought into what its protocol can carry: Art-Net 0..255 and
-// ShowNet 0..127 (anything else becomes 0), sACN 1..63999 (anything else becomes
-// 1). An unknown type returns id unchanged.
+// The universe ID brought into what its protocol can carry (dxUniverseForType of
+// KobliRules.h). An unknown type returns id unchanged.
 unsigned dxClampUniverseId(int type, unsigned id);
 
 // Base of type plus the clamped ID. Returns false, leaving word untouched, for a
@@ -112,3 +114,8 @@ bool dxEncodeUniverseWord(int type, unsigned id, std::uint16_t& word);
 std::uint32_t dxIpFromString(const wxString& text);
 // "a.b.c.d" from the most significant byte down.
 wxString dxIpToString(std::uint32_t value);
+
+// The settings the user sets (dxKobliField) whose fields differ between two records;
+// empty when the node kept everything. Identity, reserved fields and unused flag
+// bits are not compared.
+std::vector<dxKobliField> dxDifferingFields(const dxKobliConfig& a, const dxKobliConfig& b);

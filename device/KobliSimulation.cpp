@@ -3,8 +3,10 @@
 #include "device/DeviceIds.h"
 #include "device/KobliConfig.h"
 
+#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/tokenzr.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -74,6 +76,144 @@ bool WriteBlockAtomically(const wxString& path, const unsigned char* block)
 
 }  // namespace
 
+namespace {
+
+// Gives `to` the value `from` has for one setting.
+void CopyField(dxKobliField field, const dxKobliConfig& from, dxKobliConfig& to)
+{
+    switch (field)
+    {
+    case dxKobliField::Name:
+        to.m_Name = from.m_Name;
+        break;
+    case dxKobliField::IpAddress:
+        to.m_IpAddress = from.m_IpAddress;
+        break;
+    case dxKobliField::SubnetMask:
+        to.m_SubnetMask = from.m_SubnetMask;
+        break;
+    case dxKobliField::DhcpServer:
+        to.m_Flags = (to.m_Flags & ~dxKOBLI_FLAG_DHCP_SERVER) | (from.m_Flags & dxKOBLI_FLAG_DHCP_SERVER);
+        break;
+    case dxKobliField::RemoteEnabled:
+        to.m_Flags = (to.m_Flags & ~dxKOBLI_FLAG_REMOTE) | (from.m_Flags & dxKOBLI_FLAG_REMOTE);
+        break;
+    case dxKobliField::LedAddress:
+        to.m_LedAddress = from.m_LedAddress;
+        break;
+    case dxKobliField::Port1Mode:
+        to.m_Ports[0].m_Mode = from.m_Ports[0].m_Mode;
+        break;
+    case dxKobliField::Port1Universe:
+        to.m_Ports[0].m_Universe = from.m_Ports[0].m_Universe;
+        break;
+    case dxKobliField::Port2Mode:
+        to.m_Ports[1].m_Mode = from.m_Ports[1].m_Mode;
+        break;
+    case dxKobliField::Port2Universe:
+        to.m_Ports[1].m_Universe = from.m_Ports[1].m_Universe;
+        break;
+    }
+}
+
+// A record that differs from `c` in exactly the one setting.
+dxKobliConfig Altered(dxKobliField field, dxKobliConfig c)
+{
+    dxKobliConfig other = c;
+    other.m_Name[0] ^= 0x01;
+    other.m_IpAddress ^= 1;
+    other.m_SubnetMask ^= 1;
+    other.m_Flags ^= dxKOBLI_FLAG_DHCP_SERVER | dxKOBLI_FLAG_REMOTE;
+    other.m_LedAddress ^= 1;
+    for (dxKobliPortConfig& port : other.m_Ports)
+    {
+        port.m_Mode = port.m_Mode == dxKOBLI_MODE_INPUT ? dxKOBLI_MODE_OUTPUT : dxKOBLI_MODE_INPUT;
+        port.m_Universe ^= 1;
+    }
+    CopyField(field, other, c);
+    return c;
+}
+
+const struct
+{
+    const char* word;
+    dxKobliField field;
+} FIELD_WORDS[] = {
+    {"name", dxKobliField::Name},
+    {"ip", dxKobliField::IpAddress},
+    {"mask", dxKobliField::SubnetMask},
+    {"dhcp", dxKobliField::DhcpServer},
+    {"remote", dxKobliField::RemoteEnabled},
+    {"led", dxKobliField::LedAddress},
+    {"port1-mode", dxKobliField::Port1Mode},
+    {"port1-universe", dxKobliField::Port1Universe},
+    {"port2-mode", dxKobliField::Port2Mode},
+    {"port2-universe", dxKobliField::Port2Universe},
+};
+
+}  // namespace
+
+void dxKobliFaults::Apply(const unsigned char* old, unsigned char* sent) const
+{
+    if (!dropField && !alterField)
+        return;
+    dxKobliConfig kept = dxKobliConfig::Decode(sent);
+    if (dropField)
+        CopyField(field, dxKobliConfig::Decode(old), kept);
+    else
+        kept = Altered(field, kept);
+    kept.Encode(sent);
+}
+
+dxKobliFaults dxKobliFaults::Parse(const wxString& text)
+{
+    dxKobliFaults faults;
+    wxStringTokenizer lines(text, "\r\n", wxTOKEN_STRTOK);
+    while (lines.HasMoreTokens())
+    {
+        const wxString line = lines.GetNextToken().Trim().Trim(false);
+        if (line == "fail-readback")
+        {
+            faults.failReadBack = true;
+            continue;
+        }
+        const wxString verb = line.BeforeFirst(' ');
+        const wxString word = line.AfterFirst(' ').Trim(false);
+        for (const auto& entry : FIELD_WORDS)
+        {
+            if (word != entry.word || (verb != "drop" && verb != "alter"))
+                continue;
+            faults.field = entry.field;
+            faults.dropField = verb == "drop";
+            faults.alterField = verb == "alter";
+        }
+    }
+    return faults;
+}
+
+bool dxKobliFaultyNode::GetFeature(unsigned char reportId, unsigned char* data, std::size_t length)
+{
+    if (m_JustSet && faults.failReadBack)
+    {
+        m_JustSet = false;
+        return false;
+    }
+    m_JustSet = false;
+    return m_Inner->GetFeature(reportId, data, length);
+}
+
+bool dxKobliFaultyNode::SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length)
+{
+    unsigned char old[BLOCK] = {};
+    unsigned char sent[BLOCK] = {};
+    std::memcpy(sent, data, std::min(length, BLOCK));
+    if (faults.dropField)
+        m_Inner->GetFeature(reportId, old, BLOCK);
+    faults.Apply(old, sent);
+    m_JustSet = m_Inner->SetFeature(reportId, sent, std::min(length, BLOCK));
+    return m_JustSet;
+}
+
 bool dxHidFileNode::IsPresent() const
 {
     wxLogNull quiet;
@@ -84,6 +224,11 @@ bool dxHidFileNode::GetFeature(unsigned char reportId, unsigned char* data, std:
 {
     if (reportId != 0)
         return false;
+    if (m_FailNextGet)
+    {
+        m_FailNextGet = false;
+        return false;
+    }
     unsigned char block[BLOCK];
     if (!ReadBlock(m_Path, block))
         return false;
@@ -100,9 +245,22 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
     unsigned char block[BLOCK];
     if (!ReadBlock(m_Path, block))
         return false;
-    std::memset(block, 0, BLOCK);
-    std::memcpy(block, data, std::min(length, BLOCK));
-    return WriteBlockAtomically(m_Path, block);
+    unsigned char sent[BLOCK] = {};
+    std::memcpy(sent, data, std::min(length, BLOCK));
+    dxKobliFaults faults;
+    {
+        wxLogNull quiet;
+        wxFFile knobs;
+        wxString text;
+        if (wxFileExists(m_Path + ".fault") && knobs.Open(m_Path + ".fault", "rb") && knobs.Length() < 4096 &&
+            knobs.ReadAll(&text))
+            faults = dxKobliFaults::Parse(text);
+    }
+    faults.Apply(block, sent);
+    if (!WriteBlockAtomically(m_Path, sent))
+        return false;
+    m_FailNextGet = faults.failReadBack;
+    return true;
 }
 
 dxKobliSimulation::dxKobliSimulation()

@@ -7,15 +7,53 @@
 //   plugged in while the file exists, a get reads the file, a set replaces it
 //   atomically (temporary file in the same folder, then rename), and a file that
 //   is not exactly 64 bytes makes the exchange fail.
+//
+// Both apply a record they are sent and report it back when read, as the real node
+// does, unless a fault knob (dxKobliFaults) makes them misbehave for a test.
 #pragma once
 
 #include "device/HidSimulated.h"
+#include "device/KobliRules.h"
 
 #include <wx/string.h>
 
 #include <memory>
 
-// The node behind a file. Only report ID 0 is answered.
+// Ways a simulated node can fail to take what it is sent.
+struct dxKobliFaults
+{
+    bool dropField = false;    // `field` keeps its old value on a set
+    bool alterField = false;   // `field` is stored with another value than sent
+    dxKobliField field = dxKobliField::Name;
+    bool failReadBack = false; // the first get after each set fails
+
+    // The 64-byte block the node keeps when `sent` arrives while it holds `old`.
+    void Apply(const unsigned char* old, unsigned char* sent) const;
+    // Reads the knobs from a text such as "drop led", "alter port1-universe" or
+    // "fail-readback" (one per line; field words: name ip mask dhcp remote led
+    // port1-mode port1-universe port2-mode port2-universe). Unknown lines are ignored.
+    static dxKobliFaults Parse(const wxString& text);
+};
+
+// A node wrapped with fault knobs: passes every exchange to `inner`, applying the
+// knobs on the way.
+class dxKobliFaultyNode : public dxHidSimNode
+{
+public:
+    explicit dxKobliFaultyNode(std::shared_ptr<dxHidSimNode> inner) : m_Inner(std::move(inner)) {}
+    bool GetFeature(unsigned char reportId, unsigned char* data, std::size_t length) override;
+    bool SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length) override;
+
+    dxKobliFaults faults;
+
+private:
+    std::shared_ptr<dxHidSimNode> m_Inner;
+    bool m_JustSet = false;
+};
+
+// The node behind a file. Only report ID 0 is answered. Fault knobs come from a text
+// file beside it, "<path>.fault" (see dxKobliFaults::Parse), read at each set, so a
+// test can make the running program's node misbehave.
 class dxHidFileNode : public dxHidSimNode
 {
 public:
@@ -36,6 +74,7 @@ public:
 
 private:
     wxString m_Path;
+    bool m_FailNextGet = false;
 };
 
 class dxKobliSimulation : public dxHidPlatform

@@ -6,6 +6,7 @@
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -15,6 +16,7 @@ namespace {
 enum
 {
     ID_TIMER = 6000,
+    ID_USE_NODE = 6001,
 };
 constexpr int UPDATE_PERIOD_MS = 100;
 }  // namespace
@@ -23,6 +25,7 @@ wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
 wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel)
     EVT_TIMER(ID_TIMER, dxDetectPanel::OnTimer)
+    EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
 wxEND_EVENT_TABLE()
 
 dxDetectPanel::dxDetectPanel(wxWindow* parent)
@@ -36,6 +39,7 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     textSizer->Add(m_TitleText, 0, wxEXPAND | wxALL, 10);
     m_DetailText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     textSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
+    CreateKeptSettingsRow(textSizer);
     pageSizer->Add(textSizer, 0, wxALL, 0);
 
     // Commands to copy into a terminal: read-only but selectable, hidden until needed.
@@ -55,6 +59,7 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     pageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
 
     UpdateState();
+    UpdateKeptSettings();
     m_Timer.Start(UPDATE_PERIOD_MS, wxTIMER_CONTINUOUS);
     FinishPage(pageSizer);
 }
@@ -69,8 +74,11 @@ void dxDetectPanel::UpdateState()
     m_LastError = error;
     if (state == dxKOBLI_CONNECTED)
     {
-        // The name as it is now; later edits show at the next change of state.
-        m_TitleText->SetLabelText("I found my Kobli!\nIts name is '" + g_Kobli->m_DeviceName.GetValue() + "'");
+        // The node's own name, as it reported it: the properties may hold the user's
+        // settings instead. Later edits show at the next change of state.
+        const wxString name =
+            g_Kobli->HasNodeRecord() ? g_Kobli->GetConfig().GetName() : g_Kobli->m_DeviceName.GetValue();
+        m_TitleText->SetLabelText("I found my Kobli!\nIts name is '" + name + "'");
         m_DetailText->SetLabelText(wxString::Format("Serialnumber: %u", g_Kobli->m_SerialNumber));
         ShowCommands(wxEmptyString);
     }
@@ -125,7 +133,39 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
     m_Picture->Show(commands.empty());
 }
 
+void dxDetectPanel::CreateKeptSettingsRow(wxSizer* sizer)
+{
+    m_KeptText = dxCreateText(this, "The settings you loaded or edited are kept and will be programmed.",
+                              dxDETAIL_POINTS);
+    sizer->Add(m_KeptText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    m_UseNodeButton = new wxButton(this, ID_USE_NODE, "Use the Kobli's settings", wxDefaultPosition, wxDefaultSize,
+                                   0, wxDefaultValidator, "button");
+    sizer->Add(m_UseNodeButton, 0, wxALL, 10);
+    m_KeptText->Hide();
+    m_UseNodeButton->Hide();
+}
+
+void dxDetectPanel::UpdateKeptSettings()
+{
+    const int kept = (g_Kobli && g_Kobli->IsConnected() && g_Kobli->HoldsUserSettings()) ? 1 : 0;
+    if (kept == m_LastKept)
+        return;
+    m_LastKept = kept;
+    m_KeptText->Show(kept != 0);
+    m_UseNodeButton->Show(kept != 0);
+    Layout();
+}
+
 void dxDetectPanel::OnTimer(wxTimerEvent& /*event*/)
 {
     UpdateState();
+    UpdateKeptSettings();
+}
+
+void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
+{
+    // The other pages load the new values when they are next shown.
+    if (g_Kobli)
+        g_Kobli->UseNodeSettings();
+    UpdateKeptSettings();
 }

@@ -11,6 +11,8 @@
 #include <wx/timer.h>
 
 class wxStaticBitmap;
+class wxButton;
+class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -25,7 +27,14 @@ public:
     // device object the node counts as not found.
     void UpdateState();
 
+    // Shows or hides the line saying that the user's settings are kept (rather than
+    // the connected node's) and the button that takes the node's settings instead;
+    // touches nothing while that state holds.
+    void UpdateKeptSettings();
+
     // Read access for tests.
+    wxStaticText* GetKeptText() const { return m_KeptText; }
+    wxButton* GetUseNodeButton() const { return m_UseNodeButton; }
     wxStaticText* GetTitleText() const { return m_TitleText; }
     wxStaticText* GetDetailText() const { return m_DetailText; }
     // Commands the user can select and copy; shown only when they apply.
@@ -33,11 +42,13 @@ public:
     int GetLastState() const { return m_LastState; }
 
 private:
+    void CreateKeptSettingsRow(wxSizer* sizer);
     void OnTimer(wxTimerEvent& event);
     // The third state: a node is plugged in but this user cannot open it.
     void ShowNotAccessible(const dxHidOpenError& error);
     // Shows `commands` in the selectable text in place of the picture; empty hides it.
     void ShowCommands(const wxString& commands);
+    void OnUseNodeSettings(wxCommandEvent& event);
 
     wxTimer m_Timer;
     wxStaticText* m_TitleText = nullptr;
@@ -46,6 +57,9 @@ private:
     wxStaticBitmap* m_Picture = nullptr;
     int m_LastState = -1;  // the state the texts show; -1 before the first update
     dxHidOpenError m_LastError;  // the reason shown with dxKOBLI_NOT_ACCESSIBLE
+    wxStaticText* m_KeptText = nullptr;
+    wxButton* m_UseNodeButton = nullptr;
+    int m_LastKept = -1;   // whether the kept-settings row shows; -1 before the first update
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

@@ -62,11 +62,13 @@ std::vector<ListedNode> ListNodes()
             continue;
         ListedNode node;
         node.path = info.path;
-        std::unique_ptr<dxHidHandle> handle = platform.Open(info);
+        dxHidOpenError error;
+        std::unique_ptr<dxHidHandle> handle = platform.Open(info, error);
         dxHidReportLengths lengths;
         unsigned char buffer[dxHidDevice::dxHID_BUFFER_SIZE] = {};
         if (!handle)
-            node.reason = "cannot be opened";
+            node.reason = std::string("cannot be opened: ") + dxHidOpenReasonName(error.reason) +
+                          (error.text.empty() ? "" : " (" + error.text + ")");
         else if (!handle->GetReportLengths(lengths) || lengths.feature < 2 ||
                  lengths.feature > dxHidDevice::dxHID_BUFFER_SIZE)
             node.reason = "does not answer like a Kobli";

@@ -19,7 +19,13 @@ wxEND_EVENT_TABLE()
 
 namespace {
 constexpr int LABEL_WIDTH = 160;
-const char* const ZERO_ADDRESS = "0.0.0.0";
+
+// Wide enough for the longest address, whatever the theme's font.
+void FitLongestAddress(wxTextCtrl* field)
+{
+    const wxSize text = field->GetTextExtent("255.255.255.255");
+    field->SetMinSize(field->GetSizeFromTextSize(text.x + text.y));
+}
 }  // namespace
 
 dxIPPanel::dxIPPanel(wxWindow* parent)
@@ -37,11 +43,13 @@ dxIPPanel::dxIPPanel(wxWindow* parent)
     m_IpText = new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
+    FitLongestAddress(m_IpText);
     dxAddLabelledRow(this, sizer, "IP Address", LABEL_WIDTH, m_IpText);
 
     m_MaskText = new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
+    FitLongestAddress(m_MaskText);
     dxAddLabelledRow(this, sizer, "Subnet Mask", LABEL_WIDTH, m_MaskText);
 
     auto* button = new wxButton(this, ID_DEFAULT, "Set to Default", wxDefaultPosition, wxDefaultSize, 0,
@@ -54,7 +62,7 @@ dxIPPanel::dxIPPanel(wxWindow* parent)
 
 bool dxIPPanel::IsDynamic()
 {
-    return g_Kobli->m_IpAddress.GetValue() == ZERO_ADDRESS && g_Kobli->m_SubnetMask.GetValue() == ZERO_ADDRESS;
+    return dxIsDynamicAddress(g_Kobli->m_IpAddress.GetValue(), g_Kobli->m_SubnetMask.GetValue());
 }
 
 void dxIPPanel::RefreshFields()
@@ -65,7 +73,14 @@ void dxIPPanel::RefreshFields()
     // ChangeValue raises no text event, so nothing is stored back.
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
+    MarkFields();
     Refresh(true);
+}
+
+void dxIPPanel::MarkFields()
+{
+    dxMarkField(m_IpText, g_Kobli->CheckField(dxKobliField::IpAddress));
+    dxMarkField(m_MaskText, g_Kobli->CheckField(dxKobliField::SubnetMask));
 }
 
 void dxIPPanel::UpdateControls()
@@ -76,7 +91,7 @@ void dxIPPanel::UpdateControls()
 
 void dxIPPanel::OnModeChanged(wxCommandEvent& /*event*/)
 {
-    const wxString address = m_ModeCombo->GetSelection() == 0 ? wxString(ZERO_ADDRESS) : wxString();
+    const wxString address = m_ModeCombo->GetSelection() == 0 ? wxString(dxDYNAMIC_ADDRESS) : wxString();
     g_Kobli->m_IpAddress.SetValue(address);
     g_Kobli->m_SubnetMask.SetValue(address);
     RefreshFields();
@@ -88,14 +103,16 @@ void dxIPPanel::OnTextChanged(wxCommandEvent& event)
         g_Kobli->m_IpAddress.SetValue(m_IpText->GetValue());
     else if (event.GetId() == ID_MASK)
         g_Kobli->m_SubnetMask.SetValue(m_MaskText->GetValue());
+    else
+        return;
+    MarkFields();
 }
 
 void dxIPPanel::OnSetToDefault(wxCommandEvent& /*event*/)
 {
     m_ModeCombo->SetSelection(1);
-    const auto& mac = g_Kobli->m_MacAddress;
-    g_Kobli->m_IpAddress.SetValue(wxString::Format("2.%u.%u.%u", unsigned(mac[3]), unsigned(mac[4]), unsigned(mac[5])));
-    g_Kobli->m_SubnetMask.SetValue("255.0.0.0");
+    g_Kobli->m_IpAddress.SetValue(dxDefaultStaticAddress(g_Kobli->m_MacAddress));
+    g_Kobli->m_SubnetMask.SetValue(dxDEFAULT_STATIC_MASK);
     g_Kobli->m_DhcpServerEnabled.SetValue(true);
     RefreshFields();
 }

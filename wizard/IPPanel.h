@@ -1,6 +1,7 @@
 // Wizard page: IP Settings. Edits the device object's IP address, subnet mask and
 // (through "Set to Default") its DHCP server switch; keeps no settings of its own.
-// "Dynamic" means both addresses are exactly "0.0.0.0".
+// "Dynamic" means both addresses are exactly "0.0.0.0"; in Static mode each field is
+// marked when the device model finds its address invalid (or, for a mask, unusual).
 #pragma once
 
 #include "wizard/BasePanel.h"
@@ -30,6 +31,8 @@ private:
     // Enables the fields unless dynamic and shows the stored addresses; raises no
     // text events.
     void RefreshFields();
+    // Marks each field with the device model's check of its value.
+    void MarkFields();
 
     void OnModeChanged(wxCommandEvent& event);
     void OnTextChanged(wxCommandEvent& event);

@@ -176,6 +176,7 @@ void dxKobliSetup::RunConnectionStep()
     // Opens and reads the node once per connection; no exchange while connected.
     g_Kobli->Connect();
     m_DetectPanel->UpdateState();
+    m_DetectPanel->UpdateKeptSettings();
     const bool connected = g_Kobli->IsConnected();
     if (connected != m_LabelIsProgram)
     {
@@ -213,14 +214,15 @@ void dxKobliSetup::OnPrevious(wxCommandEvent& /*event*/)
 
 void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
 {
-    if (g_Kobli->IsConnected() && !g_Kobli->Program())
+    if (g_Kobli->IsConnected())
     {
-        // Closing now would throw the user's settings away as if they had been sent.
-        wxMessageBox("The Kobli was not programmed: it did not accept the settings or is no longer "
-                     "connected.\n\nYour settings are kept. You can save them to a file, or connect "
-                     "the Kobli and press \"Program and Exit\" again.",
-                     "Kobli Setup", wxOK | wxICON_ERROR, this);
-        return;
+        const dxProgramResult result = g_Kobli->ProgramAndVerify();
+        if (!result.Ok())
+        {
+            // Closing now would throw the user's settings away as if they had been sent.
+            wxMessageBox(result.Message(), "Kobli Setup", wxOK | wxICON_ERROR, this);
+            return;
+        }
     }
     Close(false);
 }

@@ -25,6 +25,9 @@ dxLoadPanel::dxLoadPanel(wxWindow* parent)
 bool dxLoadPanel::LoadConfiguration(const wxString& path)
 {
     const dxConfigResult result = dxLoadConfiguration(*g_Kobli, path);
+    // A loaded file is the user's choice: a node plugged in later must not replace it.
+    if (result.Ok())
+        g_Kobli->MarkUserSettings();
     if (result.status == dxConfigStatus::WrongVersion)
         wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
     else if (!result.Ok())

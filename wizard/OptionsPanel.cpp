@@ -30,6 +30,8 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent)
     m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
                                 wxDefaultValidator, "text");
     m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
+    // The field stops where the node's name field does, instead of losing the rest later.
+    m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);
     dxAddLabelledRow(this, sizer, "Kobli Name", LABEL_WIDTH, m_NameText, wxEXPAND);
 
     const wxString modes[] = {"Status LED", "RGB LED with address"};
@@ -41,7 +43,9 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent)
 
     m_LedAddressSpin = new wxSpinCtrl(this, ID_LED_ADDRESS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
-    m_LedAddressSpin->SetRange(1, MAX_LED_ADDRESS);
+    // Wide enough to show any address a node or file can hold, as it is; the model
+    // decides what is valid and the field is marked.
+    m_LedAddressSpin->SetRange(1, int(dxLED_FIELD_MAX));
     if (led != 0)
     {
         m_LedAddressSpin->SetValue(int(led));
@@ -52,6 +56,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent)
         m_LedAddressSpin->SetValue(1);
     }
     dxAddLabelledRow(this, sizer, "LED Address", LABEL_WIDTH, m_LedAddressSpin);
+    MarkLedAddress();
 
     FinishPage(sizer);
 }
@@ -76,6 +81,12 @@ void dxOptionsPanel::UpdateControls()
 void dxOptionsPanel::UpdateLedAddressEnable()
 {
     m_LedAddressSpin->Enable(g_Kobli->m_LedAddress.GetValue() != 0);
+    MarkLedAddress();
+}
+
+void dxOptionsPanel::MarkLedAddress()
+{
+    dxMarkField(m_LedAddressSpin, g_Kobli->CheckField(dxKobliField::LedAddress));
 }
 
 void dxOptionsPanel::OnNameChanged(wxCommandEvent& /*event*/)
@@ -98,10 +109,11 @@ void dxOptionsPanel::OnLedAddressText(wxCommandEvent& event)
     const long long typed = dxTypedNumber(event.GetString());
     // A negative number would wrap round in the unsigned property; undo it like one
     // above the range.
-    if (typed > MAX_LED_ADDRESS || typed < 0)
+    if (typed > static_cast<long long>(dxLED_ADDRESS_MAX) || typed < 0)
     {
         m_LedAddressSpin->SetValue(int(g_Kobli->m_LedAddress.GetValue()));
         return;
     }
     g_Kobli->m_LedAddress.SetValue(unsigned(typed));
+    MarkLedAddress();
 }

@@ -16,10 +16,8 @@ public:
     {
         ID_NAME = 6000,         // text field: node name (stored up to 16 characters)
         ID_LED_MODE = 6001,     // combo box: 0 "Status LED", 1 "RGB LED with address"
-        ID_LED_ADDRESS = 6002,  // spin control, 1 to 512
+        ID_LED_ADDRESS = 6002,  // spin control: shows any stored address; typing accepts 0 to 512
     };
-    static constexpr int MAX_LED_ADDRESS = int(dxKOBLI_MAX_LED_ADDRESS);
-
     // Reads g_Kobli, which must exist.
     explicit dxOptionsPanel(wxWindow* parent);
 
@@ -27,7 +25,9 @@ public:
     void UpdateControls() override;
 
 private:
+    // Enables the address field exactly when the LED is an RGB LED, and marks it.
     void UpdateLedAddressEnable();
+    void MarkLedAddress();
 
     void OnNameChanged(wxCommandEvent& event);
     void OnLedModeChanged(wxCommandEvent& event);

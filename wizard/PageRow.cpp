@@ -1,6 +1,7 @@
 #include "wizard/PageRow.h"
 
 #include "PropertyGridBaseClasses/Property.h"
+#include "device/KobliRules.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
@@ -31,6 +32,29 @@ wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text,
     if (label)
         *label = labelText;
     return row;
+}
+
+const wxColour dxINVALID_COLOUR(255, 190, 190);
+const wxColour dxWARNING_COLOUR(255, 235, 160);
+
+void dxMarkField(wxWindow* control, const dxFieldCheck& check)
+{
+    switch (check.level)
+    {
+    case dxFieldCheck::Valid:
+        control->SetBackgroundColour(wxNullColour);
+        control->UnsetToolTip();
+        break;
+    case dxFieldCheck::Warning:
+        control->SetBackgroundColour(dxWARNING_COLOUR);
+        control->SetToolTip(check.why);
+        break;
+    case dxFieldCheck::Invalid:
+        control->SetBackgroundColour(dxINVALID_COLOUR);
+        control->SetToolTip(check.why);
+        break;
+    }
+    control->Refresh();
 }
 
 long long dxTypedNumber(const wxString& text)

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 class wxBitmap;
+class wxColour;
 class wxFileDialog;
 class wxSizer;
 class wxStaticText;
@@ -28,6 +29,13 @@ wxString dxChosenPath(const wxFileDialog& dialog);
 // and the picture at the bottom right. Returns the page's sizer, ready for FinishPage.
 wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId,
                                const wxString& buttonLabel, const wxBitmap& picture);
+
+// Marks a field with what the device model's check found: a tinted background and the
+// reason as its tool tip for an invalid value or a warning, the normal look otherwise.
+struct dxFieldCheck;
+void dxMarkField(wxWindow* control, const dxFieldCheck& check);
+extern const wxColour dxINVALID_COLOUR;
+extern const wxColour dxWARNING_COLOUR;
 
 // Writes a trace line (such as "Save\n") to standard output at once.
 void dxTrace(const char* line);

@@ -3,6 +3,8 @@
 #include "PropertyGridBaseClasses/BoolProperty.h"
 #include "PropertyGridBaseClasses/EnumProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
+#include "device/KobliRules.h"
+#include "device/KobliConfig.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
@@ -53,7 +55,7 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     const int type = m_UniverseType->GetValue();
-    if (type >= 0 && type < 3)
+    if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
     dxAddLabelledRow(this, m_ColumnSizer, "Type", LABEL_WIDTH, m_TypeCombo);
 
@@ -61,11 +63,15 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     dxAddLabelledRow(this, m_ColumnSizer, "ID", LABEL_WIDTH, m_IdSpin, 0, &m_IdLabel);
 
     m_NetSpin = MakeSpin(this, ID_NET);
-    m_NetRow = dxAddLabelledRow(this, m_ColumnSizer, "Net", LABEL_WIDTH, m_NetSpin);
-    m_NetSpin->SetRange(0, 15);
+    // In Art-Net this nibble is the universe within the sub-net; the Net is another
+    // field of the port-address, one the node does not carry.
+    m_NetRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", LABEL_WIDTH, m_NetSpin);
+    m_NetSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-    m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxALL, 10);
+    m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    m_PortAddressLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+    m_ColumnSizer->Add(m_PortAddressLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
 
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
@@ -95,55 +101,31 @@ void dxPortPanel::SetNetSpin(unsigned value)
 void dxPortPanel::ApplyUniverseType()
 {
     const int type = m_UniverseType->GetValue();
-    unsigned id = m_UniverseId->GetValue();
-    bool forced = false;
-    switch (type)
+    dxUniverseRange range;
+    if (!dxGetUniverseRange(type, range))
     {
-    case TYPE_ARTNET:
-        m_IdSpin->SetRange(0, 15);
-        m_IdLabel->SetLabel("Sub-Net");
-        m_ColumnSizer->Show(m_NetRow, true, false);
-        if (id > MAX_ARTNET)
-        {
-            id = 0;
-            forced = true;
-        }
-        break;
-    case TYPE_SACN:
-        m_IdSpin->SetRange(1, int(MAX_SACN));
-        m_IdLabel->SetLabel("ID");
-        m_ColumnSizer->Show(m_NetRow, false, false);
-        if (id > MAX_SACN || id < 1)
-        {
-            id = 1;
-            forced = true;
-        }
-        break;
-    case TYPE_SHOWNET:
-        m_IdSpin->SetRange(0, int(MAX_SHOWNET));
-        m_IdLabel->SetLabel("ID");
-        m_ColumnSizer->Show(m_NetRow, false, false);
-        if (id > MAX_SHOWNET)
-        {
-            id = 0;
-            forced = true;
-        }
-        break;
-    default:
         Layout();
         return;
     }
-    if (forced)
-        m_UniverseId->SetValue(id);
-    id = m_UniverseId->GetValue();
-    if (type == TYPE_ARTNET)
+    const bool artNet = type == dxUNIVERSE_ARTNET;
+    if (artNet)
+        m_IdSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
+    else
+        m_IdSpin->SetRange(int(range.min), int(range.max));
+    m_IdLabel->SetLabel(artNet ? "Sub-Net" : "ID");
+    m_ColumnSizer->Show(m_NetRow, artNet, false);
+    const unsigned id = m_UniverseId->GetValue();
+    const unsigned kept = dxUniverseForType(type, id);
+    if (kept != id)
+        m_UniverseId->SetValue(kept);
+    if (artNet)
     {
-        SetIdSpin((id & 0xF0) >> 4);
-        SetNetSpin(id & 0x0F);
+        SetIdSpin(dxArtNetSubNet(kept));
+        SetNetSpin(dxArtNetUniverse(kept));
     }
     else
     {
-        SetIdSpin(id);
+        SetIdSpin(kept);
     }
     Layout();
 }
@@ -151,28 +133,38 @@ void dxPortPanel::ApplyUniverseType()
 void dxPortPanel::UpdateUniverseLabel()
 {
     const unsigned id = m_UniverseId->GetValue();
+    const int type = m_UniverseType->GetValue();
     wxString text = m_Mode->GetValue() ? "Input " : "Output ";
-    switch (m_UniverseType->GetValue())
+    wxString portAddress;
+    switch (type)
     {
-    case TYPE_ARTNET:
-        text += wxString::Format("Art-Net Universe %u (%X-%X)", id + 1, (id & 0xF0) >> 4, id & 0x0F);
+    case dxUNIVERSE_ARTNET:
+        text += wxString::Format("Art-Net Universe %u (%X-%X)", id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
+        // As consoles patch it: the node carries no Net, so it is always 0.
+        portAddress = wxString::Format(wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = "
+                                                          "Port-Address %u"),
+                                       dxArtNetSubNet(id), dxArtNetUniverse(id), id);
         break;
-    case TYPE_SACN:
+    case dxUNIVERSE_SACN:
         text += wxString::Format("sACN Universe %u", id);
         break;
-    case TYPE_SHOWNET:
+    case dxUNIVERSE_SHOWNET:
         text += wxString::Format("Strand Shownet Universe %u", id);
         break;
     default:
         return;
     }
     m_UniverseLabel->SetLabel(text);
+    m_PortAddressLabel->SetLabel(portAddress);
+    const dxFieldCheck check = dxCheckUniverse(type, id);
+    dxMarkField(m_IdSpin, check);
+    dxMarkField(m_NetSpin, check);
 }
 
 void dxPortPanel::ReadSpins()
 {
     const int id = m_IdSpin->GetValue();
-    if (m_UniverseType->GetValue() == TYPE_ARTNET)
+    if (m_UniverseType->GetValue() == dxUNIVERSE_ARTNET)
         m_UniverseId->SetValue(unsigned(id * 16 + m_NetSpin->GetValue()));
     else
         m_UniverseId->SetValue(unsigned(id));
@@ -182,39 +174,34 @@ void dxPortPanel::ReadSpins()
 
 void dxPortPanel::ApplyTypedText()
 {
-    // Only the upper limits are checked: a low value (0 for sACN) is stored as typed and
-    // raised by the next ApplyUniverseType. A negative number would wrap round in the
-    // unsigned property, so it is undone like one above the limit.
+    // Only the upper limits are undone: a low value (0 for sACN) is stored as typed,
+    // marked invalid by the model's rule, and raised by the next ApplyUniverseType.
+    // A negative number would wrap round in the unsigned property, so it is undone
+    // like one above the limit.
     const long long a = dxTypedNumber(m_IdTyped);
     const long long b = dxTypedNumber(m_NetTyped);
     const unsigned id = m_UniverseId->GetValue();
-    switch (m_UniverseType->GetValue())
+    const int type = m_UniverseType->GetValue();
+    dxUniverseRange range;
+    if (type == dxUNIVERSE_ARTNET)
     {
-    case TYPE_ARTNET:
-        if (a > 15 || b > 15 || a < 0 || b < 0)
+        const long long nibble = dxARTNET_NIBBLE_MAX;
+        if (a > nibble || b > nibble || a < 0 || b < 0)
         {
-            SetIdSpin((id & 0xF0) >> 4);
-            SetNetSpin(id & 0x0F);
+            SetIdSpin(dxArtNetSubNet(id));
+            SetNetSpin(dxArtNetUniverse(id));
         }
         else
         {
             m_UniverseId->SetValue(unsigned(a * 16 + b));
         }
-        break;
-    case TYPE_SACN:
-        if (a > MAX_SACN || a < 0)
+    }
+    else if (dxGetUniverseRange(type, range))
+    {
+        if (a > static_cast<long long>(range.max) || a < 0)
             SetIdSpin(id);
         else
             m_UniverseId->SetValue(unsigned(a));
-        break;
-    case TYPE_SHOWNET:
-        if (a > MAX_SHOWNET || a < 0)
-            SetIdSpin(id);
-        else
-            m_UniverseId->SetValue(unsigned(a));
-        break;
-    default:
-        break;
     }
     UpdateUniverseLabel();
 }
@@ -262,7 +249,7 @@ void dxPortPanel::UpdateControls()
 {
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     const int type = m_UniverseType->GetValue();
-    if (type >= 0 && type < 3)
+    if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
     ApplyUniverseType();
     ReadSpins();

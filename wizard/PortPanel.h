@@ -1,8 +1,8 @@
 // Wizard page: the settings of one DMX port (direction, protocol, universe). Each
 // instance is bound to its port's three properties of the device object, which
-// outlives the page; the page keeps the universe ID within the chosen protocol's range:
-//   Art-Net 0..255 (sub-net in the high, universe in the low four bits),
-//   sACN 1..63999, ShowNet 0..127.
+// outlives the page. The protocols' universe ranges are the device model's
+// (dxGetUniverseRange); for Art-Net the page edits the sub-net and the universe
+// within it and shows the port-address a console patches.
 #pragma once
 
 #include "wizard/BasePanel.h"
@@ -27,17 +27,8 @@ public:
         ID_MODE = 6000,  // combo box: 0 "Output", 1 "Input"
         ID_TYPE = 6001,  // combo box: 0 "Art-Net", 1 "sACN", 2 "Shownet"
         ID_ID = 6002,    // spin control: Art-Net sub-net, or the whole universe ID
-        ID_NET = 6003,   // spin control 0..15: the low four bits of an Art-Net universe
+        ID_NET = 6003,   // spin control 0..15, "Universe": the low four bits of an Art-Net universe ID
     };
-    enum
-    {
-        TYPE_ARTNET = 0,
-        TYPE_SACN = 1,
-        TYPE_SHOWNET = 2,
-    };
-    static constexpr unsigned MAX_ARTNET = 255;
-    static constexpr unsigned MAX_SACN = 63999;  // the largest universe ANSI E1.31 allows
-    static constexpr unsigned MAX_SHOWNET = 127;
 
     // portIndex: 0 for port 1, 1 for port 2. The properties are borrowed, not owned;
     // the picture is copied.
@@ -49,9 +40,13 @@ public:
     void UpdateControls() override;
 
     int GetPortIndex() const { return m_PortIndex; }
+    // Read access for tests.
+    wxStaticText* GetPortAddressText() const { return m_PortAddressLabel; }
 
 private:
     void ApplyUniverseType();
+    // Rewrites the summary line and the port-address line, and marks the number
+    // fields when the model finds the universe invalid.
     void UpdateUniverseLabel();
     void ReadSpins();
     void ApplyTypedText();
@@ -66,6 +61,7 @@ private:
 
     int m_PortIndex;
     wxStaticText* m_UniverseLabel = nullptr;
+    wxStaticText* m_PortAddressLabel = nullptr;
     wxStaticText* m_IdLabel = nullptr;
     wxComboBox* m_ModeCombo = nullptr;
     wxComboBox* m_TypeCombo = nullptr;

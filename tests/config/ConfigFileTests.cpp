@@ -164,8 +164,28 @@ struct RejectCase
     bool create = true;  // false: no file at the path
 };
 
-// Every load that cannot use the file changes nothing and says why, naming the file
-// (except "Wrong file version", whose text is fixed).
+// A load that cannot use the file changes nothing and says why, naming the file
+// (except "Wrong file version", whose text is fixed). Returns the message.
+wxString ExpectRejected(const RejectCase& c)
+{
+    SCOPED_TRACE(c.what);
+    dxTempDir dir;
+    const wxString path = dir.File("in.kob");
+    if (c.create)
+        WriteBytes(path, c.content);
+    dxKobli kobli;
+    SetEverything(kobli);
+    const std::vector<std::string> before = Values(kobli);
+    const dxConfigResult result = dxLoadConfiguration(kobli, path);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(Values(kobli), before);
+    if (c.status == dxConfigStatus::WrongVersion)
+        EXPECT_EQ(result.message, "Wrong file version");
+    else
+        EXPECT_TRUE(result.message.Contains(path)) << result.message;
+    return result.message;
+}
+
 TEST(ConfigFile, UnusableFilesChangeNothingAndSayWhy)
 {
     const RejectCase cases[] = {
@@ -187,27 +207,7 @@ TEST(ConfigFile, UnusableFilesChangeNothingAndSayWhy)
         {"Kobli in lower case", Document(" version=\"1.0\"", "  <kobli/>\n"), dxConfigStatus::NoDevice},
     };
     for (const RejectCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        dxTempDir dir;
-        const wxString path = dir.File("in.kob");
-        if (c.create)
-            WriteBytes(path, c.content);
-        dxKobli kobli;
-        SetEverything(kobli);
-        const std::vector<std::string> before = Values(kobli);
-        const dxConfigResult result = dxLoadConfiguration(kobli, path);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(Values(kobli), before);
-        if (c.status == dxConfigStatus::WrongVersion)
-        {
-            EXPECT_EQ(result.message, "Wrong file version");
-        }
-        else
-        {
-            EXPECT_TRUE(result.message.Contains(path)) << result.message;
-        }
-    }
+        ExpectRejected(c);
 }
 
 TEST(ConfigFile, TwoKobliElementsApplyInOrder)
@@ -219,6 +219,7 @@ TEST(ConfigFile, TwoKobliElementsApplyInOrder)
                               "    <Generic Name=\"First\" IP_Address=\"1.1.1.1\" Subnet_Mask=\"255.0.0.0\" "
                               "DHCP_Server_Enabled=\"True\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
                               "    <Port_1 Mode=\"False\" Universe_ID=\"3\" Universe_Type=\"0\"/>\n"
+                              "    <Port_2 Mode=\"False\" Universe_ID=\"4\" Universe_Type=\"0\"/>\n"
                               "  </Kobli>\n"
                               "  <Ignored Name=\"x\"/>\n"
                               "  <Kobli>\n"
@@ -295,6 +296,154 @@ TEST(ConfigFile, ReplacingAFileKeepsItsPermissions)
     EXPECT_EQ(ReadBytes(path), Fixture("default.kob"));
 }
 
+#endif
+
+}  // namespace
+
+namespace {
+
+// Every setting the writer writes, with `attribute`="value" put in place of the one
+// of that name (or appended to <Generic> when `attribute` is new).
+std::string Complete(const std::string& attribute = "", const std::string& value = "")
+{
+    std::string element = "  <Kobli>\n"
+                          "    <Generic Name=\"Show\" IP_Address=\"10.1.2.3\" Subnet_Mask=\"255.0.0.0\" "
+                          "DHCP_Server_Enabled=\"False\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
+                          "    <Port_1 Mode=\"True\" Universe_ID=\"7\" Universe_Type=\"1\"/>\n"
+                          "    <Port_2 Mode=\"False\" Universe_ID=\"35\" Universe_Type=\"0\"/>\n"
+                          "  </Kobli>\n";
+    if (!attribute.empty())
+    {
+        const std::string key = " " + attribute + "=\"";
+        const std::size_t at = element.find(key);
+        EXPECT_NE(at, std::string::npos) << attribute;
+        const std::size_t end = element.find('"', at + key.size());
+        element.replace(at + key.size(), end - at - key.size(), value);
+    }
+    return Document(" version=\"1.0\"", element);
+}
+
+TEST(ConfigFile, MissingOrBadSettingsChangeNothingAndAreNamed)
+{
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        std::vector<const char*> named;  // what the message must name
+    };
+    const std::vector<Case> cases = {
+        {"only a name", Document(" version=\"1.0\"", "<Kobli><Generic Name=\"Only name\"/></Kobli>"),
+         {"\"IP_Address\" in <Generic> is missing", "\"Subnet_Mask\"", "\"DHCP_Server_Enabled\"",
+          "\"Remote_Enabled\"", "\"LED_Address\"", "\"Universe_ID\" in <Port_1>", "<Port_2>"}},
+        {"universe not a number", Complete("Universe_ID", "abc"), {"\"Universe_ID\" in <Port_1>"}},
+        {"universe overflowing", Complete("Universe_ID", "99999999999999999999"), {"\"Universe_ID\" in <Port_1>"}},
+        {"unknown protocol", Complete("Universe_Type", "3"), {"\"Universe_Type\""}},
+        {"LED beyond the field", Complete("LED_Address", "70000"), {"\"LED_Address\""}},
+        {"mode not a bool", Complete("Mode", "yes"), {"\"Mode\" in <Port_1>"}},
+        {"name too long", Complete("Name", "Seventeen letters"), {"\"Name\""}},
+        {"address text of 1000 characters", Complete("IP_Address", std::string(1000, '1')), {"\"IP_Address\""}},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString message = ExpectRejected({c.what, c.content, dxConfigStatus::BadSettings});
+        for (const char* name : c.named)
+            EXPECT_TRUE(message.Contains(name)) << c.what << ": " << message;
+    }
+    // Callers without dialogs get the same problems one by one.
+    dxTempDir dir;
+    WriteBytes(dir.File("bad.kob"), Complete("LED_Address", "x"));
+    dxKobli kobli;
+    const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("bad.kob"));
+    ASSERT_EQ(result.problems.size(), 1u) << result.message;
+    EXPECT_TRUE(result.problems[0].StartsWith("\"LED_Address\" in <Generic>")) << result.problems[0];
+}
+
+// A draft is the user's: values that are well-formed but not programmable load, and
+// a file the wizard saved always loads back.
+TEST(ConfigFile, UnprogrammableDraftsLoadAndRoundTrip)
+{
+    dxTempDir dir;
+    dxKobli draft;
+    draft.m_IpAddress.SetValue("192.168.1.300");
+    draft.m_SubnetMask.SetValue("");
+    draft.m_LedAddress.SetValue(600);
+    draft.m_Port1UniverseType.SetValue(1);
+    draft.m_Port1UniverseId.SetValue(0);
+    draft.m_DeviceName.SetValue(wxString::FromUTF8("B\xC3\xBChne \xE2\x82\xAC"));
+    ASSERT_TRUE(dxSaveConfiguration(draft, dir.File("draft.kob")).Ok());
+    dxKobli loaded;
+    const dxConfigResult result = dxLoadConfiguration(loaded, dir.File("draft.kob"));
+    ASSERT_TRUE(result.Ok()) << result.message;
+    EXPECT_EQ(Values(loaded), Values(draft));
+    EXPECT_FALSE(loaded.IsProgrammable());
+}
+
+TEST(ConfigFile, HugeOrDeepFilesAreRefusedBeforeParsing)
+{
+    std::string nested;
+    for (int i = 0; i < 140000; ++i)
+        nested += "<a>";
+    std::string deep;
+    for (int i = 0; i <= dxCONFIG_MAX_DEPTH; ++i)
+        deep += "<a>";
+    for (int i = 0; i <= dxCONFIG_MAX_DEPTH; ++i)
+        deep += "</a>";
+    const RejectCase cases[] = {
+        {"140,000 nested elements", nested, dxConfigStatus::TooLarge},
+        {"padded past the size cap", Complete() + std::string(dxCONFIG_MAX_SIZE, ' '), dxConfigStatus::TooLarge},
+        {"nested past the depth limit", Document(" version=\"1.0\"", deep), dxConfigStatus::TooDeep},
+        {"unbalanced deep nesting", std::string(dxCONFIG_MAX_SIZE / 4, '<') + nested.substr(0, 3000),
+         dxConfigStatus::TooDeep},
+        {"document type declaration",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE KobliConfig [<!ENTITY e \"<a><a></a></a>\">]>\n" +
+             Complete().substr(Complete().find("<KobliConfig")),
+         dxConfigStatus::TooDeep},
+    };
+    for (const RejectCase& c : cases)
+        ExpectRejected(c);
+
+    // Markup-like text in comments, character data and attribute values is not nesting.
+    std::string comment = "<!-- ";
+    for (int i = 0; i < 100; ++i)
+        comment += "<a>";
+    comment += " -->";
+    std::string withText = Complete("Name", "&lt;a&gt;");
+    withText.insert(withText.find("<KobliConfig"), comment);
+    withText.insert(withText.find("</KobliConfig>"), "<![CDATA[" + std::string(200, '<') + "]]>");
+    dxTempDir dir;
+    WriteBytes(dir.File("ok.kob"), withText);
+    dxKobli kobli;
+    const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("ok.kob"));
+    EXPECT_TRUE(result.Ok()) << result.message;
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "<a>");
+}
+
+#ifndef __WINDOWS__
+TEST(ConfigFile, NonFilesAreReportedAsWhatTheyAre)
+{
+    dxTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.kob").fn_str(), 0600), 0);
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File("folder.kob")));
+    const struct
+    {
+        wxString path;
+        const char* kind;
+    } cases[] = {
+        {dir.File("pipe.kob"), "is a pipe"},  // opening it would block until a writer comes
+        {dir.File("folder.kob"), "is a folder"},
+        {"/dev/null", "is a device"},
+    };
+    for (const auto& c : cases)
+    {
+        dxKobli kobli;
+        const std::vector<std::string> before = Values(kobli);
+        const dxConfigResult result = dxLoadConfiguration(kobli, c.path);
+        EXPECT_EQ(result.status, dxConfigStatus::NotAFile) << c.path;
+        EXPECT_TRUE(result.message.Contains(c.kind)) << result.message;
+        EXPECT_TRUE(result.message.Contains(c.path)) << result.message;
+        EXPECT_EQ(Values(kobli), before);
+    }
+}
 #endif
 
 }  // namespace

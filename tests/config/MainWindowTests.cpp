@@ -139,9 +139,11 @@ void MainWindowConfig::LoadThenWalkTheSettingsPages(bool visitFirst)
     EXPECT_EQ(Find<wxComboBox>(dxPortPanel::ID_MODE)->GetValue(), "Input");
     EXPECT_EQ(Find<wxComboBox>(dxPortPanel::ID_TYPE)->GetValue(), "sACN");
     EXPECT_EQ(Find<wxSpinCtrl>(dxPortPanel::ID_ID)->GetValue(), 7);
-    EXPECT_EQ(Texts().back(), "Input sACN Universe 7");
+    EXPECT_EQ(Texts().rbegin()[1], "Input sACN Universe 7");
+    EXPECT_EQ(Texts().back(), "") << "only Art-Net has a port-address line";
     Next();  // Port 2
-    EXPECT_EQ(Texts().back(), "Output Art-Net Universe 36 (2-3)");
+    EXPECT_EQ(Texts().rbegin()[1], "Output Art-Net Universe 36 (2-3)");
+    EXPECT_EQ(Texts().back(), wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net 2 \xC2\xB7 Universe 3 = Port-Address 35"));
     Next();  // IP settings
     EXPECT_EQ(Find<wxComboBox>(dxIPPanel::ID_MODE)->GetValue(), "Static");
     EXPECT_EQ(Find<wxTextCtrl>(dxIPPanel::ID_IP)->GetValue(), "10.0.0.5");

@@ -7,6 +7,7 @@
 #include "device/HidSimulated.h"
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
+#include "device/KobliSimulation.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
@@ -354,4 +355,80 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
     EXPECT_EQ(Commands(), "");
     EXPECT_EQ(Label(), PROGRAM);
+}
+
+// Settings given before the node came are kept; the Detect page says so, names the
+// node by its own name, and offers the node's settings instead.
+TEST_F(MainWindowWithNode, EditedSettingsAreKeptWhenTheNodeComesAndThePageSaysSo)
+{
+    g_Kobli->m_DeviceName.SetValue("Mine");
+    g_Kobli->m_Port1UniverseId.SetValue(35);
+    PlugIn();
+    Connect();
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'") << "the node's own name, beside its serial";
+    EXPECT_EQ(Detail(), "Serialnumber: 4660");
+    EXPECT_TRUE(detect->GetUseNodeButton()->IsShown());
+    EXPECT_TRUE(detect->GetKeptText()->IsShown());
+    EXPECT_EQ(detect->GetUseNodeButton()->GetLabel(), "Use the Kobli's settings");
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Mine");
+    EXPECT_EQ(g_Kobli->m_Port1UniverseId.GetValue(), 35u);
+
+    Click(detect->GetUseNodeButton());
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Stage left");
+    EXPECT_EQ(g_Kobli->m_Port1UniverseId.GetValue(), 1u);
+    EXPECT_FALSE(detect->GetKeptText()->IsShown());
+    EXPECT_FALSE(detect->GetUseNodeButton()->IsShown());
+}
+
+TEST_F(MainWindowWithNode, NoKeptSettingsLineWithoutEdits)
+{
+    PlugIn();
+    Connect();  // the page's tick that showed the node also judged the settings
+    EXPECT_FALSE(detect->GetKeptText()->IsShown());
+    EXPECT_FALSE(detect->GetUseNodeButton()->IsShown());
+}
+
+TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)
+{
+    PlugIn();
+    Connect();
+    g_Kobli->m_IpAddress.SetValue("192.168.1.300");
+    g_Kobli->m_SubnetMask.SetValue("255.255.255.0");
+    g_Kobli->m_LedAddress.SetValue(600);
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(node->setCount, 0);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    const wxString message = dxDialogs().Messages()[0];
+    EXPECT_TRUE(message.Contains("IP Address on the IP Settings page")) << message;
+    EXPECT_TRUE(message.Contains("LED Address on the Options page")) << message;
+    dxRunEventsFor(200);
+    ASSERT_TRUE(weakFrame) << "the window stays open";
+    EXPECT_EQ(g_Kobli->m_IpAddress.GetValue(), "192.168.1.300") << "every setting is kept";
+    EXPECT_TRUE(g_Kobli->IsConnected());
+}
+
+TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays)
+{
+    auto faulty = std::make_shared<dxKobliFaultyNode>(node);
+    faulty->faults.dropField = true;
+    faulty->faults.field = dxKobliField::Port2Universe;
+    iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, faulty);
+    Connect();
+    g_Kobli->m_Port2UniverseId.SetValue(0x23);
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(node->setCount, 1);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    const wxString message = dxDialogs().Messages()[0];
+    EXPECT_TRUE(message.Contains("did not keep")) << message;
+    EXPECT_TRUE(message.Contains("Universe on the Port 2 Settings page")) << message;
+    dxRunEventsFor(200);
+    ASSERT_TRUE(weakFrame) << "the window stays open";
+    EXPECT_EQ(g_Kobli->m_Port2UniverseId.GetValue(), 0x23u);
+    EXPECT_TRUE(g_Kobli->HoldsUserSettings());
+
+    // Once the node takes it, the same press programs and closes.
+    faulty->faults = dxKobliFaults();
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).m_Ports[1].m_Universe, 0x0223);
+    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
 }

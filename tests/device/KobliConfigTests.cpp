@@ -188,8 +188,10 @@ TEST(KobliConfig, NameFieldTable)
         {"", "", ""},
         {"0123456789ABCDEF", "0123456789ABCDEF", "0123456789ABCDEF"},
         {"0123456789ABCDEFGHIJ", "0123456789ABCDEF", "0123456789ABCDEF"},
-        {wxString::FromUTF8("B\xC3\xBChne \xE2\x82\xAC"), "B?hne ?", "B?hne ?"},  // one byte per character
-        {wxString("tab\there"), "tab?here", "tab?here"},
+        // One byte per character: Latin-1 as itself (as a name read from the node
+        // comes back), only what the field cannot hold as '?'.
+        {wxString::FromUTF8("B\xC3\xBChne \xE2\x82\xAC"), "B\xFChne ?", wxString::FromUTF8("B\xC3\xBChne ?")},
+        {wxString("tab\there"), "tab\there", "tab\there"},
     };
     for (const Case& c : cases)
     {

@@ -3,12 +3,14 @@
 #include "device/DeviceIds.h"
 #include "device/HidSimulated.h"
 #include "device/Kobli.h"
+#include "device/KobliSimulation.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -309,11 +311,14 @@ TEST_F(Device, ReadingPortFieldsAndNamesTable)
     PlugIn();
     for (const Case& c : cases)
     {
+        // The port first reads as sACN 77 from the node, so that "unchanged" shows.
         dxKobliConfig record = StageLeft();
+        record.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0300 + 77, 0, 0};
+        SetNodeRecord(record);
+        kobli.m_State = 0;
+        ASSERT_NE(kobli.Connect(), 0);
         record.m_Ports[1] = {c.mode, 9, c.word, 0, 0};
         SetNodeRecord(record);
-        kobli.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
-        kobli.m_Port2UniverseId.SetValue(77);
         kobli.m_State = 0;
         ASSERT_NE(kobli.Connect(), 0);
         ASSERT_TRUE(kobli.IsConnected());
@@ -374,28 +379,15 @@ TEST_F(Device, ProgrammingTable)
              k.m_Port1UniverseId.SetValue(0x25);
          },
          46, {0x25, 0x02}},
-        {"Art-Net 300 is brought to 0",
-         [](dxKobli& k) {
-             k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
-             k.m_Port1UniverseId.SetValue(300);
-         },
-         46, {0x00, 0x02}},
-        {"sACN 64999 is brought to 1",
+        {"sACN 63999, the largest universe",
          [](dxKobli& k) {
              k.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
-             k.m_Port2UniverseId.SetValue(64999);
+             k.m_Port2UniverseId.SetValue(63999);
          },
-         54, {0x01, 0x03}},
-        {"Shownet 200 is brought to 0",
-         [](dxKobli& k) {
-             k.m_Port2UniverseType.SetValue(dxUNIVERSE_SHOWNET);
-             k.m_Port2UniverseId.SetValue(200);
-         },
-         54, {0x00, 0x01}},
-        {"unknown type keeps the word read", [](dxKobli& k) { k.m_Port1UniverseType.SetValue(7); }, 46, {0x01, 0x03}},
+         54, {0xFF, 0xFC}},
         {"IP 192.168.1.20", [](dxKobli& k) { k.m_IpAddress.SetValue("192.168.1.20"); }, 0, {0x14, 0x01, 0xA8, 0xC0}},
         {"mask 255.255.0.0", [](dxKobli& k) { k.m_SubnetMask.SetValue("255.255.0.0"); }, 4, {0x00, 0x00, 0xFF, 0xFF}},
-        {"LED address keeps its low 16 bits", [](dxKobli& k) { k.m_LedAddress.SetValue(70000); }, 16, {0x70, 0x11}},
+        {"LED address 512", [](dxKobli& k) { k.m_LedAddress.SetValue(512); }, 16, {0x00, 0x02}},
         {"flags: remote off, DHCP on",
          [](dxKobli& k) {
              k.m_RemoteEnabled.SetValue(false);
@@ -405,9 +397,12 @@ TEST_F(Device, ProgrammingTable)
         {"16-character name",
          [](dxKobli& k) { k.m_DeviceName.SetValue("ABCDEFGHIJKLMNOP"); },
          18, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0, 0}},
-        {"name outside ASCII: one byte per character",
+        {"name in Latin-1: one byte per character, as the node reads it back",
          [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("B\xC3\xBChne")); },
-         18, {'B', '?', 'h', 'n', 'e', 0, 0}},
+         18, {'B', 0xFC, 'h', 'n', 'e', 0, 0}},
+        {"name beyond Latin-1: '?' for what the field cannot hold",
+         [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("\xE2\x82\xAC 5")); },
+         18, {'?', ' ', '5', 0}},
         {"hardware address and serial as read", [](dxKobli&) {},
          36, {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30, 0x34, 0x12}},
         {"reserved field and tail sent as zero", [](dxKobli&) {}, 8, {0, 0, 0, 0}},
@@ -449,7 +444,7 @@ TEST_F(Device, ProgrammingFailures)
     EXPECT_FALSE(kobli.Program());
     EXPECT_FALSE(kobli.IsConnected());
     EXPECT_FALSE(kobli.GetHid().IsOpen());
-    EXPECT_TRUE(kobli.HasUnsentEdits());
+    EXPECT_TRUE(kobli.HoldsUserSettings());
     EXPECT_EQ(node->setCount, 0);
 
     // Reconnecting to try again must not overwrite the settings the node never got,
@@ -464,8 +459,217 @@ TEST_F(Device, ProgrammingFailures)
     EXPECT_EQ(kobli.m_SerialNumber, 99u);
 
     ASSERT_TRUE(kobli.Program());
-    EXPECT_FALSE(kobli.HasUnsentEdits());
+    EXPECT_FALSE(kobli.HoldsUserSettings());
     const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
     EXPECT_EQ(sent.GetName(), "Edited");
     EXPECT_EQ(sent.m_SerialNumber, 99);
 }
+
+namespace {
+
+// A device object connected to a node that holds Stage left, with fault knobs between.
+class FaultyDevice : public Device
+{
+protected:
+    FaultyDevice()
+    {
+        faulty = std::make_shared<dxKobliFaultyNode>(node);
+        iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, faulty);
+        SetNodeRecord(StageLeft());
+    }
+    std::shared_ptr<dxKobliFaultyNode> faulty;
+};
+
+TEST_F(Device, SettingsTheUserGaveSurviveANodePluggedInLater)
+{
+    // Edited with no node: the first read takes the record and identity only.
+    kobli.m_DeviceName.SetValue("From the file");
+    kobli.m_Port1UniverseId.SetValue(35);
+    EXPECT_TRUE(kobli.HoldsUserSettings());
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "From the file");
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 35u);
+    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "0.0.0.0") << "every property stays as the user left it";
+    EXPECT_EQ(kobli.GetConfig().GetName(), "Stage left");
+    EXPECT_EQ(kobli.m_SerialNumber, 4660u);
+
+    // Unplugged and plugged in again: still the user's.
+    sim.Unplug(iface);
+    EXPECT_FALSE(kobli.Program()) << "the node is gone";
+    PlugIn();
+    ASSERT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "From the file");
+
+    // Programmed: the node holds them, and reads behave as before.
+    ASSERT_TRUE(kobli.Program());
+    EXPECT_FALSE(kobli.HoldsUserSettings());
+    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "From the file");
+    dxKobliConfig other = StageLeft();
+    other.SetName("Other");
+    SetNodeRecord(other);
+    kobli.m_State = 0;
+    ASSERT_EQ(kobli.Connect(), 1);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Other");
+}
+
+TEST_F(Device, ALoadUnchangedFromTheDefaultsIsStillTheUsers)
+{
+    kobli.MarkUserSettings();  // as the Load page does after a file
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "My Kobli");
+
+    // "Use the Kobli's settings" takes the node's.
+    ASSERT_TRUE(kobli.UseNodeSettings());
+    EXPECT_FALSE(kobli.HoldsUserSettings());
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
+    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "192.168.0.10");
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 17u);
+}
+
+TEST_F(Device, UseNodeSettingsNeedsARecord)
+{
+    kobli.m_DeviceName.SetValue("Mine");
+    EXPECT_FALSE(kobli.UseNodeSettings());
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Mine");
+}
+
+TEST_F(Device, InvalidSettingsProgramNothing)
+{
+    struct Case
+    {
+        const char* what;
+        void (*edit)(dxKobli&);
+        dxKobliField field;
+    } const cases[] = {
+        {"address .300", [](dxKobli& k) { k.m_IpAddress.SetValue("192.168.1.300"); }, dxKobliField::IpAddress},
+        {"three-part address", [](dxKobli& k) { k.m_IpAddress.SetValue("10.0.0"); }, dxKobliField::IpAddress},
+        {"empty mask", [](dxKobli& k) { k.m_SubnetMask.SetValue(""); }, dxKobliField::SubnetMask},
+        {"LED 600", [](dxKobli& k) { k.m_LedAddress.SetValue(600); }, dxKobliField::LedAddress},
+        {"LED 70000", [](dxKobli& k) { k.m_LedAddress.SetValue(70000); }, dxKobliField::LedAddress},
+        {"sACN 0",
+         [](dxKobli& k) {
+             k.m_Port1UniverseType.SetValue(dxUNIVERSE_SACN);
+             k.m_Port1UniverseId.SetValue(0);
+         },
+         dxKobliField::Port1Universe},
+        {"Art-Net 300", [](dxKobli& k) { k.m_Port2UniverseId.SetValue(300); }, dxKobliField::Port2Universe},
+        {"unknown protocol", [](dxKobli& k) { k.m_Port1UniverseType.SetValue(7); }, dxKobliField::Port1Universe},
+    };
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    for (const Case& c : cases)
+    {
+        dxKobli k;
+        k.GetHid().SetPlatform(&sim);
+        ASSERT_EQ(k.Connect(), 2) << c.what;
+        c.edit(k);
+        const int sets = node->setCount;
+        const dxProgramResult result = k.ProgramAndVerify();
+        EXPECT_EQ(result.status, dxProgramResult::InvalidSettings) << c.what;
+        EXPECT_EQ(node->setCount, sets) << c.what << ": nothing may reach the node";
+        ASSERT_EQ(result.problems.size(), 1u) << c.what;
+        EXPECT_EQ(result.problems[0].field, c.field) << c.what;
+        EXPECT_TRUE(result.Message().Contains(dxFieldDescription(c.field))) << result.Message();
+        EXPECT_TRUE(k.IsConnected()) << c.what;
+        EXPECT_TRUE(k.HoldsUserSettings()) << c.what;
+    }
+
+    // A gappy mask is only a warning: it is programmed.
+    kobli.GetHid().SetPlatform(&sim);
+    ASSERT_NE(kobli.Connect(), 0);
+    kobli.m_SubnetMask.SetValue("255.0.255.0");
+    EXPECT_TRUE(kobli.Program());
+}
+
+TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
+{
+    PlugIn();
+    dxKobliConfig record = StageLeft();
+    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, 0x01, 0};
+    record.m_Name.fill(0);
+    std::copy(std::begin(name), std::end(name), record.m_Name.begin());
+    SetNodeRecord(record);
+    ASSERT_EQ(kobli.Connect(), 2);
+    const Bytes before = Block(*node);
+    ASSERT_TRUE(kobli.Program());
+    EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36), Bytes(before.begin() + 18, before.begin() + 36));
+}
+
+TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
+{
+    struct Case
+    {
+        dxKobliField field;
+        void (*edit)(dxKobli&);
+    } const cases[] = {
+        {dxKobliField::Name, [](dxKobli& k) { k.m_DeviceName.SetValue("New"); }},
+        {dxKobliField::IpAddress, [](dxKobli& k) { k.m_IpAddress.SetValue("10.0.0.1"); }},
+        {dxKobliField::SubnetMask, [](dxKobli& k) { k.m_SubnetMask.SetValue("255.255.0.0"); }},
+        {dxKobliField::DhcpServer, [](dxKobli& k) { k.m_DhcpServerEnabled.SetValue(false); }},
+        {dxKobliField::RemoteEnabled, [](dxKobli& k) { k.m_RemoteEnabled.SetValue(true); }},
+        {dxKobliField::LedAddress, [](dxKobli& k) { k.m_LedAddress.SetValue(100); }},
+        {dxKobliField::Port1Mode, [](dxKobli& k) { k.m_Port1Mode.SetValue(false); }},
+        {dxKobliField::Port1Universe, [](dxKobli& k) { k.m_Port1UniverseId.SetValue(2); }},
+        {dxKobliField::Port2Mode, [](dxKobli& k) { k.m_Port2Mode.SetValue(true); }},
+        {dxKobliField::Port2Universe, [](dxKobli& k) { k.m_Port2UniverseId.SetValue(5); }},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool drop : {true, false})
+        {
+            SetNodeRecord(StageLeft());
+            faulty->faults = dxKobliFaults();
+            dxKobli k;
+            k.GetHid().SetPlatform(&sim);
+            ASSERT_EQ(k.Connect(), 2);
+            c.edit(k);
+            (drop ? faulty->faults.dropField : faulty->faults.alterField) = true;
+            faulty->faults.field = c.field;
+            const dxProgramResult result = k.ProgramAndVerify();
+            const wxString what = dxFieldDescription(c.field) + (drop ? " dropped" : " altered");
+            EXPECT_EQ(result.status, dxProgramResult::NotKept) << what;
+            ASSERT_EQ(result.notKept.size(), 1u) << what;
+            EXPECT_EQ(result.notKept[0], c.field) << what;
+            EXPECT_TRUE(result.Message().Contains(dxFieldDescription(c.field))) << result.Message();
+            EXPECT_TRUE(k.HoldsUserSettings()) << what << ": the settings count as unsent";
+            EXPECT_TRUE(k.IsConnected()) << what << ": the node answered; pressing again retries";
+        }
+    }
+}
+
+TEST_F(FaultyDevice, AFailedReadBackIsAFailedProgram)
+{
+    ASSERT_EQ(kobli.Connect(), 2);
+    kobli.m_DeviceName.SetValue("New");
+    faulty->faults.failReadBack = true;
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    EXPECT_EQ(result.status, dxProgramResult::ReadBackFailed);
+    EXPECT_FALSE(result.Message().empty());
+    EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_FALSE(kobli.GetHid().IsOpen());
+    EXPECT_TRUE(kobli.HoldsUserSettings());
+    // Reconnecting keeps the settings, and a good read-back then succeeds.
+    faulty->faults.failReadBack = false;
+    ASSERT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "New");
+    EXPECT_TRUE(kobli.Program());
+}
+
+TEST(KobliFaults, ParsedFromTheKnobFile)
+{
+    const dxKobliFaults drop = dxKobliFaults::Parse("drop port2-universe\n");
+    EXPECT_TRUE(drop.dropField);
+    EXPECT_EQ(drop.field, dxKobliField::Port2Universe);
+    const dxKobliFaults alter = dxKobliFaults::Parse("alter led\r\nfail-readback\n");
+    EXPECT_TRUE(alter.alterField);
+    EXPECT_EQ(alter.field, dxKobliField::LedAddress);
+    EXPECT_TRUE(alter.failReadBack);
+    const dxKobliFaults none = dxKobliFaults::Parse("drop nothing\nexplode\n");
+    EXPECT_FALSE(none.dropField || none.alterField || none.failReadBack);
+}
+
+}  // namespace

@@ -8,14 +8,13 @@ saves a screenshot of every page (KOBLI_ARTIFACTS/page-N-NAME.png).
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
 # The shared driver lives in tests/e2e, beside this group.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
-from kobli_e2e import KobliApp, fail, is_showing, run, text_of, wait_until, walk
+from kobli_e2e import KobliApp, fail, find_window, is_showing, load_through_dialog, run, text_of, wait_until, walk
 
 PAGES = ["detect", "save", "load", "port1", "port2", "ip", "options", "remote"]
 TITLES = ["I found my Kobli!\nIts name is 'Stage left'", "Save my Kobli's configuration?",
@@ -83,17 +82,6 @@ class Wizard:
         wait_until(lambda: text_of(node) == text, what=f"field text '{text}'")
 
 
-def find_window(app, title):
-    """A top-level window of the application (a dialog) by its title."""
-    def look():
-        for i in range(app.app.childCount):
-            child = app.app.getChildAtIndex(i)
-            if child is not None and child.name == title and is_showing(child):
-                return child
-        return None
-    return wait_until(look, 15, what=f"the window '{title}'")
-
-
 def save_through_dialog(app, path):
     app.click("Save to file")
     dialog = find_window(app, "Save my Kobli's configuration")
@@ -103,24 +91,6 @@ def save_through_dialog(app, path):
     app.click_node(app.find("push button", "Save", root=dialog))
     wait_until(lambda: os.path.exists(path), what=f"the saved file {path}")
     wait_until(lambda: not app.find_all("push button", "Save", root=dialog), what="the save dialog to close")
-
-
-def load_through_dialog(app, path):
-    title = "Load my Kobli's configuration"
-    app.click("Load from file")
-    find_window(app, title)
-    # The open dialog has no name field until Ctrl+L; without a window manager it gets
-    # the keyboard only when focused explicitly.
-    subprocess.run(["xdotool", "search", "--sync", "--name", "^" + title, "windowfocus", "--sync"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["xdotool", "key", "ctrl+l"], check=True)
-    subprocess.run(["xdotool", "type", "--delay", "5", path], check=True)
-    subprocess.run(["xdotool", "key", "Return"], check=True)
-
-    def closed():
-        r = subprocess.run(["xdotool", "search", "--name", "^" + title], capture_output=True, text=True)
-        return not r.stdout.strip()
-    wait_until(closed, 15, what="the open dialog to close")
 
 
 def check_kob(path):

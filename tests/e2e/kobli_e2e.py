@@ -256,6 +256,36 @@ class KobliApp:
         return path
 
 
+def find_window(app, title):
+    """A top-level window of the application (a dialog) by its title."""
+    def look():
+        for i in range(app.app.childCount):
+            child = app.app.getChildAtIndex(i)
+            if child is not None and child.name == title and is_showing(child):
+                return child
+        return None
+    return wait_until(look, 15, what=f"the window '{title}'")
+
+
+def load_through_dialog(app, path):
+    """Loads a file through the real open dialog of the Load page (the page must show)."""
+    title = "Load my Kobli's configuration"
+    app.click("Load from file")
+    find_window(app, title)
+    # The open dialog has no name field until Ctrl+L; without a window manager it gets
+    # the keyboard only when focused explicitly.
+    subprocess.run(["xdotool", "search", "--sync", "--name", "^" + title, "windowfocus", "--sync"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "key", "ctrl+l"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", path], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+    def closed():
+        r = subprocess.run(["xdotool", "search", "--name", "^" + title], capture_output=True, text=True)
+        return not r.stdout.strip()
+    wait_until(closed, 15, what="the open dialog to close")
+
+
 def run(test):
     """Runs test() and turns the outcome into an exit code with a one-line verdict."""
     try:

@@ -1,5 +1,6 @@
 #include "tests/pages/PageFixture.h"
 #include "wizard/IPPanel.h"
+#include "wizard/PageRow.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -133,6 +134,57 @@ TEST_F(IPPage, TypingStoresEachKeystroke)
     EXPECT_EQ(events.Count(wxEVT_TEXT), 8);
     ASSERT_TRUE(TypeKeys(Mask(page), "255.0.0.0", [this] { return m_Kobli->m_SubnetMask.GetValue() == "255.0.0.0"; }));
     EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "10.0.0.5");
+}
+
+// In Static mode each field shows what the model thinks of its text while it is typed:
+// invalid addresses tinted with the reason as tool tip, a gappy mask only warned about.
+TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
+{
+    struct Case
+    {
+        const char* ip;
+        const char* mask;
+        const wxColour* ipColour;    // null: normal look, no tool tip
+        const wxColour* maskColour;
+    } const cases[] = {
+        {"192.168.1.20", "255.255.255.0", nullptr, nullptr},
+        {"192.168.1.300", "255.255.255.0", &dxINVALID_COLOUR, nullptr},
+        {"10.0.0", "255.0.0.0", &dxINVALID_COLOUR, nullptr},
+        {"10.0.0.5", "", nullptr, &dxINVALID_COLOUR},
+        {"10.0.0.5", "255.0.255.0", nullptr, &dxWARNING_COLOUR},
+    };
+    m_Kobli->m_IpAddress.SetValue("10.0.0.5");
+    m_Kobli->m_SubnetMask.SetValue("255.0.0.0");
+    dxIPPanel* page = Make();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ip) + " / " + c.mask);
+        Ip(page)->SetValue(c.ip);  // raises the text event typing raises
+        Mask(page)->SetValue(c.mask);
+        const std::pair<wxTextCtrl*, const wxColour*> fields[] = {{Ip(page), c.ipColour}, {Mask(page), c.maskColour}};
+        for (const auto& field : fields)
+        {
+            if (field.second)
+            {
+                EXPECT_EQ(field.first->GetBackgroundColour(), *field.second);
+                EXPECT_FALSE(field.first->GetToolTipText().empty());
+            }
+            else
+            {
+                EXPECT_NE(field.first->GetBackgroundColour(), dxINVALID_COLOUR);
+                EXPECT_NE(field.first->GetBackgroundColour(), dxWARNING_COLOUR);
+                EXPECT_TRUE(field.first->GetToolTipText().empty());
+            }
+        }
+        EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), c.ip) << "what was typed is kept, as typed";
+    }
+
+    // Loaded invalid values are marked when the page is shown; Dynamic is never marked.
+    m_Kobli->m_IpAddress.SetValue("1.2.3");
+    Reshow(page);
+    EXPECT_EQ(Ip(page)->GetBackgroundColour(), dxINVALID_COLOUR);
+    Pick(Mode(page), 0);
+    EXPECT_TRUE(Ip(page)->GetToolTipText().empty());
 }
 
 }  // namespace

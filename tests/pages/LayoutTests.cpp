@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
 namespace {
@@ -43,6 +44,23 @@ TEST_F(PageLayout, NoLabelIsCutOff)
     ExpectNoLabelCutOff(new dxRemotePanel(Parent()));
     ExpectNoLabelCutOff(new dxPortPanel(Parent(), 0, &m_Kobli->m_Port1Mode, &m_Kobli->m_Port1UniverseType,
                                         &m_Kobli->m_Port1UniverseId, wxBitmap(dxPort1PictureXpm())));
+}
+
+// The address fields show the longest address whole, not only their labels.
+TEST_F(PageLayout, AddressFieldsShowTheLongestAddressWhole)
+{
+    m_Kobli->m_IpAddress.SetValue("255.255.255.255");
+    m_Kobli->m_SubnetMask.SetValue("255.255.255.255");
+    dxIPPanel* page = Show(new dxIPPanel(Parent()));
+    for (int id : {int(dxIPPanel::ID_IP), int(dxIPPanel::ID_MASK)})
+    {
+        auto* field = Find<wxTextCtrl>(page, id);
+        ASSERT_NE(field, nullptr);
+        // The text area is the field less its frame and padding: what the toolkit adds
+        // around an empty text.
+        const int frame = field->GetSizeFromTextSize(0).x;
+        EXPECT_GE(field->GetSize().x - frame, field->GetTextExtent("255.255.255.255").x) << id;
+    }
 }
 
 }  // namespace

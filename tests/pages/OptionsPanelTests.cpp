@@ -1,5 +1,7 @@
+#include "device/KobliRules.h"
 #include "tests/pages/PageFixture.h"
 #include "wizard/OptionsPanel.h"
+#include "wizard/PageRow.h"
 
 #include <wx/combobox.h>
 #include <wx/spinctrl.h>
@@ -25,7 +27,7 @@ TEST_F(OptionsPage, DefaultsShowNameAndStatusLed)
     EXPECT_FALSE(LedAddress(page)->IsEnabled());
     EXPECT_EQ(LedAddress(page)->GetValue(), 1);
     EXPECT_EQ(LedAddress(page)->GetMin(), 1);
-    EXPECT_EQ(LedAddress(page)->GetMax(), 512);
+    EXPECT_EQ(LedAddress(page)->GetMax(), int(dxLED_FIELD_MAX)) << "any address a node or file holds shows as it is";
 }
 
 TEST_F(OptionsPage, LedModeChoiceStoresTheFieldOrZero)
@@ -73,12 +75,16 @@ TEST_F(OptionsPage, TypedLedAddressesAboveTheRangeAreUndone)
     }
 }
 
-TEST_F(OptionsPage, LongNamesAreStoredAsTheirFirstSixteenCharacters)
+TEST_F(OptionsPage, TheNameFieldStopsAtSixteenCharacters)
 {
+    // Typed for real: the field takes no more than the node keeps, so nothing typed
+    // is dropped silently later.
     dxOptionsPanel* page = Make();
-    Name(page)->SetValue("Twenty characters!!!");  // raises the text event typing raises
+    ASSERT_TRUE(TypeKeys(Name(page), "Twenty characters!!!",
+                         [&] { return m_Kobli->m_DeviceName.GetValue() == "Twenty character"; }))
+        << m_Kobli->m_DeviceName.GetValue();
+    EXPECT_EQ(Name(page)->GetValue(), "Twenty character");
     EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Twenty character");
-    EXPECT_EQ(Name(page)->GetValue(), "Twenty characters!!!");
 }
 
 TEST_F(OptionsPage, AnAddressSetElsewhereSelectsTheRgbLed)
@@ -124,6 +130,22 @@ TEST_F(OptionsPage, OneKeystrokeIsOneEvent)
     ASSERT_TRUE(dxWaitUntil([this] { return m_Kobli->m_DeviceName.GetValue() == "My Kobliz"; }));
     EXPECT_EQ(events.Count(wxEVT_TEXT), 1);
     EXPECT_TRUE(m_Kobli->m_DeviceName.IsChanged());
+}
+
+// An address from a node or file that is not a DMX address is shown as it is and
+// marked, never shown as another value.
+TEST_F(OptionsPage, AnOutOfRangeLedAddressIsShownAsItIsAndMarked)
+{
+    m_Kobli->m_LedAddress.SetValue(600);
+    dxOptionsPanel* page = Make();
+    EXPECT_EQ(LedAddress(page)->GetValue(), 600);
+    EXPECT_EQ(LedAddress(page)->GetBackgroundColour(), dxINVALID_COLOUR);
+    EXPECT_TRUE(LedAddress(page)->GetToolTipText().Contains("600")) << LedAddress(page)->GetToolTipText();
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 600u) << "showing the page changes nothing";
+
+    TypeInto(LedAddress(page), "42");
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 42u);
+    EXPECT_TRUE(LedAddress(page)->GetToolTipText().empty());
 }
 
 }  // namespace

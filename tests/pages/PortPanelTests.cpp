@@ -1,5 +1,7 @@
 #include "resources/Pictures.h"
 #include "tests/pages/PageFixture.h"
+#include "device/KobliConfig.h"
+#include "wizard/PageRow.h"
 #include "wizard/PortPanel.h"
 
 #include <wx/bitmap.h>
@@ -12,9 +14,9 @@ namespace {
 
 enum
 {
-    ARTNET = dxPortPanel::TYPE_ARTNET,
-    SACN = dxPortPanel::TYPE_SACN,
-    SHOWNET = dxPortPanel::TYPE_SHOWNET,
+    ARTNET = dxUNIVERSE_ARTNET,
+    SACN = dxUNIVERSE_SACN,
+    SHOWNET = dxUNIVERSE_SHOWNET,
 };
 
 class PortPage : public PageTest
@@ -33,8 +35,10 @@ protected:
     wxSpinCtrl* Id(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_ID); }
     wxSpinCtrl* Net(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_NET); }
 
-    // The summary line and the first field's label: the only static texts that change.
-    static wxString Summary(wxWindow* page) { return Texts(page).back(); }
+    // The summary line, the port-address line under it and the first field's label:
+    // the only static texts that change.
+    static wxString Summary(wxWindow* page) { return Texts(page).rbegin()[1]; }
+    static wxString PortAddress(wxWindow* page) { return Texts(page).back(); }
     static wxString IdLabel(wxWindow* page) { return Texts(page)[3]; }
     static std::vector<wxString> Texts(wxWindow* page)
     {
@@ -202,9 +206,12 @@ TEST_F(PortPage, ATypedZeroForSacnIsRaisedByTheNextStep)
     TypeInto(Id(page), "0");
     EXPECT_EQ(Port1Id(), 0u);
     EXPECT_EQ(Summary(page), "Output sACN Universe 0");
+    EXPECT_EQ(Id(page)->GetBackgroundColour(), dxINVALID_COLOUR) << "the model's rule marks it";
+    EXPECT_FALSE(Id(page)->GetToolTipText().empty());
     Reshow(page);
     EXPECT_EQ(Port1Id(), 1u);
     EXPECT_EQ(Summary(page), "Output sACN Universe 1");
+    EXPECT_TRUE(Id(page)->GetToolTipText().empty());
 }
 
 // A field set by the program counts as what it shows: typing into the other field
@@ -271,6 +278,38 @@ TEST_F(PortPage, TypingAndSteppingWithTheKeyboard)
     wxUIActionSimulator().Char(WXK_UP);
     ASSERT_TRUE(dxWaitUntil([this] { return Port1Id() == 0x45; }));
     EXPECT_EQ(Summary(page), "Output Art-Net Universe 70 (4-5)");
+}
+
+// The low nibble of an Art-Net universe ID is the Universe; under the summary the
+// universe reads as consoles patch it, with the Net the node does not carry as 0.
+TEST_F(PortPage, ArtNetShowsUniverseAndPortAddress)
+{
+    struct Case
+    {
+        int type;
+        unsigned id;
+        const char* line;
+    } const cases[] = {
+        {ARTNET, 0, "Net 0 \xC2\xB7 Sub-Net 0 \xC2\xB7 Universe 0 = Port-Address 0"},
+        {ARTNET, 35, "Net 0 \xC2\xB7 Sub-Net 2 \xC2\xB7 Universe 3 = Port-Address 35"},
+        {ARTNET, 255, "Net 0 \xC2\xB7 Sub-Net 15 \xC2\xB7 Universe 15 = Port-Address 255"},
+        {SACN, 35, ""},
+        {SHOWNET, 35, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SetPort1(c.type, c.id);
+        dxPortPanel* page = Make();
+        EXPECT_EQ(PortAddress(page), wxString::FromUTF8(c.line)) << c.type << "/" << c.id;
+        EXPECT_EQ(Texts(page)[4], "Universe") << "the label of the low-nibble field, not \"Net\"";
+        page->Destroy();
+    }
+    dxPortPanel* page = Make();
+    SetPort1(ARTNET, 0);
+    Reshow(page);
+    TypeInto(Id(page), "2");
+    TypeInto(Net(page), "3");
+    EXPECT_EQ(PortAddress(page), wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net 2 \xC2\xB7 Universe 3 = Port-Address 35"));
 }
 
 }  // namespace

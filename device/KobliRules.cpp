@@ -1,0 +1,210 @@
+#include "device/KobliRules.h"
+
+#include "device/KobliConfig.h"
+
+const char* const dxDYNAMIC_ADDRESS = "0.0.0.0";
+const char* const dxDEFAULT_STATIC_MASK = "255.0.0.0";
+
+namespace {
+constexpr unsigned SACN_MAX_UNIVERSE = 63999;  // the largest universe E1.31 allows
+}  // namespace
+
+wxString dxFieldPage(dxKobliField field)
+{
+    switch (field)
+    {
+    case dxKobliField::Name:
+    case dxKobliField::LedAddress:
+        return "Options";
+    case dxKobliField::IpAddress:
+    case dxKobliField::SubnetMask:
+    case dxKobliField::DhcpServer:
+        return "IP Settings";
+    case dxKobliField::RemoteEnabled:
+        return "Remote Control";
+    case dxKobliField::Port1Mode:
+    case dxKobliField::Port1Universe:
+        return "Port 1 Settings";
+    case dxKobliField::Port2Mode:
+    case dxKobliField::Port2Universe:
+        return "Port 2 Settings";
+    }
+    return wxString();
+}
+
+wxString dxFieldLabel(dxKobliField field)
+{
+    switch (field)
+    {
+    case dxKobliField::Name:
+        return "Kobli Name";
+    case dxKobliField::LedAddress:
+        return "LED Address";
+    case dxKobliField::IpAddress:
+        return "IP Address";
+    case dxKobliField::SubnetMask:
+        return "Subnet Mask";
+    case dxKobliField::DhcpServer:
+        return "DHCP server";
+    case dxKobliField::RemoteEnabled:
+        return "Remote control";
+    case dxKobliField::Port1Mode:
+    case dxKobliField::Port2Mode:
+        return "Mode";
+    case dxKobliField::Port1Universe:
+    case dxKobliField::Port2Universe:
+        return "Universe";
+    }
+    return wxString();
+}
+
+wxString dxFieldDescription(dxKobliField field)
+{
+    return wxString::Format("%s on the %s page", dxFieldLabel(field), dxFieldPage(field));
+}
+
+bool dxGetUniverseRange(int type, dxUniverseRange& range)
+{
+    switch (type)
+    {
+    case dxUNIVERSE_ARTNET:
+        range = {0, 255, 0};
+        return true;
+    case dxUNIVERSE_SACN:
+        range = {1, SACN_MAX_UNIVERSE, 1};
+        return true;
+    case dxUNIVERSE_SHOWNET:
+        range = {0, 127, 0};
+        return true;
+    default:
+        return false;
+    }
+}
+
+unsigned dxUniverseForType(int type, unsigned id)
+{
+    dxUniverseRange range;
+    if (!dxGetUniverseRange(type, range))
+        return id;
+    return (id < range.min || id > range.max) ? range.fallback : id;
+}
+
+bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why)
+{
+    auto fail = [why](const wxString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (text.empty())
+        return fail("The address is empty; it needs four numbers 0 to 255 joined by dots, like 192.168.1.20.");
+    std::uint32_t result = 0;
+    int parts = 0;
+    unsigned number = 0;
+    int digits = 0;
+    for (auto it = text.begin();; ++it)
+    {
+        const bool end = it == text.end();
+        const wxUniChar c = end ? wxUniChar('.') : *it;
+        if (c == '.')
+        {
+            if (digits == 0)
+                return fail("A number is missing; an address is four numbers 0 to 255 joined by dots.");
+            if (++parts > 4)
+                return fail("An address has four numbers joined by dots, not more.");
+            result = (result << 8) | number;
+            number = 0;
+            digits = 0;
+            if (end)
+                break;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return fail("Only digits and dots belong in an address.");
+        if (++digits > 3 || (number = number * 10 + unsigned(c.GetValue() - '0')) > 255)
+            return fail("Each number of an address is 0 to 255.");
+    }
+    if (parts != 4)
+        return fail("An address has four numbers joined by dots, like 192.168.1.20.");
+    if (value)
+        *value = result;
+    return true;
+}
+
+bool dxIsContiguousMask(std::uint32_t mask)
+{
+    // Ones then zeros: the inverted mask plus one is a power of two (or zero).
+    const std::uint32_t inverted = ~mask;
+    return (inverted & (inverted + 1)) == 0;
+}
+
+bool dxIsDynamicAddress(const wxString& ip, const wxString& mask)
+{
+    return ip == dxDYNAMIC_ADDRESS && mask == dxDYNAMIC_ADDRESS;
+}
+
+wxString dxDefaultStaticAddress(const std::array<std::uint8_t, 6>& mac)
+{
+    return wxString::Format("2.%u.%u.%u", unsigned(mac[3]), unsigned(mac[4]), unsigned(mac[5]));
+}
+
+namespace {
+dxFieldCheck Make(dxFieldCheck::Level level, const wxString& why)
+{
+    dxFieldCheck check;
+    check.level = level;
+    check.why = why;
+    return check;
+}
+}  // namespace
+
+dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic)
+{
+    wxString why;
+    if (dynamic || dxParseDottedQuad(text, nullptr, &why))
+        return {};
+    return Make(dxFieldCheck::Invalid, why);
+}
+
+dxFieldCheck dxCheckMask(const wxString& text, bool dynamic)
+{
+    if (dynamic)
+        return {};
+    std::uint32_t mask = 0;
+    wxString why;
+    if (!dxParseDottedQuad(text, &mask, &why))
+        return Make(dxFieldCheck::Invalid, why);
+    if (!dxIsContiguousMask(mask))
+        return Make(dxFieldCheck::Warning, "Unusual mask: a subnet mask is normally ones followed by zeros, "
+                                           "like 255.255.255.0.");
+    return {};
+}
+
+dxFieldCheck dxCheckLedAddress(unsigned led)
+{
+    if (led <= dxLED_ADDRESS_MAX)
+        return {};
+    return Make(dxFieldCheck::Invalid,
+                wxString::Format("%u is not a DMX address; the LED address is 1 to %u.", led, dxLED_ADDRESS_MAX));
+}
+
+dxFieldCheck dxCheckUniverse(int type, unsigned id)
+{
+    dxUniverseRange range;
+    if (!dxGetUniverseRange(type, range))
+        return Make(dxFieldCheck::Invalid, "Choose a protocol: Art-Net, sACN or Shownet.");
+    if (id >= range.min && id <= range.max)
+        return {};
+    static const char* const names[] = {"Art-Net", "sACN", "Shownet"};
+    return Make(dxFieldCheck::Invalid, wxString::Format("%u is not a %s universe; %s universes are %u to %u.", id,
+                                                        names[type], names[type], range.min, range.max));
+}
+
+dxFieldCheck dxCheckName(const wxString& name)
+{
+    if (name.length() <= dxKOBLI_NAME_MAX_LENGTH)
+        return {};
+    return Make(dxFieldCheck::Invalid,
+                wxString::Format("The name has %zu characters; the Kobli keeps %zu.", name.length(),
+                                 dxKOBLI_NAME_MAX_LENGTH));
+}

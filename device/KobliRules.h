@@ -1,0 +1,100 @@
+// The rules every setting of the node must meet: ranges, defaults and what makes a
+// value programmable. Pages, the configuration file and programming all ask here, so
+// each limit exists once. Pure functions; nothing here touches the link.
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The settings the user sets, as the wizard's pages name them.
+enum class dxKobliField
+{
+    Name,
+    IpAddress,
+    SubnetMask,
+    DhcpServer,
+    RemoteEnabled,
+    LedAddress,
+    Port1Mode,
+    Port1Universe,  // type and universe ID together: one universe word on the wire
+    Port2Mode,
+    Port2Universe,
+};
+
+// Page title and field label of a setting, e.g. "IP Settings" / "IP Address".
+wxString dxFieldPage(dxKobliField field);
+wxString dxFieldLabel(dxKobliField field);
+// "<label> on the <page> page", the form used in messages.
+wxString dxFieldDescription(dxKobliField field);
+
+// What a check of one value found. A warning is shown but does not stop programming.
+struct dxFieldCheck
+{
+    enum Level
+    {
+        Valid,
+        Warning,
+        Invalid,
+    };
+    Level level = Valid;
+    wxString why;  // empty when Valid; one sentence for the field's tool tip otherwise
+
+    bool IsValid() const { return level != Invalid; }
+};
+
+// One value that stops programming (or, with level Warning, only deserves a look).
+struct dxKobliProblem
+{
+    dxKobliField field;
+    dxFieldCheck check;
+};
+
+// ---- limits -------------------------------------------------------------------
+constexpr unsigned dxLED_ADDRESS_MAX = 512;   // DMX start address of the RGB LED; 0 = status LED
+constexpr unsigned dxLED_FIELD_MAX = 0xFFFF;  // what the record's LED field can carry
+constexpr unsigned dxUNIVERSE_FIELD_MAX = 0xFFFF;
+constexpr std::size_t dxADDRESS_TEXT_MAX = 32;  // longer address texts are not typos but junk
+
+struct dxUniverseRange
+{
+    unsigned min;
+    unsigned max;
+    unsigned fallback;  // what a port takes when switched to this protocol with an ID it cannot carry
+};
+// Universe IDs each protocol carries: Art-Net 0..255 (sub-net in the high, universe
+// in the low four bits), sACN 1..63999, ShowNet 0..127. False for an unknown type.
+bool dxGetUniverseRange(int type, dxUniverseRange& range);
+// The ID kept when the port switches to `type`: id itself when in range, else the
+// protocol's fallback. An unknown type returns id.
+unsigned dxUniverseForType(int type, unsigned id);
+
+// Art-Net splits its universe ID into the sub-net (high nibble) and the universe
+// within the sub-net (low nibble); the port-address a console patches is
+// net << 8 | sub-net << 4 | universe, and the node never carries the net (always 0).
+constexpr unsigned dxArtNetSubNet(unsigned id) { return (id >> 4) & 0x0F; }
+constexpr unsigned dxArtNetUniverse(unsigned id) { return id & 0x0F; }
+constexpr unsigned dxARTNET_NIBBLE_MAX = 15;
+
+// ---- checks -------------------------------------------------------------------
+// Four decimal numbers 0..255 joined by dots, nothing else. On false, *why says what
+// is wrong.
+bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why = nullptr);
+// Ones from the top, then only zeros.
+bool dxIsContiguousMask(std::uint32_t mask);
+// Both addresses exactly "0.0.0.0": the node takes its address from the network.
+bool dxIsDynamicAddress(const wxString& ip, const wxString& mask);
+extern const char* const dxDYNAMIC_ADDRESS;  // "0.0.0.0"
+// The static address "Set to Default" gives: 2.x.y.z from the last three bytes of
+// the hardware address, with mask 255.0.0.0.
+wxString dxDefaultStaticAddress(const std::array<std::uint8_t, 6>& mac);
+extern const char* const dxDEFAULT_STATIC_MASK;
+
+// Check of each setting; `dynamic` is dxIsDynamicAddress of the current pair.
+dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic);
+dxFieldCheck dxCheckMask(const wxString& text, bool dynamic);
+dxFieldCheck dxCheckLedAddress(unsigned led);
+dxFieldCheck dxCheckUniverse(int type, unsigned id);
+dxFieldCheck dxCheckName(const wxString& name);

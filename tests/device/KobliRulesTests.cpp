@@ -1,0 +1,147 @@
+// The device model's rules: what makes each setting programmable, and which texts a
+// configuration file may hold for it.
+#include "device/Kobli.h"
+#include "device/KobliRules.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KobliRules, DottedQuadTable)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        std::uint32_t value;
+    } const cases[] = {
+        {"192.168.1.20", true, 0xC0A80114},
+        {"0.0.0.0", true, 0},
+        {"255.255.255.255", true, 0xFFFFFFFF},
+        {"010.1.1.1", true, 0x0A010101},
+        {"192.168.1.300", false, 0},  // was programmed as .44
+        {"10.0.0", false, 0},         // was programmed as 0.10.0.0
+        {"", false, 0},               // was programmed as 0.0.0.0
+        {"1.2.3.4.5", false, 0},
+        {"1..3.4", false, 0},
+        {".1.2.3", false, 0},
+        {"1.2.3.", false, 0},
+        {" 1.2.3.4", false, 0},
+        {"1.2.3.4 ", false, 0},
+        {"1.2.3.-4", false, 0},
+        {"1.2.3.0004", false, 0},
+        {"a.b.c.d", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::uint32_t value = 0;
+        wxString why;
+        EXPECT_EQ(dxParseDottedQuad(c.text, &value, &why), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(value, c.value) << c.text;
+        else
+            EXPECT_FALSE(why.empty()) << c.text << ": the field's tool tip needs a reason";
+    }
+}
+
+TEST(KobliRules, MasksAndDynamicAddresses)
+{
+    EXPECT_TRUE(dxIsContiguousMask(0xFFFFFF00));
+    EXPECT_TRUE(dxIsContiguousMask(0xFFFFFFFF));
+    EXPECT_TRUE(dxIsContiguousMask(0));
+    EXPECT_FALSE(dxIsContiguousMask(0xFF00FF00));
+    EXPECT_FALSE(dxIsContiguousMask(0x00FFFFFF));
+
+    // A gappy mask is worth a warning, not a refusal; a malformed one is refused.
+    EXPECT_EQ(dxCheckMask("255.0.255.0", false).level, dxFieldCheck::Warning);
+    EXPECT_EQ(dxCheckMask("255.255.255.0", false).level, dxFieldCheck::Valid);
+    EXPECT_EQ(dxCheckMask("", false).level, dxFieldCheck::Invalid);
+    // Dynamic: both "0.0.0.0"; nothing to check.
+    EXPECT_TRUE(dxIsDynamicAddress("0.0.0.0", "0.0.0.0"));
+    EXPECT_FALSE(dxIsDynamicAddress("0.0.0.0", "255.0.0.0"));
+    EXPECT_EQ(dxCheckAddress("0.0.0.0", true).level, dxFieldCheck::Valid);
+}
+
+TEST(KobliRules, UniverseRangesPerProtocol)
+{
+    struct Case
+    {
+        int type;
+        unsigned id;
+        bool valid;
+        unsigned onSwitch;  // dxUniverseForType
+    } const cases[] = {
+        {dxUNIVERSE_ARTNET, 0, true, 0},      {dxUNIVERSE_ARTNET, 255, true, 255},
+        {dxUNIVERSE_ARTNET, 256, false, 0},   {dxUNIVERSE_SACN, 0, false, 1},
+        {dxUNIVERSE_SACN, 1, true, 1},        {dxUNIVERSE_SACN, 63999, true, 63999},
+        {dxUNIVERSE_SACN, 64000, false, 1},   {dxUNIVERSE_SHOWNET, 127, true, 127},
+        {dxUNIVERSE_SHOWNET, 128, false, 0},  {7, 5, false, 5},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(dxCheckUniverse(c.type, c.id).IsValid(), c.valid) << c.type << "/" << c.id;
+        EXPECT_EQ(dxUniverseForType(c.type, c.id), c.onSwitch) << c.type << "/" << c.id;
+    }
+    EXPECT_EQ(dxArtNetSubNet(35), 2u);
+    EXPECT_EQ(dxArtNetUniverse(35), 3u);
+}
+
+TEST(KobliRules, StoredTextsTheFileMayHold)
+{
+    dxKobli k;
+    struct Case
+    {
+        bxProperty* property;
+        wxString text;
+        bool accepted;
+    } const cases[] = {
+        {&k.m_Port1UniverseId, "35", true},
+        {&k.m_Port1UniverseId, "0", true},          // not programmable for sACN, but the user's draft
+        {&k.m_Port1UniverseId, "65535", true},
+        {&k.m_Port1UniverseId, "65536", false},
+        {&k.m_Port1UniverseId, "abc", false},       // was taken as 0
+        {&k.m_Port1UniverseId, "99999999999999999999", false},  // was 4294967295
+        {&k.m_Port1UniverseId, "", false},
+        {&k.m_Port1UniverseId, " 5", false},
+        {&k.m_Port2UniverseType, "2", true},
+        {&k.m_Port2UniverseType, "02", true},
+        {&k.m_Port2UniverseType, "3", false},
+        {&k.m_Port2UniverseType, "-1", false},
+        {&k.m_LedAddress, "600", true},             // marked on its page, refused by Program
+        {&k.m_LedAddress, "70000", false},
+        {&k.m_RemoteEnabled, "False", true},
+        {&k.m_RemoteEnabled, "yes", false},
+        {&k.m_DeviceName, "0123456789ABCDEF", true},
+        {&k.m_DeviceName, "0123456789ABCDEFG", false},
+        {&k.m_IpAddress, "192.168.1.300", true},    // a typo stays the user's to fix
+        {&k.m_IpAddress, wxString('1', 1000000), false},
+        {&k.m_SubnetMask, "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(k.CheckStoredValue(*c.property, c.text).empty(), c.accepted)
+            << c.property->GetXmlName() << "=" << c.text.Left(30);
+}
+
+TEST(KobliRules, ValidateNamesEachPageAndField)
+{
+    dxKobli k;
+    EXPECT_TRUE(k.Validate().empty()) << "the defaults are programmable";
+    k.m_IpAddress.SetValue("192.168.1.300");
+    k.m_SubnetMask.SetValue("255.0.255.0");
+    k.m_LedAddress.SetValue(600);
+    k.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
+    k.m_Port2UniverseId.SetValue(0);
+    const std::vector<dxKobliProblem> problems = k.Validate();
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0].field, dxKobliField::Port2Universe);
+    EXPECT_EQ(problems[1].field, dxKobliField::IpAddress);
+    EXPECT_EQ(problems[2].field, dxKobliField::SubnetMask);
+    EXPECT_EQ(problems[2].check.level, dxFieldCheck::Warning);
+    EXPECT_EQ(problems[3].field, dxKobliField::LedAddress);
+    EXPECT_FALSE(k.IsProgrammable());
+    EXPECT_EQ(dxFieldDescription(dxKobliField::Port2Universe), "Universe on the Port 2 Settings page");
+    EXPECT_EQ(dxFieldDescription(dxKobliField::IpAddress), "IP Address on the IP Settings page");
+}
+
+}  // namespace
