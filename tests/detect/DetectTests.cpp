@@ -136,15 +136,13 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     EXPECT_EQ(Label(), "Exit");
     EXPECT_EQ(Title(), NOT_FOUND);
 
-    // The node appears: the next connection step connects and turns the label; the
-    // page follows at its own next update, not before.
+    // The node appears: the next connection step connects, turns the label, and the
+    // page follows in the same step.
     PlugIn();
     frame->RunConnectionStep();
     ASSERT_TRUE(g_Kobli->IsConnected());
     EXPECT_EQ(Label(), PROGRAM) << "the label turns in the tick that connected";
     EXPECT_EQ(frame->GetProgramButton()->GetSize().GetWidth(), 120);
-    EXPECT_EQ(Title(), NOT_FOUND);
-    detect->UpdateState();
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
     EXPECT_EQ(node->getCount, 1);

@@ -162,9 +162,19 @@ class KobliApp:
             fail(f"kobli-setup did not exit within {timeout}s")
 
     def close(self, timeout=10.0):
-        """Closes the main window the way the close box does; returns the exit code."""
-        send_delete_window(int(self.window_id(), 0))
-        return self.wait_exit(timeout)
+        """Closes the main window the way the close box does; returns the exit code.
+        The request is repeated every 2 s, as a user clicks again: on a display without a
+        window manager GTK now and then drops the first one (seen mostly for the first
+        program on a fresh Xvfb, with old and new builds alike)."""
+        window = int(self.window_id(), 0)
+        deadline = time.monotonic() + timeout
+        while (remaining := deadline - time.monotonic()) > 0:
+            send_delete_window(window)
+            try:
+                return self.proc.wait(timeout=min(2.0, remaining))
+            except subprocess.TimeoutExpired:
+                pass
+        fail(f"kobli-setup did not exit within {timeout}s")
 
     def kill(self):
         if self.proc and self.proc.poll() is None:
