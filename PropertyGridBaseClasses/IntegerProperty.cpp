@@ -115,6 +115,12 @@ void bxIntegerProperty<T>::SetValue(wxVariant value, int)
 template <typename T>
 int bxIntegerProperty<T>::Compare(bxProperty* other)
 {
+    // Another numeric kind (a float) is compared by value, as it compares us.
+    if (other && other->IsNumeric() && !dynamic_cast<bxIntegerProperty<T>*>(other))
+    {
+        const double mine = static_cast<double>(m_Value), number = other->GetValueAsDouble();
+        return mine < number ? -1 : (mine > number ? 1 : 0);
+    }
     // For the unsigned kind GetValueAsInt keeps the bits, so a same-kind value comes
     // back whole.
     const T theirs = other ? static_cast<T>(other->GetValueAsInt()) : T(0);

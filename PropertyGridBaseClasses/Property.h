@@ -119,7 +119,8 @@ public:
     virtual wxString GetValueAsString();
     // 13.
     virtual bool IsCategory();
-    // 14. -1, 0 or 1 against another property of the same kind.
+    // 14. -1, 0 or 1 against another property (null counts as an empty or zero value);
+    //     numeric kinds compare by value across kinds, with the same answer from either side.
     virtual int Compare(bxProperty* other) = 0;
     // 15. m_ConfirmText, or a composed question (label, stored value, row's value).
     virtual wxString GetChangeConfirmation(wxPGProperty* gridProperty);
