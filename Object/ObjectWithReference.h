@@ -30,7 +30,9 @@ public:
     bool RemoveHandler(wxEvtHandler* handler);
     // Empties the list; the handlers themselves are not touched.
     void RemoveAllHandlers();
-    // Asks every listed handler, in order, to process or discard its queued events.
+    // Asks every listed handler, in order, to process the events it had queued when the
+    // call began (events posted meanwhile wait for the event loop), or to discard them.
+    // Handlers may leave the list or be destroyed meanwhile.
     void ProcessPendingEvents();
     void DeletePendingEvents();
 
