@@ -1,6 +1,6 @@
 #include "PropertyGridBaseClasses/IntegerProperty.h"
 
-#include "Object/Pool.h"
+#include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/Tlv.h"
 #include "PropertyGridBaseClasses/ValueCopy.h"
@@ -67,7 +67,7 @@ T bxIntegerProperty<T>::UniqueCheck(T value, bool upwards)
     for (long long attempt = 1; attempt <= count; ++attempt)
     {
         bool taken = false;
-        for (bxObjectWithProperties* member : m_Pool->GetMembers())
+        for (bxObjectWithProperties* member : *m_Pool)
         {
             bxProperty* other = member ? member->FindProperty(m_Name) : nullptr;
             if (!other || other == this)

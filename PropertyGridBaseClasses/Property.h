@@ -3,6 +3,7 @@
 // every kind uses for its texts.
 #pragma once
 
+#include "Object/LeadingInteger.h"
 #include "Object/Object.h"
 
 #include <wx/arrstr.h>
@@ -47,9 +48,6 @@ wxString bxFormatDouble(double value, int decimals);
 // Reads the whole text (blanks around it allowed) as a floating-point number.
 // Returns false, leaving *value untouched, when the text is not exactly one number.
 bool bxParseDouble(const wxString& text, double* value);
-// The leading-integer rule: leading blanks skipped, one sign accepted, decimal digits
-// read up to the first non-digit; no digits give 0. Saturates at the long long range.
-long long bxParseLeadingInteger(const wxString& text);
 // Integer reading of a variant: a text by the leading-integer rule, numbers and bools
 // as themselves (doubles truncated), anything else (null included) 0.
 long long bxVariantToInteger(const wxVariant& value);

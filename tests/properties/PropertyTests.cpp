@@ -497,7 +497,7 @@ TEST(PropertyKinds, UniqueCheckWalksThePool)
     bxPool pool(10);
     for (Holder* h : {&mine, &two, &three})
         pool.Add(h, false);
-    mine.id.SetPool(&pool);
+    mine.id.SetPool(&pool.GetMembers());
     EXPECT_EQ(mine.id.UniqueCheck(2, true), 1);
     EXPECT_EQ(mine.id.UniqueCheck(3, false), 1);
     EXPECT_EQ(mine.id.UniqueCheck(1, true), 1);
