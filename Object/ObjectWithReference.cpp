@@ -3,6 +3,10 @@
 #include <wx/app.h>
 #include <wx/listimpl.cpp>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 WX_DEFINE_LIST(bxEventHandlerList);
 
 wxDEFINE_EVENT(bxEVT_OBJECT_DESTROYED, wxCommandEvent);
@@ -33,26 +37,47 @@ void bxObjectWithReference::RemoveAllHandlers()
 }
 
 namespace {
-// The toolkit asserts when asked to process the queue of a handler that has none,
-// and offers no public test; the pointer-to-member taken inside a derived class
-// reads the queue of any handler.
-struct PendingQueue : wxEvtHandler
+const wxEventType kEndOfQueue = wxNewEventType();
+
+// Queued behind a handler's events when processing begins: once it is gone (processed,
+// or deleted with the queue or the handler), everything queued before it was handled.
+// Its category lets it pass inside any yield, so the loop below always ends.
+class EndOfQueue : public wxEvent
 {
-    static bool IsEmpty(const wxEvtHandler* handler)
+public:
+    explicit EndOfQueue(std::shared_ptr<bool> gone) : wxEvent(0, kEndOfQueue), m_Gone(std::move(gone)) {}
+    EndOfQueue(const EndOfQueue& other) = default;
+    ~EndOfQueue() override
     {
-        wxList* wxEvtHandler::*queue = &PendingQueue::m_pendingEvents;
-        const wxList* events = handler->*queue;
-        return events == nullptr || events->IsEmpty();
+        if (m_Gone.use_count() == 2)
+            *m_Gone = true;
     }
+    wxEvent* Clone() const override { return new EndOfQueue(*this); }
+    wxEventCategory GetEventCategory() const override { return wxEVT_CATEGORY_ALL; }
+
+private:
+    std::shared_ptr<bool> m_Gone;
 };
 }  // namespace
 
 void bxObjectWithReference::ProcessPendingEvents()
 {
+    if (!wxTheApp)
+        return;
+    // A snapshot, each with its end mark queued now: handlers may leave the list, be
+    // destroyed or post again while earlier ones run.
+    std::vector<std::pair<wxEvtHandler*, std::shared_ptr<bool>>> ends;
     for (wxEvtHandler* handler : m_Handlers)
-        // The toolkit handles one queued event per call.
-        while (!PendingQueue::IsEmpty(handler))
-            handler->ProcessPendingEvents();
+    {
+        auto gone = std::make_shared<bool>(false);
+        handler->QueueEvent(new EndOfQueue(gone));
+        ends.emplace_back(handler, std::move(gone));
+    }
+    for (auto& end : ends)
+        // The toolkit handles one queued event per call. A destroyed handler deleted its
+        // queue, end mark included, so it is never touched here.
+        while (!*end.second)
+            end.first->ProcessPendingEvents();
 }
 
 void bxObjectWithReference::DeletePendingEvents()

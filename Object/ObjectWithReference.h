@@ -5,6 +5,7 @@
 
 #include <wx/event.h>
 #include <wx/string.h>
+#include <wx/tracker.h>
 
 // Toolkit pointer list of handlers; it never owns them.
 WX_DECLARE_LIST(wxEvtHandler, bxEventHandlerList);
@@ -14,7 +15,9 @@ WX_DECLARE_LIST(wxEvtHandler, bxEventHandlerList);
 // Handlers may compare that pointer but must not dereference it.
 wxDECLARE_EVENT(bxEVT_OBJECT_DESTROYED, wxCommandEvent);
 
-class bxObjectWithReference : public bxObject
+// Trackable, so that a wxWeakRef to it turns null the moment it is destroyed: holders
+// that outlive it need no queued notice to know.
+class bxObjectWithReference : public bxObject, public wxTrackable
 {
 public:
     bxObjectWithReference() = default;
@@ -30,7 +33,9 @@ public:
     bool RemoveHandler(wxEvtHandler* handler);
     // Empties the list; the handlers themselves are not touched.
     void RemoveAllHandlers();
-    // Asks every listed handler, in order, to process or discard its queued events.
+    // Asks every listed handler, in order, to process the events it had queued when the
+    // call began (events posted meanwhile wait for the event loop), or to discard them.
+    // Handlers may leave the list or be destroyed meanwhile.
     void ProcessPendingEvents();
     void DeletePendingEvents();
 

@@ -7,8 +7,29 @@
 
 wxDEFINE_EVENT(bxEVT_POOL_CHANGED, wxCommandEvent);
 
+class bxPoolMemberList::TrackedNode : public bxObjectWithPropertiesPool::Node
+{
+public:
+    TrackedNode(bxPool* owner, wxListBase* list, wxNodeBase* prev, wxNodeBase* next, void* data,
+                const wxListKey& key)
+        : Node(list, static_cast<Node*>(prev), static_cast<Node*>(next), static_cast<bxObjectWithProperties*>(data),
+               key),
+          m_Owner(owner)
+    {
+    }
+    ~TrackedNode() override { m_Owner->OnUnlink(this); }
+
+private:
+    bxPool* m_Owner;
+};
+
+wxNodeBase* bxPoolMemberList::CreateNode(wxNodeBase* prev, wxNodeBase* next, void* data, const wxListKey& key)
+{
+    return new TrackedNode(m_Owner, this, prev, next, data, key);
+}
+
 bxPool::bxPool(int capacity)
-    : m_Filter(nullptr), m_MaxCount(capacity)
+    : m_Filter(nullptr), m_MaxCount(capacity), m_Members(this)
 {
     m_Filter = new bxObjectFilter(&m_Members);
 }
@@ -25,7 +46,7 @@ void bxPool::OnUnlink(bxObjectWithPropertiesPool::Node* WXUNUSED(node))
 
 void bxPool::Unlink(bxObjectWithPropertiesPool::Node* node)
 {
-    OnUnlink(node);
+    // The node tells OnUnlink itself as it goes.
     m_Members.DeleteNode(node);
 }
 

@@ -23,6 +23,27 @@ enum
     bxPOOL_BEGIN_UPDATE = 6007,  // BeginUpdate
 };
 
+class bxPool;
+
+// The member list of a pool. It tells the pool of every node it deletes, whether the
+// pool or a caller of GetMembers() changed the list, so that no bookkeeping of the pool
+// can keep a freed node.
+class bxPoolMemberList : public bxObjectWithPropertiesPool
+{
+public:
+    explicit bxPoolMemberList(bxPool* owner) : m_Owner(owner) {}
+    bxPoolMemberList(const bxPoolMemberList&) = delete;
+    bxPoolMemberList& operator=(const bxPoolMemberList&) = delete;
+
+protected:
+    wxNodeBase* CreateNode(wxNodeBase* prev, wxNodeBase* next, void* data,
+                           const wxListKey& key = wxDefaultListKey) override;
+
+private:
+    class TrackedNode;
+    bxPool* m_Owner;
+};
+
 // A pool holds pointers to objects owned elsewhere; it deletes a member only when an
 // operation is explicitly asked to. Objects deleted elsewhere must be removed first:
 // the pool does not watch its members. Every query that takes an expression uses the
@@ -58,7 +79,7 @@ public:
     int GetCount() const { return static_cast<int>(m_Members.GetCount()); }
     int GetMaxCount() const { return m_MaxCount; }
     // The member list itself (not a copy). Changing it directly bypasses the pool's
-    // notifications and, in a sorted pool, its order.
+    // notifications and, in a sorted pool, its order; the pool stays sound either way.
     bxObjectWithPropertiesPool& GetMembers() { return m_Members; }
     const bxObjectWithPropertiesPool& GetMembers() const { return m_Members; }
     // Appends every member whose type name (GetTypeName) equals `typeName`; returns `list`.
@@ -94,11 +115,15 @@ public:
     void NotifyItem(void* value);
 
 protected:
-    // Called for every member node just before the pool unlinks it.
+    // Called for every member node as it is deleted, however the list was changed; the
+    // node's object must not be used (it may be deleted already).
     virtual void OnUnlink(bxObjectWithPropertiesPool::Node* node);
     void Unlink(bxObjectWithPropertiesPool::Node* node);
 
     bxObjectFilter* m_Filter;
     int m_MaxCount;
-    bxObjectWithPropertiesPool m_Members;
+    bxPoolMemberList m_Members;
+
+private:
+    friend class bxPoolMemberList;
 };

@@ -83,37 +83,37 @@ int CompareNumbers(double a, double b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The text order with the facts about each text worked out beforehand.
-int CompareText(const wxString& a, bool aNumber, double aValue, size_t aTail, const wxString& b,
-                bool bNumber, double bValue, size_t bTail)
+// The order of two texts that do not read as numbers. Each text is a row of symbols:
+// its characters, except that a trailing run of digits is one symbol, its integer.
+// Rows compare symbol by symbol: characters by code, integers by value (then by their
+// digits, so that different texts never tie), and an integer before a digit or any
+// character after '/', after the others. That keeps a total order in which item2 <
+// item10 < item1b.
+int CompareTexts(const wxString& a, size_t aTail, const wxString& b, size_t bTail)
 {
     if (a == b)
         return 0;
-    if (aNumber != bNumber)
-        return aNumber ? -1 : 1;
-    if (aNumber)
-        return CompareNumbers(aValue, bValue);
-
-    const size_t shorter = std::min(a.length(), b.length());
-    bool integersEqual = false;
-    for (size_t i = 0; i < shorter; ++i)
+    for (size_t i = 0;; ++i)
     {
-        const wxUniChar ca = a[i], cb = b[i];
-        // Once both rests were equal integers they stay equal further on, so only the
-        // characters can decide from there.
-        if (!integersEqual && i >= aTail && i >= bTail && IsDigit(ca) && IsDigit(cb))
+        const bool aEnd = i >= a.length(), bEnd = i >= b.length();
+        if (aEnd || bEnd)
+            return aEnd == bEnd ? 0 : (aEnd ? -1 : 1);
+        const bool aNumber = i >= aTail, bNumber = i >= bTail;
+        if (aNumber && bNumber)
         {
             const int byValue = CompareDigitRuns(a, b, i);
             if (byValue != 0)
                 return byValue;
-            integersEqual = true;
+            const int byDigits = a.compare(i, wxString::npos, b, i, wxString::npos);
+            return byDigits < 0 ? -1 : (byDigits > 0 ? 1 : 0);
         }
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (aNumber)
+            return b[i] >= wxT('0') ? -1 : 1;
+        if (bNumber)
+            return a[i] >= wxT('0') ? 1 : -1;
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
     }
-    if (a.length() == b.length())
-        return 0;
-    return a.length() < b.length() ? -1 : 1;
 }
 
 }  // namespace
@@ -123,7 +123,11 @@ int bxCompareSortText(const wxString& a, const wxString& b)
     double va = 0, vb = 0;
     const bool na = ReadsAsNumber(a, &va);
     const bool nb = ReadsAsNumber(b, &vb);
-    return CompareText(a, na, va, DigitTail(a), b, nb, vb, DigitTail(b));
+    if (na != nb)
+        return na ? -1 : 1;
+    if (na)
+        return CompareNumbers(va, vb);
+    return CompareTexts(a, DigitTail(a), b, DigitTail(b));
 }
 
 // ---- markers ---------------------------------------------------------------------------
@@ -195,23 +199,29 @@ bxSortedPool::KeyValue bxSortedPool::ReadKey(bxObjectWithProperties* object, con
     if (!property)
         return key;
     key.present = true;
-    key.numeric = property->IsNumeric();
-    if (key.numeric)
+    if (property->IsNumeric())
+    {
+        key.isNumber = true;
         key.number = property->GetValueAsDouble();
+        return key;
+    }
     key.text = property->GetValueAsString();
-    key.textIsNumber = ReadsAsNumber(key.text, &key.textNumber);
+    key.isNumber = ReadsAsNumber(key.text, &key.number);
     key.digitTail = DigitTail(key.text);
     return key;
 }
 
 int bxSortedPool::CompareKey(const KeyValue& a, const KeyValue& b)
 {
+    // Every key falls in one of three classes, in this order: numbers (numeric
+    // properties and texts that read as numbers), other texts, missing properties.
     if (!a.present || !b.present)
-        return 0;
-    if (a.numeric && b.numeric)
+        return a.present == b.present ? 0 : (a.present ? -1 : 1);
+    if (a.isNumber != b.isNumber)
+        return a.isNumber ? -1 : 1;
+    if (a.isNumber)
         return CompareNumbers(a.number, b.number);
-    return CompareText(a.text, a.textIsNumber, a.textNumber, a.digitTail, b.text, b.textIsNumber,
-                       b.textNumber, b.digitTail);
+    return CompareTexts(a.text, a.digitTail, b.text, b.digitTail);
 }
 
 int bxSortedPool::CompareEntries(const Entry& a, const Entry& b)
@@ -274,6 +284,8 @@ bool bxSortedPool::AddSorted(bxObjectWithProperties* object, bool notify, bool h
         before = m_Index.upper_bound(entry);
 
     entry.node = before == m_Index.end() ? m_Members.Append(object) : m_Members.Insert(before->node, object);
+    if (!entry.node)
+        return false;
     const auto* node = entry.node;
     m_Last = m_Index.emplace_hint(before, std::move(entry));
     m_ByNode[node] = m_Last;

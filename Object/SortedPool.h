@@ -12,9 +12,11 @@
 
 // The text order of sort values: returns <0 when `a` sorts before `b`, 0 when they are
 // equal, >0 after. Texts that read entirely as decimal numbers come before all others
-// and compare by value; otherwise characters compare by code, except that where both
-// texts continue with digits only, those digits compare as whole integers
-// (item2 < item10 < item1b); a prefix sorts before the longer text.
+// and compare by value; otherwise characters compare by code, except that a text's
+// trailing run of digits counts as one integer: two such runs at the same place compare
+// by value, and a run sorts before a digit or any character from '0' on
+// (item2 < item10 < item1b); a prefix sorts before the longer text. A strict weak
+// order: only texts of equal numeric value are equal without being the same.
 int bxCompareSortText(const wxString& a, const wxString& b);
 
 class bxMarker;
@@ -41,9 +43,10 @@ public:
     bxMarkerList* m_Children;  // groups of the next key; owned, may be null
 };
 
-// Members are kept in value order: key by key, a numeric pair of properties by value,
-// anything else by bxCompareSortText of the value texts; a key that either object lacks
-// counts as equal, and members equal on every key keep their insertion order.
+// Members are kept in value order, key by key: numbers first (numeric properties, and
+// value texts that read as numbers) by value, then the other value texts by
+// bxCompareSortText, then objects that lack the key. Members equal on every key keep
+// their insertion order; otherwise neither insertion order nor the hint changes the result.
 //
 // The order is held by an index of the members' key values, read when a member is added
 // sorted. A member whose values change afterwards keeps its place until Resort. Members
@@ -68,7 +71,7 @@ public:
     // bxPOOL_SORTED (-1) when `notify`. `hint` says the object probably follows the
     // previous sorted addition (ascending input); it speeds that case up and never
     // changes the result. Without sort keys this is Add(object, notify, false). Does
-    // not check the capacity and keeps duplicates. Always true.
+    // not check the capacity and keeps duplicates. True when the object was added.
     bool AddSorted(bxObjectWithProperties* object, bool notify = true, bool hint = false);
     // Removes the object's first occurrence (posting bxPOOL_REMOVED); false when absent.
     bool RemoveSorted(bxObjectWithProperties* object);
@@ -103,12 +106,10 @@ private:
     struct KeyValue
     {
         bool present = false;
-        bool numeric = false;
+        bool isNumber = false;  // a numeric property, or a text that reads as a number
         double number = 0;
-        wxString text;
-        bool textIsNumber = false;
-        double textNumber = 0;
-        size_t digitTail = 0;  // from here on the text is digits only
+        wxString text;          // of a text that is no number
+        size_t digitTail = 0;   // from here on the text is digits only
     };
     struct Entry
     {

@@ -15,6 +15,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(bxEditEnumProperty, bxObject);
 bxEditEnumProperty::bxEditEnumProperty()
 {
     bxProperty::Init(nullptr, wxEmptyString);
+    // Without choices there is nothing to select: hold the plain number 0.
+    m_Index = -1;
+    m_Text = bxFormatInt(m_Value);
 }
 
 bxEditEnumProperty::bxEditEnumProperty(bxObjectWithProperties* owner, const wxString& label,

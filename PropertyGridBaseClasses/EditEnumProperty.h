@@ -10,6 +10,7 @@
 class bxEditEnumProperty : public bxProperty
 {
 public:
+    // No choices: holds the number 0 as a typed number (index -1).
     bxEditEnumProperty();
     // `index` must be below the number of choices (debug builds assert).
     bxEditEnumProperty(bxObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,

@@ -107,12 +107,11 @@ wxString bxFloatProperty::GetValueAsString(int /*argFlags*/)
 
 int bxFloatProperty::Compare(bxProperty* other)
 {
-    const float theirs = static_cast<bxFloatProperty*>(other)->m_Value;
-    if (m_Value < theirs)
-        return -1;
-    if (m_Value > theirs)
-        return 1;
-    return 0;
+    // Any kind is read as its number, as the integer kinds read a float, so both sides
+    // agree; a missing property counts as 0.
+    const double mine = m_Value;
+    const double theirs = other ? other->GetValueAsDouble() : 0.0;
+    return mine < theirs ? -1 : (mine > theirs ? 1 : 0);
 }
 
 int bxFloatProperty::GetValueAsInt()

@@ -1,6 +1,6 @@
 #include "PropertyGridBaseClasses/IntegerProperty.h"
 
-#include "Object/Pool.h"
+#include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/Tlv.h"
 #include "PropertyGridBaseClasses/ValueCopy.h"
@@ -67,7 +67,7 @@ T bxIntegerProperty<T>::UniqueCheck(T value, bool upwards)
     for (long long attempt = 1; attempt <= count; ++attempt)
     {
         bool taken = false;
-        for (bxObjectWithProperties* member : m_Pool->GetMembers())
+        for (bxObjectWithProperties* member : *m_Pool)
         {
             bxProperty* other = member ? member->FindProperty(m_Name) : nullptr;
             if (!other || other == this)
@@ -115,6 +115,12 @@ void bxIntegerProperty<T>::SetValue(wxVariant value, int)
 template <typename T>
 int bxIntegerProperty<T>::Compare(bxProperty* other)
 {
+    // Another numeric kind (a float) is compared by value, as it compares us.
+    if (other && other->IsNumeric() && !dynamic_cast<bxIntegerProperty<T>*>(other))
+    {
+        const double mine = static_cast<double>(m_Value), number = other->GetValueAsDouble();
+        return mine < number ? -1 : (mine > number ? 1 : 0);
+    }
     // For the unsigned kind GetValueAsInt keeps the bits, so a same-kind value comes
     // back whole.
     const T theirs = other ? static_cast<T>(other->GetValueAsInt()) : T(0);

@@ -10,7 +10,8 @@
 
 #include <limits>
 
-class bxPool;
+class bxObjectWithPropertiesPool;
+
 
 template <typename T>
 class bxIntegerProperty : public bxProperty
@@ -25,9 +26,10 @@ public:
     void SetLimits(T min, T max);
     T GetMin() const { return m_Min; }
     T GetMax() const { return m_Max; }
-    // The pool is not owned; it must outlive its use by UniqueCheck.
-    void SetPool(bxPool* pool) { m_Pool = pool; }
-    bxPool* GetPool() const { return m_Pool; }
+    // The objects among which UniqueCheck looks, normally a pool's GetMembers(). Not
+    // owned; the list must outlive its use by UniqueCheck.
+    void SetPool(const bxObjectWithPropertiesPool* members) { m_Pool = members; }
+    const bxObjectWithPropertiesPool* GetPool() const { return m_Pool; }
     // The first value from `value` on, stepping up (or down) with roll-over, that no
     // other pool member's same-named property holds (their value texts read as T);
     // `value` itself when every value in the limits is taken or there is no pool (a
@@ -66,7 +68,7 @@ protected:
     T m_Value = 0;
     T m_Min = std::numeric_limits<T>::min();
     T m_Max = std::numeric_limits<T>::max();
-    bxPool* m_Pool = nullptr;
+    const bxObjectWithPropertiesPool* m_Pool = nullptr;
 };
 
 // Both are built once, in IntegerProperty.cpp.

@@ -170,7 +170,7 @@ int bxObjectFilter::ParseConditions(const wxString& block)
                 break;
             }
         m_Prepared.lowerValues[count] = condition.m_Value.Lower();
-        m_Prepared.isNumber[count] = condition.m_Value.ToDouble(&m_Prepared.numbers[count]);
+        m_Prepared.isNumber[count] = condition.m_Value.ToCDouble(&m_Prepared.numbers[count]);
         ++count;
     }
     m_Prepared.count = count;
@@ -210,7 +210,7 @@ bool bxObjectFilter::Holds(const Prepared& block, int index, const wxString& tex
     case bxFILTER_GREATER:
     {
         double number = 0;
-        if (!block.isNumber[index] || !text.ToDouble(&number))
+        if (!block.isNumber[index] || !text.ToCDouble(&number))
             return false;
         return condition.m_Operator == bxFILTER_LESS ? number < block.numbers[index] : number > block.numbers[index];
     }

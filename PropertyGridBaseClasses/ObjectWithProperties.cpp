@@ -292,7 +292,9 @@ int bxObjectWithProperties::WriteToTlv(bxTlv& stream, int mode, bxPropertyList* 
     }
     if (open)
         block.Close();
-    return stream.Finish();
+    const int length = stream.Finish();
+    // An item lost anywhere, nested blocks included, makes the set incomplete.
+    return stream.HasFailed() ? -1 : length;
 }
 
 namespace {

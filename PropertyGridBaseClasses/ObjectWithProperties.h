@@ -127,7 +127,8 @@ public:
     // holding one item per property (tag = its position). Mode 0 writes every property,
     // mode 2 only those in `list`, mode 1 writes each category as the integer 0 and no
     // properties. Properties before the first category and bxPROP_NO_TLV ones are never
-    // written. Returns the finished length (-1 when the terminator did not fit).
+    // written. Returns the finished length; -1 when any item, nested ones included, or the
+    // terminator did not fit.
     int WriteToTlv(bxTlv& stream, int mode = 0, bxPropertyList* list = nullptr);
     // Appends to `differing` every property whose stream item differs from its value;
     // returns whether anything differs.

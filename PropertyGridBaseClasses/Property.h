@@ -3,6 +3,7 @@
 // every kind uses for its texts.
 #pragma once
 
+#include "Object/LeadingInteger.h"
 #include "Object/Object.h"
 
 #include <wx/arrstr.h>
@@ -47,9 +48,6 @@ wxString bxFormatDouble(double value, int decimals);
 // Reads the whole text (blanks around it allowed) as a floating-point number.
 // Returns false, leaving *value untouched, when the text is not exactly one number.
 bool bxParseDouble(const wxString& text, double* value);
-// The leading-integer rule: leading blanks skipped, one sign accepted, decimal digits
-// read up to the first non-digit; no digits give 0. Saturates at the long long range.
-long long bxParseLeadingInteger(const wxString& text);
 // Integer reading of a variant: a text by the leading-integer rule, numbers and bools
 // as themselves (doubles truncated), anything else (null included) 0.
 long long bxVariantToInteger(const wxVariant& value);
@@ -119,7 +117,8 @@ public:
     virtual wxString GetValueAsString();
     // 13.
     virtual bool IsCategory();
-    // 14. -1, 0 or 1 against another property of the same kind.
+    // 14. -1, 0 or 1 against another property (null counts as an empty or zero value);
+    //     numeric kinds compare by value across kinds, with the same answer from either side.
     virtual int Compare(bxProperty* other) = 0;
     // 15. m_ConfirmText, or a composed question (label, stored value, row's value).
     virtual wxString GetChangeConfirmation(wxPGProperty* gridProperty);

@@ -5,19 +5,14 @@
 #include "PropertyGridBaseClasses/UndoController.h"
 
 #include <wx/msgdlg.h>
-#include <wx/thread.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 constexpr int kTimerId = 6000;
 constexpr int kTimerPeriodMs = 100;
-
-bxObjectWithProperties* AsObject(bxObject* object)
-{
-    return static_cast<bxObjectWithProperties*>(object);
-}
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(bxPropertyGrid, wxPropertyGrid);
@@ -71,14 +66,34 @@ bxPropertyGrid::~bxPropertyGrid()
     m_Timer.Stop();
     // Objects outlive the grid; left registered they would post to a dead handler.
     DropDestroyedObjects();
-    for (bxObject* object : m_Objects)
-        AsObject(object)->RemoveHandler(this);
-    m_Objects.Clear();
+    for (const ShownObject& shown : m_Objects)
+        shown.address->RemoveHandler(this);
+    m_Objects.clear();
 }
 
 bxObjectWithProperties* bxPropertyGrid::First() const
 {
-    return m_Objects.IsEmpty() ? nullptr : AsObject(m_Objects.GetFirst()->GetData());
+    for (const ShownObject& shown : m_Objects)
+        if (shown.alive)
+            return shown.address;
+    return nullptr;
+}
+
+size_t bxPropertyGrid::GetObjectCount() const
+{
+    size_t count = 0;
+    for (const ShownObject& shown : m_Objects)
+        if (shown.alive)
+            ++count;
+    return count;
+}
+
+bool bxPropertyGrid::IsShownObject(const bxObjectWithProperties* object) const
+{
+    for (const ShownObject& shown : m_Objects)
+        if (shown.address == object && shown.alive)
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------
@@ -86,22 +101,29 @@ bxObjectWithProperties* bxPropertyGrid::First() const
 
 void bxPropertyGrid::AddObject(bxObjectWithProperties* object)
 {
-    if (!object || m_Objects.Find(object))
+    DropDestroyedObjects();
+    if (!object || IsShownObject(object))
         return;
     object->AddHandler(this);
-    m_Objects.Append(object);
+    m_Objects.push_back({object, wxWeakRef<bxObjectWithReference>(object)});
     m_Dirty = true;
 }
 
 bool bxPropertyGrid::RemoveObject(bxObjectWithProperties* object, bool unregister)
 {
+    // Compared as plain pointers: a destroyed object must not be touched.
+    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+        if (it->address == object)
+        {
+            if (unregister && it->alive)
+                object->RemoveHandler(this);
+            m_Objects.erase(it);
+            m_Dirty = true;
+            return true;
+        }
     if (unregister && object)
         object->RemoveHandler(this);
-    // Compared as plain pointers: a destroyed object must not be touched.
-    if (!m_Objects.DeleteObject(object))
-        return false;
-    m_Dirty = true;
-    return true;
+    return false;
 }
 
 void bxPropertyGrid::ClearObjects()
@@ -109,49 +131,33 @@ void bxPropertyGrid::ClearObjects()
     Clear();
     m_LastChangedRow = nullptr;
     DropDestroyedObjects();
-    for (bxObject* object : m_Objects)
-        AsObject(object)->RemoveHandler(this);
-    m_Objects.Clear();
+    for (const ShownObject& shown : m_Objects)
+        shown.address->RemoveHandler(this);
+    m_Objects.clear();
 }
 
 void bxPropertyGrid::GetObjects(bxObjectList& list) const
 {
-    for (bxObject* object : m_Objects)
-        list.Append(object);
+    for (const ShownObject& shown : m_Objects)
+        if (shown.alive)
+            list.Append(shown.address);
 }
 
 void bxPropertyGrid::GetObjects(std::vector<bxObjectWithProperties*>& list) const
 {
-    for (bxObject* object : m_Objects)
-        list.push_back(AsObject(object));
+    for (const ShownObject& shown : m_Objects)
+        if (shown.alive)
+            list.push_back(shown.address);
 }
 
 void bxPropertyGrid::DropDestroyedObjects()
 {
-    // The destruction notice is queued, so an object can be gone while it is still in
-    // m_Objects. Its notice is already in this grid's queue, though: read it there.
-    std::vector<const wxObject*> dead;
-    {
-#if wxUSE_THREADS
-        wxCriticalSectionLocker lock(m_pendingEventsLock);
-#endif
-        if (!m_pendingEvents || m_pendingEvents->IsEmpty())
-            return;
-        for (wxList::compatibility_iterator node = m_pendingEvents->GetFirst(); node; node = node->GetNext())
-        {
-            const wxEvent* event = static_cast<const wxEvent*>(node->GetData());
-            if (event->GetEventType() == bxEVT_OBJECT_DESTROYED)
-                dead.push_back(event->GetEventObject());
-        }
-    }
-    for (const wxObject* gone : dead)
-        for (bxObjectList::compatibility_iterator node = m_Objects.GetFirst(); node; node = node->GetNext())
-            if (static_cast<const wxObject*>(node->GetData()) == gone)
-            {
-                m_Objects.Erase(node);
-                m_Dirty = true;
-                break;
-            }
+    const size_t before = m_Objects.size();
+    m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
+                                   [](const ShownObject& shown) { return !shown.alive; }),
+                    m_Objects.end());
+    if (m_Objects.size() != before)
+        m_Dirty = true;
 }
 
 // ---------------------------------------------------------------------------------
@@ -210,7 +216,7 @@ void bxPropertyGrid::BuildGrid()
         return;
     }
     std::vector<bxObjectWithProperties*> objects;
-    objects.reserve(m_Objects.GetCount());
+    objects.reserve(m_Objects.size());
     GetObjects(objects);
 
     struct Row
@@ -270,7 +276,7 @@ void bxPropertyGrid::RefreshValues()
 {
     DropDestroyedObjects();
     std::vector<bxObjectWithProperties*> objects;
-    objects.reserve(m_Objects.GetCount());
+    objects.reserve(m_Objects.size());
     GetObjects(objects);
     if (objects.empty())
         return;
@@ -384,23 +390,20 @@ void bxPropertyGrid::RunTimerStep()
 {
     if (m_Busy)
         return;
-    if (!m_Dirty && !m_ValuesStale)
-        return;  // the idle case: nothing to walk
     DropDestroyedObjects();
     if (m_Dirty)
     {
         m_Dirty = false;
-        m_ValuesStale = false;
-        if (m_Objects.GetCount() == 1)
+        if (m_Objects.size() == 1)
             ShowObject(First());
         else
             BuildGrid();
         return;
     }
-    m_ValuesStale = false;
-    for (bxObject* item : m_Objects)
+    // One flag per object: the idle tick reads no property.
+    for (const ShownObject& shown : m_Objects)
     {
-        bxObjectWithProperties* object = AsObject(item);
+        bxObjectWithProperties* object = shown.address;
         if (object->IsPropertyChanged() && object->GetChangedBy() != this)
         {
             RefreshValues();  // clears every object's record
@@ -424,7 +427,7 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
     event.Skip();  // owners may watch the grid's changes too
     wxPGProperty* row = event.GetProperty();
     DropDestroyedObjects();
-    if (m_Objects.IsEmpty() || !row)
+    if (m_Objects.empty() || !row)
         return;
 
     const wxString name = row->GetName();
@@ -453,7 +456,7 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
     bool askNoMore = false;
     for (bxObjectWithProperties* object : objects)
     {
-        if (!m_Objects.Find(object))
+        if (!IsShownObject(object))
             continue;
         m_Busy = true;
         bxProperty* property = object->FindProperty(name);
@@ -474,12 +477,12 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
                     return;
                 }
                 askNoMore = true;
-                if (!m_Objects.Find(object))
+                if (!IsShownObject(object))
                 {
                     m_Busy = false;
                     continue;
                 }
-                if (previousObject && !m_Objects.Find(previousObject))
+                if (previousObject && !IsShownObject(previousObject))
                     previous = nullptr;
             }
             if (bxUndoController* undo = object->GetUndoController())
@@ -500,7 +503,7 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
                 object->OnPropertyChangedByName(property->GetName());
                 // The hook is the owner's code and may remove or destroy objects.
                 DropDestroyedObjects();
-                if (!m_Objects.Find(object))
+                if (!IsShownObject(object))
                     previous = nullptr;
             }
         }
@@ -516,7 +519,7 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
             for (unsigned i = 0; i < row->GetChildCount(); ++i)
                 parts.push_back(row->Item(i));
         for (bxObjectWithProperties* object : objects)
-            if (m_Objects.Find(object))
+            if (IsShownObject(object))
                 for (wxPGProperty* part : parts)
                     if (bxProperty* property = object->FindProperty(part->GetName()))
                         property->MergeIntoGridProperty(part);
@@ -535,20 +538,12 @@ void bxPropertyGrid::OnPropertyChanged(wxCommandEvent& event)
     }
     if (event.GetString().empty())
         m_Dirty = true;
-    m_ValuesStale = true;
 }
 
-void bxPropertyGrid::OnObjectDestroyed(wxCommandEvent& event)
+void bxPropertyGrid::OnObjectDestroyed(wxCommandEvent&)
 {
-    // The object is gone: compare its address, never use it.
-    const wxObject* gone = event.GetEventObject();
-    for (bxObjectList::compatibility_iterator node = m_Objects.GetFirst(); node; node = node->GetNext())
-        if (static_cast<const wxObject*>(node->GetData()) == gone)
-        {
-            m_Objects.Erase(node);
-            m_Dirty = true;
-            return;
-        }
+    // The weak references know already which objects are gone.
+    DropDestroyedObjects();
 }
 
 template <typename Action>
@@ -560,8 +555,8 @@ void bxPropertyGrid::ForEachRowProperty(wxPropertyGridEvent& event, Action actio
         return;
     DropDestroyedObjects();
     const wxString name = row->GetName();
-    for (bxObject* item : m_Objects)
-        if (bxProperty* property = AsObject(item)->FindProperty(name))
+    for (const ShownObject& shown : m_Objects)
+        if (bxProperty* property = shown.address->FindProperty(name))
             action(property, name);
 }
 

@@ -1,10 +1,11 @@
 // The property grid that shows and edits one or many objects with properties at once.
 #pragma once
 
-#include "Object/Object.h"
+#include "Object/ObjectWithReference.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
@@ -21,7 +22,9 @@ class bxUndoController;
 // The grid does not own the objects. It registers itself as their event handler and
 // hears of outside changes and of their destruction that way; adding and removing
 // objects, and outside changes, only mark the grid, and a 100 ms timer rebuilds the
-// rows or refreshes the values afterwards. A tick with nothing marked does no work.
+// rows or refreshes the values afterwards. Each tick also reads every shown object's
+// changed mark, so code that only sets the mark is seen too; a tick with nothing marked
+// does nothing else. Destroyed objects are noticed through weak references at once.
 class bxPropertyGrid : public wxPropertyGrid
 {
 public:
@@ -49,7 +52,7 @@ public:
     // Appends the shown objects, in order, to `list`.
     void GetObjects(bxObjectList& list) const;
     void GetObjects(std::vector<bxObjectWithProperties*>& list) const;
-    size_t GetObjectCount() const { return m_Objects.GetCount(); }
+    size_t GetObjectCount() const;
 
     // Rebuilds the rows for one object (rows expanded as its properties last reported).
     void ShowObject(bxObjectWithProperties* object);
@@ -88,9 +91,9 @@ protected:
 private:
     void Setup();
     bxObjectWithProperties* First() const;
-    // Forgets objects whose destruction notice is still queued for this grid, so that
-    // no walk over the objects touches a dead one.
+    // Forgets destroyed objects, so that no walk over the objects touches a dead one.
     void DropDestroyedObjects();
+    bool IsShownObject(const bxObjectWithProperties* object) const;
     // Skips the event, then calls action(property, rowName) for the property named
     // after the event's row in each object that has one. Nothing without a row.
     template <typename Action>
@@ -101,12 +104,15 @@ private:
     void BeginRebuild();
     void EndRebuild();
 
-    bxObjectList m_Objects;
+    struct ShownObject
+    {
+        bxObjectWithProperties* address;          // compared only; may be dead
+        wxWeakRef<bxObjectWithReference> alive;  // null once it is destroyed
+    };
+    std::vector<ShownObject> m_Objects;
     bxUndoController* m_UndoController = nullptr;
     bool m_Dirty = true;
     bool m_Busy = false;
-    // An outside change notice arrived: the values are checked at the next tick.
-    bool m_ValuesStale = false;
     wxPoint m_SavedViewStart;
     wxPGProperty* m_LastChangedRow = nullptr;
     wxTimer m_Timer;

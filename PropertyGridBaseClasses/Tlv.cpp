@@ -80,6 +80,13 @@ bool bxTlv::PrepareItem(int tag, size_t length, unsigned char* header, size_t* h
     return true;
 }
 
+void bxTlv::Fail()
+{
+    // A lost item anywhere makes the whole stream wrong, not just its block.
+    for (bxTlv* stream = this; stream; stream = stream->m_Parent)
+        stream->m_Failed = true;
+}
+
 bool bxTlv::WriteBytes(int tag, const void* data, size_t length)
 {
     unsigned char header[kMaxHeader];
@@ -87,7 +94,7 @@ bool bxTlv::WriteBytes(int tag, const void* data, size_t length)
     if (!m_Writer || m_NestedOpen || !m_Out || (length && !data) ||
         !PrepareItem(tag, length, header, &headerSize) || !Fits(headerSize) || !Fits(headerSize + length))
     {
-        m_Failed = true;
+        Fail();
         return false;
     }
     std::memcpy(m_Out + m_Pos, header, headerSize);
@@ -117,7 +124,7 @@ bool bxTlv::WriteText(int tag, const wxString& text)
     const wxScopedCharBuffer utf8 = text.utf8_str();
     if (utf8.length() > kMaxText)
     {
-        m_Failed = true;
+        Fail();
         return false;
     }
     return WriteBytes(tag, utf8.data(), utf8.length());
@@ -130,7 +137,7 @@ bxTlv bxTlv::OpenNested(int tag)
     if (!m_Writer || m_NestedOpen || !m_Out || tag <= 0)
     {
         nested.m_Failed = true;
-        m_Failed = true;
+        Fail();
         return nested;
     }
     const size_t remaining = m_Capacity - m_Pos;
@@ -161,7 +168,7 @@ bool bxTlv::Close()
         // Leave the parent's unused space zero, as an unfinished writer expects.
         const size_t used = kMaxHeader + length;
         std::memset(at, 0, parent.Fits(used) ? used : parent.m_Capacity - parent.m_Pos);
-        parent.m_Failed = true;
+        parent.Fail();
         return false;
     }
     std::memcpy(at, header, headerSize);
@@ -182,7 +189,7 @@ int bxTlv::Finish()
         return static_cast<int>(m_Pos);
     if (m_NestedOpen || !m_Out || !Fits(1))
     {
-        m_Failed = true;
+        Fail();
         return -1;
     }
     m_Out[m_Pos++] = 0;

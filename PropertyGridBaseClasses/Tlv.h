@@ -50,12 +50,13 @@ public:
     // it does not fit or this is not an open nested writer.
     bool Close();
     // A top-level writer: appends the terminating 0x00 and returns the finished length in
-    // bytes, or -1 when the terminator does not fit. A nested writer has no terminator:
+    // bytes, or -1 when the terminator does not fit. A failed write leaves the
+    // earlier items readable; HasFailed tells. A nested writer has no terminator:
     // it returns its length so far. A reader returns -1.
     int Finish();
     // Bytes written so far (the position).
     size_t GetLength() const { return m_Pos; }
-    // Whether any write on this stream has failed.
+    // Whether any write on this stream, or on a writer nested in it, has failed.
     bool HasFailed() const { return m_Failed; }
 
     // ---- reading ---------------------------------------------------------------------
@@ -87,6 +88,8 @@ public:
 
 private:
     bool Fits(size_t bytes) const;
+    // Marks this stream and every stream it is nested in as failed.
+    void Fail();
     bool PrepareItem(int tag, size_t length, unsigned char* header, size_t* headerSize);
 
     unsigned char* m_Out = nullptr;       // writer's buffer

@@ -2,4 +2,4 @@
 # same run: std::stable_sort with the pool's own comparison, and a hand-written loop
 # over the same property texts.
 kobli_add_benchmark(bench_pools SOURCES ${CMAKE_CURRENT_LIST_DIR}/pools/PoolsBench.cpp
-  LIBS kobli_object kobli_properties)
+  LIBS kobli_containers)

@@ -3,4 +3,4 @@
 # XML load of a whole document is compared with a plain parse of the same bytes.
 kobli_add_benchmark(bench_properties
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/properties/PropertiesBench.cpp
-  LIBS kobli_properties kobli_object)
+  LIBS kobli_properties kobli_containers)

@@ -1,5 +1,6 @@
 #include "config/ConfigFile.h"
 
+#include "Object/SafeFile.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "device/Kobli.h"
 
@@ -8,21 +9,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/filename.h>
 #include <wx/xml/xml.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#ifdef __WINDOWS__
-#include <wx/msw/wrapwin.h>
-#else
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <cerrno>
-#include <cstdio>
-#endif
 
 const char* const dxCONFIG_ROOT = "KobliConfig";
 const char* const dxCONFIG_VERSION = "1.0";
@@ -44,40 +35,6 @@ dxConfigResult Fail(dxConfigStatus status, const wxString& path, const wxString&
 wxString LastSystemError()
 {
     return wxSysErrorMsgStr(wxSysErrorCode());
-}
-
-// Gives the new file the permissions the user would expect: those of the file it
-// replaces, or the usual ones for a new file (the temporary file starts private).
-void MatchPermissions(wxFile& file, const wxString& target)
-{
-#ifdef __WINDOWS__
-    (void)file;
-    (void)target;
-#else
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.fn_str(), &st) == 0)
-    {
-        mode = st.st_mode & 07777;
-    }
-    else
-    {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)::fchmod(file.fd(), mode);
-#endif
-}
-
-bool ReplaceFile(const wxString& from, const wxString& to)
-{
-#ifdef __WINDOWS__
-    return ::MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    // rename() replaces the target in one step: readers see the old or the new file.
-    return std::rename(from.fn_str(), to.fn_str()) == 0;
-#endif
 }
 
 enum class Nesting
@@ -243,40 +200,9 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
     const wxFileName target(path);
     if (target.GetFullName().IsEmpty() || target.GetFullName() == dxCONFIG_SUFFIX)
         return failed("no file name was given");
-    if (wxDirExists(path))
-        return failed("a folder of that name exists");
-
-    // Write next to the target, so the final rename stays within one file system.
-    wxFile temp;
-    const wxString tempPath =
-        wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetFullName() + ".", &temp);
-    if (tempPath.IsEmpty() || !temp.IsOpened())
-        return failed(LastSystemError());
-
-    bool ok = temp.Write(bytes.get(), size) == size;
-    wxString reason = ok ? wxString() : LastSystemError();
-    if (ok && !temp.Flush())
-    {
-        ok = false;
-        reason = LastSystemError();
-    }
-    if (ok)
-        MatchPermissions(temp, path);
-    if (!temp.Close() && ok)
-    {
-        ok = false;
-        reason = LastSystemError();
-    }
-    if (ok && !ReplaceFile(tempPath, path))
-    {
-        ok = false;
-        reason = LastSystemError();
-    }
-    if (!ok)
-    {
-        wxRemoveFile(tempPath);
+    wxString reason;
+    if (!bxWriteFileSafely(path, bytes.get(), size, &reason))
         return failed(reason);
-    }
 
     dxConfigResult result;
     result.path = path;

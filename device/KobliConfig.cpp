@@ -1,6 +1,6 @@
 #include "device/KobliConfig.h"
 
-#include "PropertyGridBaseClasses/Property.h"
+#include "Object/LeadingInteger.h"
 #include "device/KobliRules.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "device/DeviceIds.h"
 #include "device/KobliConfig.h"
+#include "Object/SafeFile.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -36,42 +37,6 @@ bool ReadBlock(const wxString& path, unsigned char* block)
         return false;
     unsigned char extra = 0;
     return file.Read(block, BLOCK) == static_cast<ssize_t>(BLOCK) && file.Read(&extra, 1) == 0;
-}
-
-// Moves `from` over `to` in one step, so that a reader sees the old or the new
-// file, never a half-written one.
-bool ReplaceFile(const wxString& from, const wxString& to)
-{
-#ifdef _WIN32
-    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(from.fn_str(), to.fn_str()) == 0;
-#endif
-}
-
-bool WriteBlockAtomically(const wxString& path, const unsigned char* block)
-{
-    wxLogNull quiet;
-    const wxFileName target(path);
-    wxFile temp;
-    // Same folder as the target, so that the rename never crosses file systems.
-    const wxString tempPath =
-        wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetFullName() + ".", &temp);
-    if (tempPath.empty() || !temp.IsOpened())
-        return false;
-    bool ok = temp.Write(block, BLOCK) == BLOCK;
-#ifndef _WIN32
-    // Keep the node file's permissions rather than the temporary file's 0600.
-    struct stat st;
-    if (ok && ::stat(path.fn_str(), &st) == 0)
-        ok = ::fchmod(temp.fd(), st.st_mode & 07777) == 0;
-#endif
-    ok = ok && temp.Flush();  // fsync where the platform has it
-    ok = temp.Close() && ok;
-    ok = ok && ReplaceFile(tempPath, path);
-    if (!ok)
-        wxRemoveFile(tempPath);
-    return ok;
 }
 
 }  // namespace
@@ -257,7 +222,7 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
             faults = dxKobliFaults::Parse(text);
     }
     faults.Apply(block, sent);
-    if (!WriteBlockAtomically(m_Path, sent))
+    if (!bxWriteFileSafely(m_Path, sent, BLOCK))
         return false;
     m_FailNextGet = faults.failReadBack;
     return true;

@@ -3,4 +3,4 @@
 # that the size and depth refusals are reached.
 kobli_add_fuzzer(fuzz_config_load
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/config/ConfigLoadFuzz.cpp
-  LIBS kobli_config kobli_device kobli_properties kobli_object)
+  LIBS kobli_config kobli_device kobli_properties)

@@ -2,7 +2,7 @@
 # peers; both must stay inside their input whatever it holds.
 kobli_add_fuzzer(fuzz_tlv
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/properties/TlvFuzz.cpp
-  LIBS kobli_properties kobli_object)
+  LIBS kobli_properties)
 kobli_add_fuzzer(fuzz_object_xml
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/properties/ObjectXmlFuzz.cpp
-  LIBS kobli_properties kobli_object)
+  LIBS kobli_properties)

@@ -296,6 +296,34 @@ TEST(ConfigFile, ReplacingAFileKeepsItsPermissions)
     EXPECT_EQ(ReadBytes(path), Fixture("default.kob"));
 }
 
+// What the user set up around the file survives a save: a link stays a link to the
+// file it names, and a read-only file is refused by name, unchanged.
+TEST(ConfigFile, SavingKeepsLinksAndRefusesReadOnlyFiles)
+{
+    dxTempDir dir;
+    const wxString real = dir.File("real.kob"), link = dir.File("link.kob");
+    WriteBytes(real, "old");
+    ASSERT_EQ(symlink("real.kob", link.fn_str()), 0);
+    dxKobli kobli;
+    ASSERT_TRUE(dxSaveConfiguration(kobli, link).Ok());
+    struct stat st;
+    ASSERT_EQ(lstat(link.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(real), Fixture("default.kob"));
+
+    WriteBytes(real, "old");
+    ASSERT_EQ(chmod(real.fn_str(), 0444), 0);
+    for (const wxString& path : {real, link})
+    {
+        const dxConfigResult result = dxSaveConfiguration(kobli, path);
+        EXPECT_EQ(result.status, dxConfigStatus::WriteFailed);
+        EXPECT_TRUE(result.message.Contains(path)) << result.message;
+        EXPECT_TRUE(result.message.Contains("read-only")) << result.message;
+        EXPECT_TRUE(result.message.Contains("No file was changed")) << result.message;
+        EXPECT_EQ(ReadBytes(real), "old");
+    }
+}
+
 #endif
 
 }  // namespace

@@ -119,6 +119,26 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     EXPECT_EQ(Bytes(back, back + 64), sent);
 }
 
+// A node file behind a link is programmed in place; a read-only one refuses.
+TEST(FileNodeSetup, LinkedNodeIsWrittenThroughAndReadOnlyNodeRefuses)
+{
+    dxTempDir temp;
+    const wxString real = temp.File("real.bin"), linked = temp.File("node.bin");
+    WriteFile(real, Pattern(64, 1));
+    ASSERT_EQ(::symlink("real.bin", linked.fn_str()), 0);
+    dxHidFileNode node(linked);
+    const Bytes sent = Pattern(64, 5);
+    ASSERT_TRUE(node.SetFeature(0, sent.data(), sent.size()));
+    struct stat st;
+    ASSERT_EQ(::lstat(linked.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(real), sent);
+
+    ASSERT_EQ(::chmod(real.fn_str(), 0444), 0);
+    EXPECT_FALSE(node.SetFeature(0, Pattern(64, 6).data(), 64));
+    EXPECT_EQ(ReadFile(real), sent);
+}
+
 // A file of any size but 64 is a broken node: both exchanges fail and the file
 // is left as it was. A node whose file is gone cannot be written (no file appears).
 TEST_F(FileNode, WrongSizedOrMissingFileFailsBothExchanges)

@@ -1,6 +1,7 @@
 // The filter grammar: tokenizer, conditions, and whole expressions over a small object set.
 #include "PropertyGridBaseClasses/ObjectFilter.h"
 #include "tests/filters/FilterTestObjects.h"
+#include "tests/support/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,32 @@ TEST_F(FilterExpressions, SelectsTheExpectedObjects)
     for (const Case& c : cases)
         EXPECT_EQ(NamesOf(*m_Filter.Filter(wxString(c.expression))), wxString(c.names))
             << "expression: " << c.expression;
+}
+
+// Numbers in conditions and values read the same whatever the user's locale writes.
+TEST(ObjectFilter, NumericConditionsIgnoreTheDecimalCommaLocale)
+{
+    dxGermanLocale german;
+    ASSERT_TRUE(german.Ok()) << "no German locale could be made (localedef, package locales)";
+    FilterItem low(wxT("low"), wxString(), wxT("2.5"));
+    FilterItem high(wxT("high"), wxString(), wxT("3.50"));
+    bxObjectWithPropertiesPool source;
+    source.Append(&low);
+    source.Append(&high);
+    bxObjectFilter filter(&source);
+    struct Case
+    {
+        const char* expression;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"Level>3", "high"},
+        {"Level<3", "low"},
+        {"Level>2.75", "high"},
+        {"Level<3.5", "low"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NamesOf(*filter.Filter(wxString(c.expression))), wxString(c.names)) << c.expression;
 }
 
 TEST_F(FilterExpressions, BareValuesNeedSearchProperties)

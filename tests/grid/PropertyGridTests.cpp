@@ -353,6 +353,19 @@ TEST_F(GridTest, ChangesMadeInCodeRefreshValuesWithoutRebuildOrChangeEvents)
     EXPECT_EQ(a.name.GetValue(), "thing") << "a programmatic row value is not a user edit";
 }
 
+// Code that only marks the object changed, with no notice, is seen at a later tick.
+TEST_F(GridTest, AChangedMarkAloneRefreshesTheValues)
+{
+    Thing a(1);
+    grid->AddObject(&a);
+    Settle(grid);
+    a.ResetChanged();
+    a.level.SetValue(7);
+    a.SetPropertyChanged(true, nullptr);
+    EXPECT_TRUE(dxWaitUntil([&] { return Shown("GeneralLevel") == "7"; }));
+    EXPECT_FALSE(a.IsPropertyChanged());
+}
+
 TEST_F(GridTest, UserEditThroughTheEditorRaisesExactlyOneChange)
 {
     ChangeRecorder recorder;

@@ -1,6 +1,8 @@
 #include "tests/kinds/KindsTestSupport.h"
 
+#include "PropertyGridBaseClasses/IntProperty.h"
 #include "PropertyGridBaseClasses/Tlv.h"
+#include "PropertyGridBaseClasses/UIntProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,26 @@ TEST(FloatProperty, CompareAndCreationByName)
     EXPECT_EQ(a.Compare(&a), 0);
     EXPECT_TRUE(a.IsNumeric());
     EXPECT_EQ(a.GetVariant().GetType(), "double");
+
+    // Another kind is compared by value, the same way from either side; null is safe.
+    bxIntProperty one(nullptr, "One", wxPG_LABEL, 0, 1);
+    bxUIntProperty two(nullptr, "Two", wxPG_LABEL, 0, 2);
+    struct Case
+    {
+        bxProperty* left;
+        bxProperty* right;
+        int expected;
+    };
+    const Case cases[] = {
+        {&a, &one, 0}, {&b, &one, 1}, {&b, &two, -1}, {&a, &two, -1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.left->Compare(c.right), c.expected) << c.left->GetName() << " vs " << c.right->GetName();
+        EXPECT_EQ(c.right->Compare(c.left), -c.expected) << c.right->GetName() << " vs " << c.left->GetName();
+    }
+    EXPECT_EQ(a.Compare(nullptr), 1);
+    EXPECT_EQ(bxFloatProperty(nullptr, "Zero").Compare(nullptr), 0);
 
     std::unique_ptr<wxObject> made(wxCreateDynamicObject("bxFloatProperty"));
     ASSERT_NE(made, nullptr);

@@ -168,6 +168,34 @@ TEST(ObjectWithReference, PendingEventsCanBeProcessedOrDiscardedThroughTheObject
     EXPECT_EQ(a.seen.size(), 1u);
 }
 
+// Processing through the object handles what was queued when the call began, to a
+// snapshot of the handlers: a handler may leave the list or post again meanwhile.
+TEST(ObjectWithReference, ProcessingPendingEventsToleratesHandlersThatChangeThings)
+{
+    Recorder leaving({TEST_EVT_PING}), reposting({TEST_EVT_PING}), last({TEST_EVT_PING});
+    bxObjectWithReference object;
+    leaving.Bind(TEST_EVT_PING, [&](wxCommandEvent& e) {
+        object.RemoveHandler(&leaving);
+        e.Skip();
+    });
+    reposting.Bind(TEST_EVT_PING, [&](wxCommandEvent& e) {
+        if (reposting.seen.size() < 5)
+            reposting.QueueEvent(new wxCommandEvent(TEST_EVT_PING));
+        e.Skip();
+    });
+    for (Recorder* handler : {&leaving, &reposting, &last})
+        object.AddHandler(handler);
+    object.Notify(TEST_EVT_PING, nullptr, 1, wxString());
+    object.Notify(TEST_EVT_PING, nullptr, 2, wxString());
+    object.ProcessPendingEvents();
+    EXPECT_EQ(leaving.seen.size(), 2u);
+    EXPECT_EQ(reposting.seen.size(), 2u);  // what it posted itself waits for the loop
+    EXPECT_EQ(last.seen.size(), 2u);
+    EXPECT_EQ(object.GetHandlers().GetCount(), 2u);
+    object.RemoveAllHandlers();
+    reposting.DeletePendingEvents();
+}
+
 TEST(ObjectList, OwningListDeletesItsObjects)
 {
     struct Counted : bxObject

@@ -25,6 +25,9 @@ TEST(SortText, PairsOrderAsDefined)
     const Case cases[] = {
         {"item2", "item10", -1},   // the rests 2 and 10 read as integers
         {"item10", "item1b", -1},  // 1b is no integer: the characters 0 and b decide
+        {"item2", "item1b", -1},   // so item2 must come before item1b as well
+        {"a5", "a-", 1},           // an integer after the characters below '0'
+        {"a5", "a:", -1},
         {"3", "abc", -1},          // a number before a text
         {"abc", "3", 1},
         {"9", "10", -1},           // numbers by value, not by characters
@@ -48,6 +51,27 @@ TEST(SortText, PairsOrderAsDefined)
         EXPECT_EQ(Sign(bxCompareSortText(wxString(c.a), wxString(c.b))), c.order) << c.a << " vs " << c.b;
         EXPECT_EQ(Sign(bxCompareSortText(wxString(c.b), wxString(c.a))), -c.order) << c.b << " vs " << c.a;
     }
+}
+
+// Sorting needs a strict weak order: whatever three texts, no cycle.
+TEST(SortText, IsTransitive)
+{
+    const char* texts[] = {"item1b", "item2", "item10", "item1", "item01", "item", "itemb", "item 2", "item-3",
+                           "3", "3.0", "-1", "a5", "a-", "a:", "a1b2", "a12", "", "B", "b10c", "b9c"};
+    for (const char* a : texts)
+        for (const char* b : texts)
+            for (const char* c : texts)
+            {
+                const int ab = bxCompareSortText(a, b), bc = bxCompareSortText(b, c), ac = bxCompareSortText(a, c);
+                if (ab <= 0 && bc <= 0)
+                {
+                    EXPECT_LE(ac, 0) << a << " <= " << b << " <= " << c;
+                }
+                if (ab < 0 && bc <= 0)
+                {
+                    EXPECT_LT(ac, 0) << a << " < " << b << " <= " << c;
+                }
+            }
 }
 
 TEST(SortedPool, KeyList)
@@ -174,6 +198,55 @@ TEST_F(SortedPoolTest, HintGivesTheSameOrderAsWithout)
     for (FilterItem* item : sorted)
         expected.Append(item);
     EXPECT_EQ(NamesOf(plain.GetMembers()), NamesOf(expected));
+}
+
+// Distinct keys leave nothing to insertion order: every order of the same objects, with
+// and without the hint, gives one result. One object lacks the key and goes last.
+TEST_F(SortedPoolTest, NeitherInsertionOrderNorHintChangesTheResult)
+{
+    std::vector<bxObjectWithProperties*> objects;
+    for (const char* type : {"item1b", "item2", "item10", "3"})
+    {
+        m_Items.push_back(std::make_unique<FilterItem>(wxString(type), wxString(), wxString(), wxString(type)));
+        objects.push_back(m_Items.back().get());
+    }
+    NameOnlyItem lacking(wxT("none"));
+    objects.push_back(&lacking);
+    std::sort(objects.begin(), objects.end());
+    int orders = 0;
+    do
+    {
+        for (bool hint : {false, true})
+        {
+            bxSortedPool pool(wxT("Type"), 10);
+            for (bxObjectWithProperties* object : objects)
+                ASSERT_TRUE(pool.AddSorted(object, false, hint));
+            EXPECT_EQ(NamesOf(pool.GetMembers()), wxT("3|item2|item10|item1b|none")) << "hint " << hint;
+        }
+        ++orders;
+    } while (std::next_permutation(objects.begin(), objects.end()));
+    EXPECT_EQ(orders, 120);
+}
+
+// The member list may be changed directly; later sorted additions must neither use a
+// removed node nor claim an addition that did not happen.
+TEST_F(SortedPoolTest, DirectChangesOfTheMemberListStaySound)
+{
+    bxSortedPool pool(wxT("Name"), 10);
+    FilterItem* a = Make(wxT("a"));
+    FilterItem* c = Make(wxT("c"));
+    FilterItem* e = Make(wxT("e"));
+    for (FilterItem* item : {e, a, c})
+        ASSERT_TRUE(pool.AddSorted(item, false, true));
+    EXPECT_TRUE(pool.GetMembers().DeleteObject(c));
+    EXPECT_TRUE(pool.AddSorted(Make(wxT("b")), false, true));
+    EXPECT_TRUE(pool.AddSorted(Make(wxT("d")), false, true));
+    EXPECT_EQ(NamesOf(pool.GetMembers()), wxT("a|b|d|e"));
+    pool.GetMembers().Erase(pool.GetMembers().GetLast());
+    pool.GetMembers().Clear();
+    EXPECT_TRUE(pool.AddSorted(c, false, true));
+    EXPECT_TRUE(pool.AddSorted(a, false, false));
+    EXPECT_EQ(NamesOf(pool.GetMembers()), wxT("a|c"));
 }
 
 TEST_F(SortedPoolTest, RemovalResortAndMixedOperations)

@@ -336,7 +336,9 @@ TEST(ObjectWithProperties, TagStreamOfTheWholeSet)
     // A buffer too small for everything keeps whole items only and still reads safely.
     std::vector<unsigned char> small(40);
     bxTlv smallWriter = bxTlv::Writer(small.data(), small.size());
-    written.WriteToTlv(smallWriter);
+    // A category that did not fit fails the whole stream.
+    EXPECT_EQ(written.WriteToTlv(smallWriter), -1);
+    EXPECT_TRUE(smallWriter.HasFailed());
     dxDeviceLikeObject fromSmall;
     bxTlv smallReader = bxTlv::Reader(small.data(), small.size());
     fromSmall.ReadFromTlv(smallReader);

@@ -120,6 +120,24 @@ TEST(Property, KindsAreCreatableByClassName)
     EXPECT_EQ(wxString(wxCLASSINFO(bxObjectWithProperties)->GetBaseClassName1()), "bxObjectWithReference");
 }
 
+// Made by class name, an editable enumeration has no choices yet: it holds the plain
+// number 0, not a choice, and saves it.
+TEST(Property, DefaultEditEnumHoldsANumberNotAChoice)
+{
+    std::unique_ptr<wxObject> made(wxCreateDynamicObject("bxEditEnumProperty"));
+    bxEditEnumProperty plain;
+    for (bxEditEnumProperty* p : {static_cast<bxEditEnumProperty*>(made.get()), &plain})
+    {
+        p->bxProperty::Init(nullptr, "X");
+        EXPECT_EQ(p->GetIndex(), -1);
+        EXPECT_EQ(p->GetValue(), 0);
+        EXPECT_EQ(p->GetValueAsString(0), "0");
+        wxXmlNode element(wxXML_ELEMENT_NODE, "E");
+        p->SaveToXml(&element);
+        EXPECT_EQ(element.GetAttribute("X"), "0");
+    }
+}
+
 namespace {
 // Switches the process to a locale with a decimal comma and dot grouping, compiled into a
 // temporary folder from tests/properties/comma_numeric.def; restores everything after.
@@ -479,7 +497,7 @@ TEST(PropertyKinds, UniqueCheckWalksThePool)
     bxPool pool(10);
     for (Holder* h : {&mine, &two, &three})
         pool.Add(h, false);
-    mine.id.SetPool(&pool);
+    mine.id.SetPool(&pool.GetMembers());
     EXPECT_EQ(mine.id.UniqueCheck(2, true), 1);
     EXPECT_EQ(mine.id.UniqueCheck(3, false), 1);
     EXPECT_EQ(mine.id.UniqueCheck(1, true), 1);

@@ -252,3 +252,19 @@ TEST(Tlv, LongLengthsAndStepsUseExtensionBytes)
     EXPECT_EQ(reader.GetValueLength(), 66000u);
     EXPECT_FALSE(reader.Next());
 }
+
+// A write that fails deep inside nested blocks fails the whole stream: the top level
+// must not look complete while a block lacks an item.
+TEST(Tlv, FailureInsideANestedBlockFailsTheWholeStream)
+{
+    unsigned char buffer[40];
+    bxTlv writer = bxTlv::Writer(buffer, sizeof buffer);
+    bxTlv outer = writer.OpenNested(1);
+    bxTlv inner = outer.OpenNested(2);
+    EXPECT_FALSE(inner.WriteText(1, wxString('x', 30)));
+    EXPECT_TRUE(inner.HasFailed());
+    EXPECT_TRUE(inner.Close());
+    EXPECT_TRUE(outer.HasFailed());
+    EXPECT_TRUE(outer.Close());
+    EXPECT_TRUE(writer.HasFailed());
+}

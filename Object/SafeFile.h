@@ -1,0 +1,15 @@
+// Replacing a whole file so that readers see the old or the new content, never a mix.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+// Writes `size` bytes from `data` as the whole content of `path`: into a temporary file
+// beside the target, flushed to disk, given the permissions of the file it replaces (the
+// usual ones for a new file), then renamed over the target in one step. A symbolic link
+// is followed, so the file it points to is replaced and the link stays a link.
+// Returns true on success. On failure nothing was changed and `reason` (when given)
+// says why in a few words; a target that is not writable (read-only) is refused with
+// "the file is read-only".
+bool bxWriteFileSafely(const wxString& path, const void* data, size_t size, wxString* reason = nullptr);

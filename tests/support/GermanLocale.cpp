@@ -1,0 +1,46 @@
+#include "tests/support/GermanLocale.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+dxGermanLocale::dxGermanLocale()
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    m_Previous = previous ? previous : "C";
+    const char* locPath = std::getenv("LOCPATH");
+    m_HadLocPath = locPath != nullptr;
+    if (locPath)
+        m_PreviousLocPath = locPath;
+
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    {
+        if (std::setlocale(LC_ALL, name))
+        {
+            m_Ok = true;
+            break;
+        }
+    }
+    if (!m_Ok)
+    {
+        // Minimal systems ship no compiled locales; glibc reads LOCPATH on every
+        // setlocale, so a locale compiled into a temporary folder is enough.
+        m_Dir = std::make_unique<dxTempDir>();
+        const std::string dir = std::string(m_Dir->Path().utf8_str());
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1)
+            return;
+        setenv("LOCPATH", dir.c_str(), 1);
+        m_Ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    m_Ok = m_Ok && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+}
+
+dxGermanLocale::~dxGermanLocale()
+{
+    std::setlocale(LC_ALL, m_Previous.c_str());
+    if (m_HadLocPath)
+        setenv("LOCPATH", m_PreviousLocPath.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
+}
