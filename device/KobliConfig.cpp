@@ -142,7 +142,7 @@ void dxKobliConfig::SetName(const wxString& name)
         // code: so U+0001..U+00FF go out as that byte, and a name read from the node
         // returns unchanged.
         const auto code = static_cast<wxUniChar::value_type>(*it);
-        m_Name[n] = (code >= 0x01 && code <= 0xFF) ? static_cast<std::uint8_t>(code) : std::uint8_t('?');
+        m_Name[n] = dxKobliNameHolds(code) ? static_cast<std::uint8_t>(code) : std::uint8_t('?');
     }
 }
 

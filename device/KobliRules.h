@@ -97,4 +97,5 @@ dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic);
 dxFieldCheck dxCheckMask(const wxString& text, bool dynamic);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
+// A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold.
 dxFieldCheck dxCheckName(const wxString& name);

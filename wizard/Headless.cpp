@@ -31,16 +31,24 @@ wxString FromUtf8(const std::string& s)
 }
 
 // --- Presence and listing -------------------------------------------------------
-// To be replaced by the HID link's enumeration with open-failure reasons once it
-// exists: until then a node that cannot be opened is reported without the reason.
+
+// Every listed interface with the node's identifiers, each with whether it opens.
+std::vector<dxHidMatch> MatchingNodes()
+{
+    return dxHidDevice().ListMatching(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID);
+}
 
 bool NodePresent()
 {
-    dxHidPlatform& platform = dxHidPlatform::Default();
-    for (const dxHidInterfaceInfo& info : platform.Enumerate())
-        if (platform.Matches(info, dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
-            return true;
-    return false;
+    return !MatchingNodes().empty();
+}
+
+// "cannot be opened: permission denied (Permission denied)": the link's reason and
+// the system's own text.
+std::string OpenFailure(const dxHidOpenError& error)
+{
+    return std::string("cannot be opened: ") + dxHidOpenReasonName(error.reason) +
+           (error.text.empty() ? "" : " (" + error.text + ")");
 }
 
 struct ListedNode
@@ -52,35 +60,40 @@ struct ListedNode
     std::string name;
 };
 
+// Reads the record of one interface that ListMatching found usable, for its serial
+// and name; the link opens only the first node, the list shows them all.
+void ReadListed(const dxHidInterfaceInfo& info, ListedNode& node)
+{
+    dxHidPlatform& platform = dxHidPlatform::Default();
+    dxHidOpenError error;
+    std::unique_ptr<dxHidHandle> handle = platform.Open(info, error);
+    dxHidReportLengths lengths;
+    unsigned char buffer[dxHidDevice::dxHID_BUFFER_SIZE] = {};
+    if (!handle)
+        node.reason = OpenFailure(error);  // it went away or was taken since it was listed
+    else if (!handle->GetReportLengths(lengths) || lengths.feature < 2 ||
+             lengths.feature > dxHidDevice::dxHID_BUFFER_SIZE || !handle->GetFeature(buffer, lengths.feature))
+        node.reason = "cannot be read";
+    else
+    {
+        const dxKobliConfig config = dxKobliConfig::Decode(buffer + 1);
+        node.readable = true;
+        node.serial = config.m_SerialNumber;
+        node.name = Utf8(config.GetName());
+    }
+}
+
 std::vector<ListedNode> ListNodes()
 {
     std::vector<ListedNode> nodes;
-    dxHidPlatform& platform = dxHidPlatform::Default();
-    for (const dxHidInterfaceInfo& info : platform.Enumerate())
+    for (const dxHidMatch& match : MatchingNodes())
     {
-        if (!platform.Matches(info, dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
-            continue;
         ListedNode node;
-        node.path = info.path;
-        dxHidOpenError error;
-        std::unique_ptr<dxHidHandle> handle = platform.Open(info, error);
-        dxHidReportLengths lengths;
-        unsigned char buffer[dxHidDevice::dxHID_BUFFER_SIZE] = {};
-        if (!handle)
-            node.reason = std::string("cannot be opened: ") + dxHidOpenReasonName(error.reason) +
-                          (error.text.empty() ? "" : " (" + error.text + ")");
-        else if (!handle->GetReportLengths(lengths) || lengths.feature < 2 ||
-                 lengths.feature > dxHidDevice::dxHID_BUFFER_SIZE)
-            node.reason = "does not answer like a Kobli";
-        else if (!handle->GetFeature(buffer, lengths.feature))
-            node.reason = "cannot be read";
+        node.path = match.info.path;
+        if (match.error.reason != dxHID_OPEN_OK)
+            node.reason = OpenFailure(match.error);
         else
-        {
-            const dxKobliConfig config = dxKobliConfig::Decode(buffer + 1);
-            node.readable = true;
-            node.serial = config.m_SerialNumber;
-            node.name = Utf8(config.GetName());
-        }
+            ReadListed(match.info, node);
         nodes.push_back(node);
     }
     return nodes;
@@ -173,7 +186,10 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
     }
     if (kobli.Connect() == 0)
     {
-        err << "kobli-setup: a Kobli is present but cannot be opened\n";
+        if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
+            err << "kobli-setup: a Kobli is present but " << OpenFailure(kobli.GetOpenError()) << '\n';
+        else
+            err << "kobli-setup: no Kobli found (it went away)\n";
         return dxEXIT_NO_NODE;
     }
     if (!kobli.IsConnected())
@@ -224,7 +240,7 @@ int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std:
     const std::string error = dxApplySettings(kobli, settings);
     if (!error.empty())
     {
-        err << "kobli-setup: " << error << "; nothing was programmed\n";
+        err << "kobli-setup: " << dxNothingProgrammed(error) << '\n';
         return dxEXIT_BAD_INPUT;
     }
     return dxEXIT_OK;
@@ -282,11 +298,11 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
 
     for (const std::string& line : changes)
         out << line << '\n';
-    const std::string failure = dxProgramAndVerify(kobli);
-    if (!failure.empty())
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    if (!result.Ok())
     {
-        err << "kobli-setup: " << failure << '\n';
-        return dxEXIT_PROGRAM;
+        err << "kobli-setup: " << dxProgramFailure(result) << '\n';
+        return dxProgramExitCode(result);
     }
     err << "kobli-setup: programmed and verified serial " << kobli.m_SerialNumber
         << (changes.empty() ? " (nothing changed)\n" : "\n");
@@ -327,7 +343,11 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             if (!kobli.IsConnected())
             {
                 ++failed;
-                out << "serial ?  failed: " << (opened == 0 ? "cannot be opened" : "cannot be read") << std::endl;
+                out << "serial ?  failed: "
+                    << (opened != 0                                ? std::string("cannot be read")
+                        : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailure(kobli.GetOpenError())
+                                                                   : std::string("went away"))
+                    << std::endl;
             }
             else if (serials.count(kobli.m_SerialNumber) != 0)
             {
@@ -350,13 +370,13 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                     kobli.m_Port2UniverseId.SetValue(kobli.m_Port2UniverseId.GetValue() + step);
                     const std::vector<std::string> problems = dxCheckSettings(kobli);
                     if (!problems.empty())
-                        error = problems.front();
+                        error = dxProblemList(problems);
                 }
                 if (inputs != dxEXIT_OK || !error.empty())
                 {
                     // The same settings would be refused for every further node.
                     if (!error.empty())
-                        err << "kobli-setup: node " << number << ": " << error << "; nothing was programmed\n";
+                        err << "kobli-setup: node " << number << ": " << dxNothingProgrammed(error) << '\n';
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
@@ -364,13 +384,19 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                 const std::string name = Utf8(kobli.m_DeviceName.GetValue());
                 const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
                 const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
-                const std::string failure = dxProgramAndVerify(kobli);
+                const dxProgramResult result = kobli.ProgramAndVerify();
+                const std::string failure = dxProgramFailure(result);
                 out << "serial " << serial << "  name \"" << name << "\"  port1 " << port1 << "  port2 " << port2
                     << "  " << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
                 if (failure.empty())
                 {
                     ++done;
                     serials.insert(serial);
+                }
+                else if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
+                {
+                    rc = dxEXIT_BAD_INPUT;  // the next node would be refused the same way
+                    break;
                 }
                 else
                     ++failed;
@@ -398,20 +424,44 @@ extern "C" void OnInterrupt(int)
 
 }  // namespace
 
-std::string dxProgramAndVerify(dxKobli& kobli)
+std::string dxProgramFailure(const dxProgramResult& result)
 {
-    const std::vector<dxSettingValue> sent = dxDescribeSettings(kobli);
-    if (!kobli.Program())
-        return "program: the node refused the settings";
-    const dxKobliConfig record = kobli.GetConfig();
-    if (!kobli.ReadFromDevice())
-        return "verify: the node could not be read back";
-    if (kobli.GetConfig() == record)
-        return std::string();
-    std::string keys;
-    for (const std::string& line : dxSettingDifferences(sent, dxDescribeSettings(kobli)))
-        keys += (keys.empty() ? "" : ", ") + line.substr(0, line.find(':'));
-    return "verify: the node did not keep " + (keys.empty() ? std::string("its record as sent") : keys);
+    std::string text;
+    switch (result.status)
+    {
+    case dxProgramResult::Programmed:
+        break;
+    case dxProgramResult::NotConnected:
+        text = "program: the Kobli is not connected";
+        break;
+    case dxProgramResult::SendFailed:
+        text = "program: the node refused the settings";
+        break;
+    case dxProgramResult::ReadBackFailed:
+        text = "verify: the node could not be read back";
+        break;
+    case dxProgramResult::InvalidSettings:
+    {
+        std::vector<std::string> problems;
+        for (const dxKobliProblem& problem : result.problems)
+            problems.push_back(dxProblemText(problem));
+        text = dxNothingProgrammed(dxProblemList(problems));
+        break;
+    }
+    case dxProgramResult::NotKept:
+        for (dxKobliField field : result.notKept)
+            text += (text.empty() ? "" : ", ") + dxFieldKey(field);
+        text = "verify: the node did not keep " + text;
+        break;
+    }
+    return text;
+}
+
+int dxProgramExitCode(const dxProgramResult& result)
+{
+    if (result.Ok())
+        return dxEXIT_OK;
+    return result.status == dxProgramResult::InvalidSettings ? dxEXIT_BAD_INPUT : dxEXIT_PROGRAM;
 }
 
 dxHeadlessHooks dxProcessHooks()

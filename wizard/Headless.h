@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 
 class dxKobli;
+struct dxProgramResult;
 
 // What the commands need from outside: how to pass time while waiting for a node,
 // and whether the user asked to stop (Ctrl+C). Tests and benchmarks inject their own.
@@ -31,8 +33,10 @@ dxHeadlessHooks dxProcessHooks();
 // initialised; no display is needed. Returns a dxExitCode.
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
 
-// Programs the node on `kobli`'s open link, then reads it back and compares the
-// record with what was sent. Returns an empty text when the node kept everything,
-// otherwise what failed: "program: the node refused" or "verify: ..." naming the
-// keys the node did not keep. The properties afterwards hold what the node reported.
-std::string dxProgramAndVerify(dxKobli& kobli);
+// The outcome of dxKobli::ProgramAndVerify for the command line: empty when
+// programmed, otherwise what failed, settings named by their keys ("verify: the
+// node did not keep name, led", "port1.universe: ...; nothing was programmed").
+std::string dxProgramFailure(const dxProgramResult& result);
+// dxEXIT_OK, dxEXIT_BAD_INPUT for settings the model refused (nothing was sent), or
+// dxEXIT_PROGRAM when the node refused, went away or did not keep the settings.
+int dxProgramExitCode(const dxProgramResult& result);

@@ -36,6 +36,16 @@ std::string Utf8(const wxString& s)
     return std::string(s.utf8_str());
 }
 
+// The model's reasons are sentences for a tool tip; on the command line they go
+// after a key and before "; nothing was programmed", so without the full stop.
+std::string Reason(const wxString& why)
+{
+    std::string text = Utf8(why);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 // A whole decimal number without sign or blanks, at most `max`.
 bool ParseNumber(const std::string& text, unsigned max, unsigned& value)
 {
@@ -60,22 +70,19 @@ bool ParseBool(const std::string& text, bool& value)
     return true;
 }
 
-// Exactly four numbers 0 to 255 joined by dots; the node's own conversion would
-// accept anything, so a typing error would otherwise reach the node unnoticed.
-bool ParseAddress(const std::string& text, std::string& normalised)
+// The model's dotted-quad rule; the node's own conversion would accept anything,
+// so a typing error would otherwise reach the node unnoticed. On success the
+// address is kept in its plain form (010.1.2.3 becomes 10.1.2.3).
+bool ParseAddress(const std::string& text, std::string& normalised, std::string& why)
 {
-    unsigned parts[4];
-    std::size_t begin = 0;
-    for (int i = 0; i < 4; ++i)
+    std::uint32_t value = 0;
+    wxString reason;
+    if (!dxParseDottedQuad(wxString::FromUTF8(text.c_str()), &value, &reason))
     {
-        const std::size_t dot = i < 3 ? text.find('.', begin) : text.size();
-        if (dot == std::string::npos || !ParseNumber(text.substr(begin, dot - begin), 255, parts[i]))
-            return false;
-        begin = dot + 1;
+        why = Reason(reason);
+        return false;
     }
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", parts[0], parts[1], parts[2], parts[3]);
-    normalised = buffer;
+    normalised = Utf8(dxIpToString(value));
     return true;
 }
 
@@ -84,10 +91,9 @@ std::string OnOff(bool value)
     return value ? "on" : "off";
 }
 
-bool IsDynamic(dxKobli& k)
+bool IsDynamic(const dxKobli& k)
 {
-    // The IP page's rule: both addresses exactly "0.0.0.0".
-    return k.m_IpAddress.GetValue() == "0.0.0.0" && k.m_SubnetMask.GetValue() == "0.0.0.0";
+    return dxIsDynamicAddress(k.m_IpAddress.GetValue(), k.m_SubnetMask.GetValue());
 }
 
 std::string ProtocolLabel(const bxEnumProperty& type)
@@ -124,26 +130,20 @@ std::string ProtocolNames(const bxEnumProperty& type)
     return names;
 }
 
-// The lowest and highest universe ID that the model lets `type` carry unchanged.
-void UniverseRange(int type, unsigned& lo, unsigned& hi)
-{
-    lo = 0xFFFF;
-    hi = 0;
-    for (unsigned id = 0; id <= 0xFFFF; ++id)
-        if (dxClampUniverseId(type, id) == id)
-        {
-            lo = std::min(lo, id);
-            hi = id;
-        }
-}
-
 std::string BadValue(const std::string& key, const std::string& value, const std::string& why)
 {
     return key + ": '" + value + "' " + why;
 }
 
+// A value whose form is fine but that the model's rule refuses; the model's reason
+// is a sentence of its own.
+std::string RefusedValue(const std::string& key, const std::string& value, const dxFieldCheck& check)
+{
+    return key + ": '" + value + "': " + Reason(check.why);
+}
+
 constexpr const char* KEY_HELP =
-    "  name=TEXT                up to 16 printable ASCII characters\n"
+    "  name=TEXT                up to 16 characters\n"
     "  address=dynamic|static   dynamic sets ip and mask to 0.0.0.0; static needs both\n"
     "  ip=A.B.C.D  mask=A.B.C.D the fixed address and subnet mask\n"
     "  dhcp-server=on|off       the node's own DHCP server\n"
@@ -164,7 +164,7 @@ std::string dxSettingsHelp()
 std::string dxUniverseText(int type, unsigned id)
 {
     if (type == dxUNIVERSE_ARTNET && id <= 0xFF)
-        return std::to_string(id >> 4) + "." + std::to_string(id & 0x0F);
+        return std::to_string(dxArtNetSubNet(id)) + "." + std::to_string(dxArtNetUniverse(id));
     return std::to_string(id);
 }
 
@@ -265,38 +265,60 @@ std::string dxNumberedName(const std::string& nameTemplate, unsigned number)
     return name;
 }
 
-// To be replaced by the device model's own validation once it exists; until then
-// these are the model's rules as the model states them (name length, universe
-// ranges through dxClampUniverseId, LED address limit).
-std::vector<std::string> dxCheckSettings(dxKobli& k)
+std::string dxFieldKey(dxKobliField field)
+{
+    switch (field)
+    {
+    case dxKobliField::Name:
+        return "name";
+    case dxKobliField::IpAddress:
+        return "ip";
+    case dxKobliField::SubnetMask:
+        return "mask";
+    case dxKobliField::DhcpServer:
+        return "dhcp-server";
+    case dxKobliField::RemoteEnabled:
+        return "remote";
+    case dxKobliField::LedAddress:
+        return "led";
+    case dxKobliField::Port1Mode:
+        return "port1.mode";
+    case dxKobliField::Port1Universe:
+        return "port1.universe";
+    case dxKobliField::Port2Mode:
+        return "port2.mode";
+    case dxKobliField::Port2Universe:
+        return "port2.universe";
+    }
+    return std::string();
+}
+
+std::string dxProblemText(const dxKobliProblem& problem)
+{
+    return dxFieldKey(problem.field) + ": " + Reason(problem.check.why);
+}
+
+std::string dxProblemList(const std::vector<std::string>& problems)
+{
+    if (problems.size() <= 1)
+        return problems.empty() ? std::string() : problems.front();
+    std::string text = std::to_string(problems.size()) + " settings cannot be programmed:";
+    for (const std::string& problem : problems)
+        text += "\n- " + problem;
+    return text;
+}
+
+std::string dxNothingProgrammed(const std::string& message)
+{
+    return message + (message.find('\n') == std::string::npos ? "; nothing was programmed" : "\nNothing was programmed.");
+}
+
+std::vector<std::string> dxCheckSettings(const dxKobli& k)
 {
     std::vector<std::string> problems;
-    const wxString name = k.m_DeviceName.GetValue();
-    for (wxUniChar c : name)
-        if (c.GetValue() < 0x20 || c.GetValue() > 0x7E)
-        {
-            problems.push_back("name: '" + Utf8(name) + "' holds a character the node cannot store (printable "
-                               "ASCII only)");
-            break;
-        }
-    const unsigned led = k.m_LedAddress.GetValue();
-    if (led > dxKOBLI_MAX_LED_ADDRESS)
-        problems.push_back("led: " + std::to_string(led) + " is outside 1 to " +
-                           std::to_string(dxKOBLI_MAX_LED_ADDRESS));
-    for (int n = 1; n <= 2; ++n)
-    {
-        const Port p = GetPort(k, n);
-        const int type = p.type.GetValue();
-        const unsigned id = p.id.GetValue();
-        if (dxClampUniverseId(type, id) != id)
-        {
-            unsigned lo = 0, hi = 0;
-            UniverseRange(type, lo, hi);
-            problems.push_back("port" + std::to_string(n) + ".universe: " + std::to_string(id) + " is outside " +
-                               ProtocolLabel(p.type) + "'s " + dxUniverseText(type, lo) + " to " +
-                               dxUniverseText(type, hi));
-        }
-    }
+    for (const dxKobliProblem& problem : k.Validate())
+        if (!problem.check.IsValid())
+            problems.push_back(dxProblemText(problem));
     return problems;
 }
 
@@ -317,18 +339,19 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
         unsigned number = 0;
         if (key == "name")
         {
-            if (value.size() > dxKOBLI_NAME_MAX_LENGTH)
-                return BadValue(key, value, "is longer than " + std::to_string(dxKOBLI_NAME_MAX_LENGTH) +
-                                                " characters");
-            k.m_DeviceName.SetValue(wxString::FromUTF8(value.c_str()));
+            const wxString name = wxString::FromUTF8(value.c_str());
+            const dxFieldCheck check = dxCheckName(name);
+            if (!check.IsValid())
+                return RefusedValue(key, value, check);
+            k.m_DeviceName.SetValue(name);
             if (Utf8(k.m_DeviceName.GetValue()) != value)
-                return BadValue(key, value, "is not text the node can store (printable ASCII only)");
+                return BadValue(key, value, "is not text the node can store");
         }
         else if (key == "ip" || key == "mask")
         {
-            std::string address;
-            if (!ParseAddress(value, address))
-                return BadValue(key, value, "is not an address of four numbers 0 to 255 (A.B.C.D)");
+            std::string address, why;
+            if (!ParseAddress(value, address, why))
+                return key + ": '" + value + "': " + why;
             (key == "ip" ? k.m_IpAddress : k.m_SubnetMask).SetValue(address);
         }
         else if (key == "address")
@@ -347,9 +370,11 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
         {
             if (Lower(value) == "off" || Lower(value) == "status")
                 number = 0;
-            else if (!ParseNumber(value, dxKOBLI_MAX_LED_ADDRESS, number))
-                return BadValue(key, value,
-                                "is not off or an address 1 to " + std::to_string(dxKOBLI_MAX_LED_ADDRESS));
+            else if (!ParseNumber(value, dxLED_FIELD_MAX, number))
+                return BadValue(key, value, "is neither off nor an address 1 to " + std::to_string(dxLED_ADDRESS_MAX));
+            const dxFieldCheck check = dxCheckLedAddress(number);
+            if (!check.IsValid())
+                return RefusedValue(key, value, check);
             k.m_LedAddress.SetValue(number);
         }
         else if ((key.rfind("port1.", 0) == 0 || key.rfind("port2.", 0) == 0))
@@ -389,11 +414,13 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             unsigned subNet = 0, universe = 0;
             if (p.type.GetValue() != dxUNIVERSE_ARTNET)
                 return BadValue(key, value, "uses the SubNet.Universe form, which is for ArtNet only");
-            if (!ParseNumber(value.substr(0, dot), 15, subNet) || !ParseNumber(value.substr(dot + 1), 15, universe))
-                return BadValue(key, value, "is not SubNet.Universe with both numbers 0 to 15");
-            id = subNet * 16 + universe;
+            if (!ParseNumber(value.substr(0, dot), dxARTNET_NIBBLE_MAX, subNet) ||
+                !ParseNumber(value.substr(dot + 1), dxARTNET_NIBBLE_MAX, universe))
+                return BadValue(key, value, "is not SubNet.Universe with both numbers 0 to " +
+                                                std::to_string(dxARTNET_NIBBLE_MAX));
+            id = subNet << 4 | universe;
         }
-        else if (!ParseNumber(value, 0xFFFF, id))
+        else if (!ParseNumber(value, dxUNIVERSE_FIELD_MAX, id))
             return BadValue(key, value, "is not a universe number");
         p.id.SetValue(id);
     }
@@ -402,12 +429,12 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
     {
         const bool addressGiven = std::any_of(assignments.begin(), assignments.end(), [](const std::string& a) {
             const std::string key = Lower(a.substr(0, a.find('=')));
-            return (key == "ip" || key == "mask") && a.substr(a.find('=') + 1) != "0.0.0.0";
+            return (key == "ip" || key == "mask") && a.substr(a.find('=') + 1) != dxDYNAMIC_ADDRESS;
         });
         if (addressGiven)
             return "address: dynamic cannot go with a fixed ip or mask";
-        k.m_IpAddress.SetValue("0.0.0.0");
-        k.m_SubnetMask.SetValue("0.0.0.0");
+        k.m_IpAddress.SetValue(dxDYNAMIC_ADDRESS);
+        k.m_SubnetMask.SetValue(dxDYNAMIC_ADDRESS);
     }
     if (!wholeState)
         return std::string();
@@ -415,5 +442,5 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
         return "address: static needs ip and mask (not both 0.0.0.0)";
 
     const std::vector<std::string> problems = dxCheckSettings(k);
-    return problems.empty() ? std::string() : problems.front();
+    return dxProblemList(problems);
 }

@@ -4,6 +4,8 @@
 // holder of the values; nothing here keeps settings of its own.
 #pragma once
 
+#include "device/KobliRules.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -34,18 +36,31 @@ nlohmann::ordered_json dxSettingsJson(dxKobli& kobli);
 std::vector<std::string> dxSettingDifferences(const std::vector<dxSettingValue>& before,
                                               const std::vector<dxSettingValue>& after);
 
-// Applies "KEY=VALUE" texts (later ones of a key win). Returns an empty text when
-// every key is known and every value has a form the key takes, or a message naming
-// the first bad key or value. With `wholeState` the result is then checked as the
-// node would get it (dxCheckSettings, and address=static needing addresses); without
-// it only the assignments themselves are judged, e.g. before any node was read. On
-// failure the device object may be half changed and must not be programmed.
+// Applies "KEY=VALUE" texts (later ones of a key win). Each value must have the
+// form its key takes and pass the device model's rule for that setting (name
+// length, dotted-quad addresses, LED address). Returns an empty text when all do,
+// or a message naming the first bad key or value. With `wholeState` the result is
+// then checked as the node would get it (address=static needing addresses, then
+// dxCheckSettings, every problem listed by dxProblemList); without it only the assignments themselves are judged, e.g.
+// before any node was read. On failure the device object may be half changed and
+// must not be programmed.
 std::string dxApplySettings(dxKobli& kobli, const std::vector<std::string>& assignments, bool wholeState = true);
 
-// Problems of the whole state that single values cannot show (a universe outside its
-// protocol's range, a name too long for the node), one message per problem naming
-// its key. Empty when the node can take these settings as they are.
-std::vector<std::string> dxCheckSettings(dxKobli& kobli);
+// The device model's whole-state check (dxKobli::Validate) as command-line
+// messages: one "key: reason" per invalid setting, warnings left out. Empty when
+// the node can take these settings as they are.
+std::vector<std::string> dxCheckSettings(const dxKobli& kobli);
+
+// The command-line key of a setting of the device model ("port1.universe").
+std::string dxFieldKey(dxKobliField field);
+// One problem the model found, as "key: reason".
+std::string dxProblemText(const dxKobliProblem& problem);
+// Problems for one message: a single one as it is, several as a counted list with
+// one "- key: reason" line each. Empty for none.
+std::string dxProblemList(const std::vector<std::string>& problems);
+// The message with "nothing was programmed" added in the form that fits it (after
+// a semicolon, or as its own line after a list).
+std::string dxNothingProgrammed(const std::string& message);
 
 // Replaces "%n" with number and "%%" with "%"; other text is kept.
 std::string dxNumberedName(const std::string& nameTemplate, unsigned number);

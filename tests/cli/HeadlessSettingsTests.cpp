@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"name=Stage left"}, "", {{"name", "Stage left"}}},
         {{"NAME=x"}, "", {{"name", "x"}}},  // keys ignore case
         {{"name=sixteen chars!"}, "", {{"name", "sixteen chars!"}}},
-        {{"name=seventeen chars!!"}, "name: 'seventeen chars!!' is longer than 16", {}},
-        {{"name=caf\xc3\xa9"}, "name: 'caf\xc3\xa9' holds a character", {}},
+        {{"name=seventeen chars!!"}, "name: 'seventeen chars!!': The name has 17 characters; the Kobli keeps 16", {}},
+        {{"name=caf\xc3\xa9"}, "", {{"name", "caf\xc3\xa9"}}},  // the name field holds Latin-1
+        {{"name=\xe2\x82\xac"}, "name: '\xe2\x82\xac': The Kobli cannot store the character", {}},
         {{"ip=192.168.1.20", "mask=255.255.255.0"}, "",
          {{"ip", "192.168.1.20"}, {"mask", "255.255.255.0"}, {"address", "static"}}},
         {{"ip=010.1.2.3", "mask=255.0.0.0"}, "", {{"ip", "10.1.2.3"}}},  // stored in its plain form
-        {{"ip=192.168.0.300"}, "ip: '192.168.0.300' is not an address", {}},
+        {{"ip=192.168.0.300"}, "ip: '192.168.0.300': Each number of an address is 0 to 255", {}},
         {{"ip=10.0.1"}, "ip: '10.0.1'", {}},
         {{"mask=1.2.3.4.5"}, "mask: '1.2.3.4.5'", {}},
         {{"ip=-1.2.3.4"}, "ip: '-1.2.3.4'", {}},
@@ -56,7 +58,8 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"remote=maybe"}, "remote: 'maybe' is neither on nor off", {}},
         {{"led=512"}, "", {{"led", "512"}}},
         {{"led=off"}, "", {{"led", "off"}}},
-        {{"led=513"}, "led: '513' is not off or an address 1 to 512", {}},
+        {{"led=513"}, "led: '513': 513 is not a DMX address; the LED address is 1 to 512", {}},
+        {{"led=70000"}, "led: '70000' is neither off nor an address 1 to 512", {}},
         {{"led="}, "led: ''", {}},
         {{"port1.mode=input", "port2.mode=Output"}, "", {{"port1.mode", "input"}, {"port2.mode", "output"}}},
         {{"port1.mode=in"}, "port1.mode: 'in' is neither input nor output", {}},
@@ -64,14 +67,14 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"port1.universe=35"}, "", {{"port1.universe", "2.3"}}},  // Art-Net IDs are SubNet*16+Universe
         {{"port1.universe=15.15"}, "", {{"port1.universe", "15.15"}}},
         {{"port1.universe=16.0"}, "port1.universe: '16.0' is not SubNet.Universe", {}},
-        {{"port1.universe=256"}, "port1.universe: 256 is outside ArtNet's 0.0 to 15.15", {}},
+        {{"port1.universe=256"}, "port1.universe: 256 is not a Art-Net universe; Art-Net universes are 0 to 255", {}},
         // The universe is judged under the protocol set in the same run, whatever the order.
         {{"port2.universe=63999", "port2.protocol=sacn"}, "", {{"port2.protocol", "sACN"}, {"port2.universe", "63999"}}},
-        {{"port2.protocol=sACN"}, "port2.universe: 0 is outside sACN's 1 to 63999", {}},
-        {{"port2.protocol=sacn", "port2.universe=64000"}, "port2.universe: 64000 is outside sACN's 1 to 63999", {}},
+        {{"port2.protocol=sACN"}, "port2.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", {}},
+        {{"port2.protocol=sacn", "port2.universe=64000"}, "port2.universe: 64000 is not a sACN universe", {}},
         {{"port2.protocol=sacn", "port2.universe=2.3"}, "SubNet.Universe form, which is for ArtNet only", {}},
         {{"port2.protocol=shownet", "port2.universe=127"}, "", {{"port2.protocol", "Shownet"}}},
-        {{"port2.protocol=shownet", "port2.universe=128"}, "port2.universe: 128 is outside Shownet's 0 to 127", {}},
+        {{"port2.protocol=shownet", "port2.universe=128"}, "port2.universe: 128 is not a Shownet universe; Shownet universes are 0 to 127", {}},
         {{"port2.protocol=dmx"}, "port2.protocol: 'dmx' is not one of ArtNet, sACN, Shownet", {}},
         {{"port3.mode=input"}, "unknown key 'port3.mode'", {}},
         {{"port1.speed=1"}, "unknown key 'port1.speed'", {}},
@@ -185,35 +188,104 @@ struct VerifyFixture : ::testing::Test
 TEST_F(VerifyFixture, KeptSettingsVerify)
 {
     ASSERT_EQ(dxApplySettings(kobli, {"name=Kept", "port2.protocol=sacn", "port2.universe=12"}), "");
-    EXPECT_EQ(dxProgramAndVerify(kobli), "");
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    EXPECT_EQ(dxProgramFailure(result), "");
+    EXPECT_EQ(dxProgramExitCode(result), dxEXIT_OK);
     EXPECT_EQ(node->setCount, 1);
     EXPECT_EQ(node->getCount, 2);  // the first read and the read-back
 }
 
-TEST_F(VerifyFixture, SettingsTheNodeDroppedAreNamed)
+// What the model reports by setting comes out by command-line key, with the exit
+// code telling a refused value (nothing sent) from a node that failed.
+TEST_F(VerifyFixture, FailuresNameKeysAndExitCodes)
 {
-    node->forgetFrom = 18;  // the name field
-    node->forgetTo = 36;
-    ASSERT_EQ(dxApplySettings(kobli, {"name=Lost", "led=3"}), "");
-    EXPECT_EQ(dxProgramAndVerify(kobli), "verify: the node did not keep name");
-    // The device object now shows what the node holds.
-    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "My Kobli");
-    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 3u);
+    struct Case
+    {
+        std::size_t forgetFrom, forgetTo;  // data bytes the node does not store
+        std::vector<std::string> settings;
+        bool failSet, failGet;
+        std::string failure;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {18, 36, {"name=Lost", "led=3"}, false, false, "verify: the node did not keep name", dxEXIT_PROGRAM},
+        {0, 60, {"name=Lost", "led=3", "port2.universe=3"}, false, false,
+         "verify: the node did not keep name, led, port2.universe", dxEXIT_PROGRAM},
+        {0, 0, {}, true, false, "program: the node refused the settings", dxEXIT_PROGRAM},
+        {0, 0, {}, false, true, "verify: the node could not be read back", dxEXIT_PROGRAM},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.failure);
+        dxKobliSimulation::FactoryBlock(node->block.data());
+        ASSERT_NE(kobli.Connect(), 0);
+        ASSERT_TRUE(kobli.IsConnected());
+        ASSERT_EQ(dxApplySettings(kobli, c.settings), "");
+        node->forgetFrom = c.forgetFrom;
+        node->forgetTo = c.forgetTo;
+        iface->failNextSet = c.failSet;
+        iface->failNextGet = c.failGet;
+        const dxProgramResult result = kobli.ProgramAndVerify();
+        EXPECT_EQ(dxProgramFailure(result), c.failure);
+        EXPECT_EQ(dxProgramExitCode(result), c.exitCode);
+        node->forgetFrom = node->forgetTo = 0;
+    }
 }
 
-TEST_F(VerifyFixture, ReservedBytesTheNodeChangedStillFail)
+TEST_F(VerifyFixture, InvalidSettingsAreRefusedBeforeSending)
 {
-    node->block[8] = 0x55;  // reserved field, which programming sends as 0
-    node->forgetFrom = 8;
-    node->forgetTo = 9;
-    EXPECT_EQ(dxProgramAndVerify(kobli), "verify: the node did not keep its record as sent");
+    kobli.m_LedAddress.SetValue(600);
+    kobli.m_Port1UniverseType.SetValue(dxUNIVERSE_SACN);
+    kobli.m_Port1UniverseId.SetValue(0);
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    EXPECT_EQ(dxProgramFailure(result),
+              "2 settings cannot be programmed:\n"
+              "- port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999\n"
+              "- led: 600 is not a DMX address; the LED address is 1 to 512\n"
+              "Nothing was programmed.");
+    EXPECT_EQ(dxProgramExitCode(result), dxEXIT_BAD_INPUT);
+    EXPECT_EQ(node->setCount, 0);
 }
 
-TEST_F(VerifyFixture, RefusalAndLostReadBack)
+// A node that is plugged in but cannot be opened shows the link's reason and the
+// system's text, in the list and when a command needs it; exit 2 unless another
+// node can be used.
+TEST(HeadlessNodes, UnopenableNodesGiveTheReason)
 {
-    iface->failNextSet = true;
-    EXPECT_EQ(dxProgramAndVerify(kobli), "program: the node refused the settings");
-    ASSERT_EQ(kobli.Connect(), 2);
-    iface->failNextGet = true;
-    EXPECT_EQ(dxProgramAndVerify(kobli), "verify: the node could not be read back");
+    dxHidSimulated binding;
+    dxHidPlatform::SetDefault(&binding);
+    struct Restore
+    {
+        ~Restore() { dxHidPlatform::SetDefault(nullptr); }
+    } restore;
+    auto denied = binding.Add("sim:denied", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID,
+                              std::make_shared<dxHidMemoryNode>());
+    denied->openFailure = dxHID_OPEN_DENIED;
+    denied->openFailureText = "Permission denied";
+    dxHeadlessHooks hooks;
+    hooks.pause = [](int) { return true; };
+    hooks.interrupted = [] { return false; };
+    auto run = [&hooks](dxCommand command, std::string& out, std::string& err) {
+        dxOptions options;
+        options.command = command;
+        std::ostringstream o, e;
+        const int rc = dxRunHeadless(options, o, e, hooks);
+        out = o.str();
+        err = e.str();
+        return rc;
+    };
+    const std::string reason = "cannot be opened: permission denied (Permission denied)";
+    std::string out, err;
+    EXPECT_EQ(run(dxCommand::List, out, err), dxEXIT_NO_NODE);
+    EXPECT_EQ(out, "sim:denied\t-\t" + reason + "\n");
+    EXPECT_NE(err.find("no Kobli can be opened"), std::string::npos) << err;
+    EXPECT_EQ(run(dxCommand::Read, out, err), dxEXIT_NO_NODE);
+    EXPECT_EQ(err, "kobli-setup: a Kobli is present but " + reason + "\n");
+
+    auto node = std::make_shared<dxHidMemoryNode>();
+    dxKobliSimulation::FactoryBlock(node->block.data());
+    binding.Add("sim:good", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+    EXPECT_EQ(run(dxCommand::List, out, err), dxEXIT_OK);
+    EXPECT_EQ(out, "sim:denied\t-\t" + reason + "\nsim:good\t1\tMy Kobli\n");
+    EXPECT_EQ(run(dxCommand::Read, out, err), dxEXIT_OK) << err;
 }

@@ -89,6 +89,22 @@ class Commands(unittest.TestCase):
         bad_version = self.write_file("v2.kob", '<?xml version="1.0"?><KobliConfig version="2.0"><Kobli/></KobliConfig>')
         not_xml = self.write_file("junk.kob", "this is <not xml")
         wrong_root = self.write_file("root.kob", '<?xml version="1.0"?><Other version="1.0"/>')
+        with open(good) as f:
+            good_text = f.read()
+
+        def edited(name, *replacements):
+            text = good_text
+            for old, new in replacements:
+                self.assertIn(old, text)
+                text = text.replace(old, new)
+            return self.write_file(name, text)
+
+        # Well-formed, but the model refuses the values: every one is named.
+        unprogrammable = edited("unprog.kob", ('LED_Address="10"', 'LED_Address="600"'),
+                                ('IP_Address="10.0.0.1"', 'IP_Address="10.0.0"'))
+        # Not even loadable: the file checks name each value.
+        malformed = edited("malformed.kob", ('LED_Address="10"', 'LED_Address="ten"'),
+                           ('Universe_ID="1"', 'Universe_ID="70000"'))
         factory = node_bytes(serial=7)
         broken = factory[:63]
         same = None  # the node keeps its bytes
@@ -121,15 +137,21 @@ class Commands(unittest.TestCase):
              "", "", {"ip": 0xC0A80114, "mask": 0xFFFFFF00, "flags": 1}),
             ((n, "--set", "bogus=1"), factory, 4, "", "unknown key 'bogus'", same),
             ((n, "--set", "bogus=1"), None, 4, "", "unknown key 'bogus'", None),  # judged before looking for a node
-            ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3' is not an address", same),
-            ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is outside sACN's 1 to 63999", same),
-            ((n, "--set", "name=a name far too long"), factory, 4, "", "longer than 16", same),
+            ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3': An address has four numbers", same),
+            ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
+            ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
             ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
-            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is outside", same),
+            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not a Art-Net universe", same),
             ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
             ((n, "--write", bad_version), factory, 4, "", "Wrong file version", same),
             ((n, "--write", not_xml), factory, 4, "", "junk.kob", same),
             ((n, "--verify", wrong_root), factory, 4, "", "root.kob", same),
+            ((n, "--write", unprogrammable), factory, 4, "",
+             "2 settings cannot be programmed:\n- ip: An address has four numbers joined by dots, like 192.168.1.20\n"
+             "- led: 600 is not a DMX address; the LED address is 1 to 512\nNothing was programmed.", same),
+            ((n, "--write", malformed), factory, 4, "",
+             "- \"LED_Address\" in <Generic> is not a number from 0 to 65535\n"
+             "- \"Universe_ID\" in <Port_1> is not a universe number from 0 to 65535\nNothing was loaded.", same),
             ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
             ((n, "--frobnicate"), factory, 1, "", "unknown option '--frobnicate'", same),
             ((n, "--repeat", "--read"), factory, 1, "", "--repeat goes with --write FILE", same),
@@ -288,7 +310,7 @@ class CloneLoop(unittest.TestCase):
         self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
         self.proc.wait(timeout=TIMEOUT)
         self.assertEqual(self.proc.returncode, 4)
-        self.message("port1.universe: 128 is outside Shownet's 0 to 127")
+        self.message("port1.universe: 128 is not a Shownet universe; Shownet universes are 0 to 127")
         self.assertEqual(self.node_now()["name"], b"My Kobli")  # not programmed
 
 

@@ -123,6 +123,29 @@ TEST(KobliRules, StoredTextsTheFileMayHold)
             << c.property->GetXmlName() << "=" << c.text.Left(30);
 }
 
+// A name the field cannot hold as typed is refused, not programmed with '?' in it.
+TEST(KobliRules, NamesTheFieldHolds)
+{
+    struct Case
+    {
+        wxString name;
+        bool valid;
+    } const cases[] = {
+        {"Stage left", true},
+        {wxString::FromUTF8("Caf\xc3\xa9 \xc3\x9f\xc3\xbf"), true},  // Latin-1 goes out byte for byte
+        {"0123456789ABCDEF", true},
+        {"0123456789ABCDEFG", false},
+        {wxString::FromUTF8("Stage \xe2\x82\xac"), false},  // the euro sign is not Latin-1
+        {wxString::FromUTF8("\xf0\x9f\x8e\xad"), false},
+    };
+    for (const Case& c : cases)
+    {
+        const dxFieldCheck check = dxCheckName(c.name);
+        EXPECT_EQ(check.IsValid(), c.valid) << c.name.utf8_str();
+        EXPECT_EQ(check.why.empty(), c.valid) << c.name.utf8_str();
+    }
+}
+
 TEST(KobliRules, ValidateNamesEachPageAndField)
 {
     dxKobli k;

@@ -400,9 +400,6 @@ TEST_F(Device, ProgrammingTable)
         {"name in Latin-1: one byte per character, as the node reads it back",
          [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("B\xC3\xBChne")); },
          18, {'B', 0xFC, 'h', 'n', 'e', 0, 0}},
-        {"name beyond Latin-1: '?' for what the field cannot hold",
-         [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("\xE2\x82\xAC 5")); },
-         18, {'?', ' ', '5', 0}},
         {"hardware address and serial as read", [](dxKobli&) {},
          36, {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30, 0x34, 0x12}},
         {"reserved field and tail sent as zero", [](dxKobli&) {}, 8, {0, 0, 0, 0}},
@@ -558,6 +555,9 @@ TEST_F(Device, InvalidSettingsProgramNothing)
          dxKobliField::Port1Universe},
         {"Art-Net 300", [](dxKobli& k) { k.m_Port2UniverseId.SetValue(300); }, dxKobliField::Port2Universe},
         {"unknown protocol", [](dxKobli& k) { k.m_Port1UniverseType.SetValue(7); }, dxKobliField::Port1Universe},
+        // Sent, it would arrive as '?': refused rather than programmed as something else.
+        {"name beyond Latin-1", [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("\xE2\x82\xAC 5")); },
+         dxKobliField::Name},
     };
     PlugIn();
     SetNodeRecord(StageLeft());
