@@ -2,12 +2,14 @@
 #include "device/KobliSimulation.h"
 #include "wizard/CommandLine.h"
 #include "wizard/KobliSetupApp.h"
+#include "wizard/ParentConsole.h"
 
 #include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    dxUseParentConsole();
     dxOptions options;
     const dxCommandLineResult parsed = dxParseCommandLine(argc, argv, options);
     if (!parsed.run)
