@@ -54,10 +54,33 @@ kobli_ensure_deb_src() {
 source_versions() {
   apt-cache showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -Vr | uniq
 }
+# The build's recipe: what goes into the cache key besides the versions. Raise
+# the revision when a step below changes what gets built.
+recipe_revision=1
+expat_options=(
+  -DCMAKE_BUILD_TYPE=Release -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF
+  -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
+  -DEXPAT_BUILD_PKGCONFIG=OFF
+)
+# Only what the wizard links (base, core, xml, propgrid) and what those need;
+# everything else is off to keep the build short.
+wx_options=(
+  --with-msw --disable-shared --enable-unicode --disable-dependency-tracking
+  --with-zlib=sys --with-expat=sys
+  --without-libpng --without-libjpeg --without-libtiff --without-liblzma --without-opengl
+  --without-libcurl --without-libmspack --without-sdl --without-nanosvg
+  --disable-svg --disable-sockets --disable-ipv6 --disable-url --disable-protocols --disable-fs_inet
+  --disable-webview --disable-webrequest --disable-mediactrl --disable-sound
+  --disable-html --disable-htmlhelp --disable-mshtmlhelp --disable-richtext --disable-stc
+  --disable-aui --disable-ribbon --disable-xrc --disable-debugreport
+  --disable-joystick --disable-gif --disable-pcx --disable-iff --disable-pnm
+  --disable-tga --disable-grid --disable-dataviewctrl
+  --disable-treelist --disable-webviewie --disable-webviewedge
+)
 toolchain=$(dpkg-query -W -f='${Version} ' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev)
 cache_folder() {   # cache_folder WX_VERSION EXPAT_VERSION
   local key
-  key=$( { echo "$1 $2 $toolchain"; cat "$0"; } | sha256sum | cut -c1-12)
+  key=$(echo "$1 $2 $toolchain $recipe_revision ${expat_options[*]} ${wx_options[*]}" | sha256sum | cut -c1-12)
   echo "$KOBLI_CACHE/wx-mingw-${1//[^A-Za-z0-9.]/_}-$key"
 }
 
@@ -80,6 +103,10 @@ if finished; then exit 0; fi
 exec 9>"$KOBLI_CACHE/.wx-mingw.lock"
 flock 9
 if finished; then exit 0; fi
+# Left-overs of an interrupted build.
+for stale in "$KOBLI_CACHE"/wx-mingw-*/ "$KOBLI_CACHE"/work.*/; do
+  if [ -d "$stale" ] && [ ! -e "$stale/.complete" ]; then rm -rf "$stale"; fi
+done
 
 work=$(mktemp -d "$KOBLI_CACHE/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -119,33 +146,19 @@ expat_src=expat
 # config header leaves defined but empty (the autotools one sets it to 1).
 sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$expat_src/expat_config.h.cmake"
 cmake -S "$expat_src" -B expat-build -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cc \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$stage" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
-  -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
-  -DEXPAT_BUILD_PKGCONFIG=OFF >/dev/null
+  -DCMAKE_INSTALL_PREFIX="$stage" "${expat_options[@]}" >/dev/null
 cmake --build expat-build -j"$jobs" >/dev/null
 cmake --install expat-build >/dev/null
 
 log "configuring the toolkit"
-# Only what the wizard links (base, core, xml, propgrid) and what those need;
-# everything else is off to keep the build short.
+# The regular-expression engine ships inside the toolkit's source (when kept).
 regex=no
 [ -d wx/3rdparty/pcre ] && regex=builtin
 mkdir wx-build
 cd wx-build
-../wx/configure --host=$host --build="$(gcc -dumpmachine)" --prefix="$stage" \
+../wx/configure --host=$host --build="$(dpkg-architecture -qDEB_BUILD_GNU_TYPE)" --prefix="$stage" \
   CC=$cc CXX=$cxx CPPFLAGS="-I$stage/include" LDFLAGS="-L$stage/lib" \
-  --with-msw --disable-shared --enable-unicode --disable-dependency-tracking \
-  --with-zlib=sys --with-expat=sys --with-regex=$regex \
-  --without-libpng --without-libjpeg --without-libtiff --without-liblzma --without-opengl \
-  --without-libcurl --without-libmspack --without-sdl --without-nanosvg \
-  --disable-svg --disable-sockets --disable-ipv6 --disable-url --disable-protocols --disable-fs_inet \
-  --disable-webview --disable-webrequest --disable-mediactrl --disable-sound \
-  --disable-html --disable-htmlhelp --disable-mshtmlhelp --disable-richtext --disable-stc \
-  --disable-aui --disable-ribbon --disable-xrc --disable-debugreport \
-  --disable-joystick --disable-gif --disable-pcx --disable-iff --disable-pnm \
-  --disable-tga --disable-grid --disable-dataviewctrl \
-  --disable-treelist --disable-webviewie --disable-webviewedge \
+  "${wx_options[@]}" --with-regex=$regex \
   >/dev/null 2>"$KOBLI_CACHE/wx-mingw-configure.log" ||
   { cat "$KOBLI_CACHE/wx-mingw-configure.log" >&2; exit 1; }
 log "building the toolkit with $jobs jobs"
