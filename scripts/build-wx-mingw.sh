@@ -63,9 +63,10 @@ expat_options=(
   -DEXPAT_BUILD_PKGCONFIG=OFF
 )
 # Only what the wizard links (base, core, xml, propgrid) and what those need;
-# everything else is off to keep the build short.
+# everything else is off to keep the build short. Precompiled headers spare
+# every file from parsing the same toolkit headers again.
 wx_options=(
-  --with-msw --disable-shared --enable-unicode --disable-dependency-tracking
+  --with-msw --disable-shared --enable-unicode --disable-dependency-tracking --enable-pch
   --with-zlib=sys --with-expat=sys
   --without-libpng --without-libjpeg --without-libtiff --without-liblzma --without-opengl
   --without-libcurl --without-libmspack --without-sdl --without-nanosvg
