@@ -19,7 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(KOBLI_WX_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH ${KOBLI_WX_PREFIX})
-  set(wxWidgets_CONFIG_EXECUTABLE ${KOBLI_WX_PREFIX}/bin/wx-config CACHE FILEPATH "The toolkit's wx-config")
+  # Forced, so that a rebuilt toolkit in a new cache folder replaces the old one.
+  set(wxWidgets_CONFIG_EXECUTABLE ${KOBLI_WX_PREFIX}/bin/wx-config CACHE FILEPATH "The toolkit's wx-config" FORCE)
 endif()
 
 # One self-contained program: the compiler's runtime is linked in, so nothing
