@@ -3,6 +3,8 @@
 #   ./test.sh              Release build in build/, whole suite
 #   ./test.sh --sanitize   ASan+UBSan build in build-asan/, whole suite
 #   ./test.sh --fuzz SECS  clang libFuzzer build in build-fuzz/, each target for SECS seconds
+#   ./test.sh --windows    MinGW-w64 build in build-windows/ (toolkit built once into a cache),
+#                          its tests and the installer's under Wine
 # Extra arguments after -- go to ctest (for example: ./test.sh -- -R Navigation).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +17,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) mode=sanitize ;;
     --fuzz) mode=fuzz; fuzz_seconds=${2:?--fuzz needs a number of seconds}; shift ;;
+    --windows) mode=windows ;;
     --) shift; ctest_args=("$@"); break ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -23,8 +26,9 @@ done
 
 packages=("${KOBLI_RUN_PACKAGES[@]}" "${KOBLI_TEST_PACKAGES[@]}")
 case "$mode" in
-  release) packages+=("${KOBLI_WINDOWS_PACKAGES[@]}") ;;   # the Windows probe runs in the release suite
+  release) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;   # the HID link's Windows probe (tests/hid)
   sanitize) ;;
+  windows) packages=("${KOBLI_WINDOWS_PACKAGES[@]}") ;;
   fuzz) packages=("${KOBLI_RUN_PACKAGES[@]}" "${KOBLI_FUZZ_PACKAGES[@]}") ;;
 esac
 kobli_install_deps "${packages[@]}"
@@ -44,6 +48,17 @@ case "$mode" in
       -DCMAKE_BUILD_TYPE=RelWithDebInfo
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     exec scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds" ;;
+  windows)
+    wx=$(scripts/build-wx-mingw.sh | tail -n 1)
+    cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOBLI_WX_PREFIX="$wx" \
+      -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF >/dev/null
+    cmake --build build-windows -j"$(nproc)"
+    dir=build-windows
+    # One Wine prefix for the whole run, booted once, ended and removed afterwards.
+    WINEPREFIX=$(mktemp -d)
+    export WINEPREFIX
+    trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+    scripts/wine-run.sh wineboot -i ;;
 esac
 
 scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"

@@ -4,11 +4,11 @@
 The pictures are simple vector drawings made here, rendered with 4x4
 supersampling for smooth edges. Run by hand after changing a drawing:
     python3 resources/make_pictures.py
-and commit the regenerated .xpm and .png files. Each picture is one function
-below that paints shapes onto a Canvas; PICTURES lists name, size, characters
-per pixel and the drawing function. The program's icon is also written as
-PNG files with a transparent background at the usual desktop icon sizes
-(icons/, installed by the Linux package).
+and commit the regenerated .xpm and .png files (and kobli-setup.ico, the Windows
+program icon). Each picture is one function below that paints shapes onto a Canvas;
+PICTURES lists name, size, characters per pixel and the drawing function. The
+program's icon is also written as PNG files with a transparent background at the
+usual desktop icon sizes (icons/, installed by the Linux package).
 """
 import math
 import os
@@ -209,6 +209,22 @@ def write_xpm(path, name, canvas, chars_per_pixel):
         f.write(f"static const char *{name}[] = {{\n")
         f.write("\n".join(lines))
         f.write("\n};\n")
+
+
+def write_ico(path, canvas):
+    """The Windows program icon: one opaque 32-bit image in the ICO container."""
+    import struct
+    pixels = canvas.pixels()
+    w, h = canvas.w, canvas.h
+    rows = []
+    for y in reversed(range(h)):  # bottom-up, blue-green-red-alpha
+        rows.append(b"".join(struct.pack("BBBB", b, g, r, 255) for r, g, b in pixels[y * w:(y + 1) * w]))
+    mask_row = ((w + 31) // 32) * 4
+    image = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+    image += b"".join(rows) + bytes(mask_row * h)
+    header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(image), 22)
+    with open(path, "wb") as f:
+        f.write(header + image)
 
 
 # ---- drawings -------------------------------------------------------------
@@ -436,6 +452,8 @@ def main():
         canvas = Canvas(w, h, background)
         draw(canvas)
         write_xpm(os.path.join(here, filename), name, canvas, cpp)
+        if filename == "icon.xpm":
+            write_ico(os.path.join(here, "kobli-setup.ico"), canvas)
         print(f"wrote {filename}")
     os.makedirs(os.path.join(here, "icons"), exist_ok=True)
     for size in ICON_SIZES:

@@ -18,7 +18,16 @@ KOBLI_TEST_PACKAGES=(
 )
 # The heavy optional ones, each installed only by the mode that needs it.
 KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-KOBLI_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)   # the HID link's Windows probe (tests/hid)
+# Windows (test.sh --windows): the cross compiler and zlib for it, dpkg-source for
+# the toolkit's and expat's source packages, GoogleTest's source, Wine, NSIS, and
+# the display the wizard runs on under Wine with its screenshot tools.
+KOBLI_WINDOWS_PACKAGES=(
+  cmake make
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+  libgtest-dev libgmock-dev
+  wine64 nsis
+  xvfb xauth x11-utils xdotool imagemagick
+)
 
 kobli_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -4,6 +4,7 @@
 #include "wizard/CommandLine.h"
 #include "wizard/Headless.h"
 #include "wizard/KobliSetupApp.h"
+#include "wizard/ParentConsole.h"
 
 #include <wx/init.h>
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    dxUseParentConsole();
     dxOptions options;
     const dxCommandLineResult parsed = dxParseCommandLine(argc, argv, options);
     if (!parsed.run)

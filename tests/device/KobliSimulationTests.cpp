@@ -99,7 +99,9 @@ TEST_F(FileNode, PluggedInExactlyWhileTheFileExists)
 TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
 {
     WriteFile(path, Pattern(64, 1));
+#ifndef _WIN32   // permission bits are POSIX's
     ASSERT_EQ(::chmod(path.fn_str(), 0640), 0);
+#endif
     ASSERT_TRUE(OpenLink());
 
     const Bytes sent = Pattern(64, 77);
@@ -110,9 +112,11 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     const wxArrayString files = FilesIn(temp.Path());
     ASSERT_EQ(files.size(), 1u) << files[files.size() - 1];
     EXPECT_EQ(files[0], path);
+#ifndef _WIN32
     struct stat st;
     ASSERT_EQ(::stat(path.fn_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
 
     unsigned char back[64];
     ASSERT_TRUE(link.GetFeature(back, 0));

@@ -13,7 +13,8 @@ dxGermanLocale::dxGermanLocale()
     if (locPath)
         m_PreviousLocPath = locPath;
 
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    // glibc's names, then the Windows C runtime's.
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de-DE", "German_Germany.1252"})
     {
         if (std::setlocale(LC_ALL, name))
         {
@@ -21,6 +22,7 @@ dxGermanLocale::dxGermanLocale()
             break;
         }
     }
+#ifndef _WIN32
     if (!m_Ok)
     {
         // Minimal systems ship no compiled locales; glibc reads LOCPATH on every
@@ -33,14 +35,17 @@ dxGermanLocale::dxGermanLocale()
         setenv("LOCPATH", dir.c_str(), 1);
         m_Ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     }
+#endif
     m_Ok = m_Ok && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
 }
 
 dxGermanLocale::~dxGermanLocale()
 {
     std::setlocale(LC_ALL, m_Previous.c_str());
+#ifndef _WIN32
     if (m_HadLocPath)
         setenv("LOCPATH", m_PreviousLocPath.c_str(), 1);
     else
         unsetenv("LOCPATH");
+#endif
 }

@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/dir.h>
@@ -202,10 +203,22 @@ bool dxExpectAsserts::Contains(const std::string& fragment) const
 
 dxTempDir::dxTempDir()
 {
+#ifdef _WIN32
+    // No mkdtemp here: fresh names until one is created (creating fails when it exists).
+    static unsigned s_Count = 0;
+    const wxString base = wxFileName::GetTempDir() + wxString::Format("/kobli-test-%lu-", wxGetProcessId());
+    for (int attempt = 0; attempt < 100 && m_Path.empty(); ++attempt)
+    {
+        const wxString path = base + wxString::Format("%u", s_Count++);
+        if (wxMkdir(path))
+            m_Path = path;
+    }
+#else
     wxString base = wxFileName::GetTempDir() + "/kobli-test-XXXXXX";
     std::string pattern = base.ToStdString();
     if (const char* made = mkdtemp(pattern.data()))
         m_Path = wxString::FromUTF8(made);
+#endif
 }
 
 dxTempDir::~dxTempDir()

@@ -1,0 +1,45 @@
+#!/bin/sh
+# test-installer.sh INSTALLER.exe VERSION: installs silently under Wine into a
+# fresh prefix, checks the program folder, the Start-menu entry, the uninstall
+# registration and that the installed program answers --version, then
+# uninstalls silently and checks that all of it is gone.
+set -u
+installer=$1 version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+run=$here/../../scripts/wine-run.sh
+wineserver=$(dirname "${KOBLI_WINE:-/usr/lib/wine/wine64}")/wineserver
+WINEPREFIX=$(mktemp -d) || exit 1
+export WINEPREFIX
+trap '"$wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+failures=0
+check() {   # check DESCRIPTION COMMAND...
+  what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+contains() { case "$1" in *"$2"*) return 0 ;; esac; return 1; }
+registered() { "$run" reg query "$key" /v UninstallString >/dev/null 2>&1; }
+unregistered() { ! registered; }
+# Wine's processes have ended (the installer and uninstaller included) once
+# the prefix's server has.
+settle() { "$wineserver" -w; }
+
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KobliSetup'
+check "silent install exits 0" "$run" "$installer" /S
+settle
+user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v /Public | head -n 1)
+program_dir="$user_dir/AppData/Local/Programs/Kobli Setup"
+shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kobli Setup.lnk"
+check "program installed below LocalAppData\\Programs" test -f "$program_dir/kobli-setup.exe"
+check "uninstaller installed" test -f "$program_dir/uninstall.exe"
+check "Start-menu entry" test -f "$shortcut"
+check "uninstaller registered for the user" registered
+out=$("$run" "$program_dir/kobli-setup.exe" --version 2>&1)
+check "installed program answers --version ($out)" contains "$out" "$version"
+
+check "silent uninstall exits 0" "$run" "$program_dir/uninstall.exe" /S
+settle
+check "program folder removed" test ! -e "$program_dir"
+check "Start-menu entry removed" test ! -e "$shortcut"
+check "registration removed" unregistered
+[ "$failures" = 0 ] && echo PASSED || echo "FAILED: $failures check(s)"
+[ "$failures" = 0 ]

@@ -1,0 +1,35 @@
+#!/bin/sh
+# detect-simulated.sh KOBLI-SETUP.exe WINDOW-TEXTS.exe ARTIFACTS: starts the
+# wizard under Wine with the simulated node, waits until the Detect page names
+# the node, takes a screenshot (ARTIFACTS/windows-detect.png), closes the
+# window and expects exit status 0. Needs DISPLAY; uses $WINEPREFIX when set.
+set -u
+wizard=$1 texts=$2 artifacts=$3
+run=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-run.sh
+wineserver=$(dirname "${KOBLI_WINE:-/usr/lib/wine/wine64}")/wineserver
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX=$(mktemp -d) || exit 1
+  export WINEPREFIX
+  trap '"$wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+fi
+mkdir -p "$artifacts"
+
+"$run" "$wizard" --simulate &
+wizard_pid=$!
+# Waits up to 60 s (a first start in a fresh prefix boots it).
+if ! "$run" "$texts" "Kobli Setup" "I found my Kobli!" 60000 >"$artifacts/windows-detect.txt"; then
+  echo "FAILED: the Detect page did not show the simulated node; window texts:"
+  cat "$artifacts/windows-detect.txt"
+  kill "$wizard_pid" 2>/dev/null
+  exit 1
+fi
+cat "$artifacts/windows-detect.txt"
+grep -q "Serialnumber: 1" "$artifacts/windows-detect.txt" || { echo "FAILED: no serial number shown"; kill "$wizard_pid"; exit 1; }
+# The window alone when the display tells which it is, else the whole screen.
+window=$(xdotool search --onlyvisible --name "^Kobli Setup" 2>/dev/null | head -n 1)
+import -window "${window:-root}" "$artifacts/windows-detect.png" || echo "note: no screenshot taken"
+"$run" "$texts" "Kobli Setup" "I found my Kobli!" 10000 --close >/dev/null
+wait "$wizard_pid"
+status=$?
+echo "wizard exit status: $status"
+[ "$status" = 0 ]
