@@ -280,6 +280,18 @@ std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& i
     return m_Binding.Open(info, error);
 }
 
+namespace {
+// A path as the file system's own bytes (UTF-8 on Windows, whose calls take wide text).
+std::string PathBytes(const wxString& path)
+{
+#ifdef _WIN32
+    return std::string(path.utf8_str());
+#else
+    return std::string(path.fn_str());
+#endif
+}
+}  // namespace
+
 dxHidWatchTarget dxKobliSimulation::GetWatchTarget() const
 {
     dxHidWatchTarget target;
@@ -287,8 +299,8 @@ dxHidWatchTarget dxKobliSimulation::GetWatchTarget() const
         return target;
     const wxFileName file(m_FileNode->GetPath());
     target.kind = dxHidWatchTarget::FOLDER;
-    target.folder = file.GetPath().empty() ? std::string(".") : std::string(file.GetPath().fn_str());
-    target.name = std::string(file.GetFullName().fn_str());
+    target.folder = file.GetPath().empty() ? std::string(".") : PathBytes(file.GetPath());
+    target.name = PathBytes(file.GetFullName());
     target.contentChanges = true;
     return target;
 }

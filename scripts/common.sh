@@ -24,7 +24,7 @@ KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 KOBLI_WINDOWS_PACKAGES=(
   cmake make
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev nlohmann-json3-dev
   wine64 nsis
   xvfb xauth x11-utils xdotool imagemagick
 )

@@ -123,6 +123,7 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     EXPECT_EQ(Bytes(back, back + 64), sent);
 }
 
+#ifndef _WIN32   // symbolic links and modes are POSIX's
 // A node file behind a link is programmed in place; a read-only one refuses.
 TEST(FileNodeSetup, LinkedNodeIsWrittenThroughAndReadOnlyNodeRefuses)
 {
@@ -142,6 +143,7 @@ TEST(FileNodeSetup, LinkedNodeIsWrittenThroughAndReadOnlyNodeRefuses)
     EXPECT_FALSE(node.SetFeature(0, Pattern(64, 6).data(), 64));
     EXPECT_EQ(ReadFile(real), sent);
 }
+#endif
 
 // A file of any size but 64 is a broken node: both exchanges fail and the file
 // is left as it was. A node whose file is gone cannot be written (no file appears).

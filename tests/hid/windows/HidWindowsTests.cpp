@@ -55,7 +55,9 @@ TEST_F(HidWindows, MissingDevicePathIsRefusedButMatchedByItsText)
 {
     dxHidInterfaceInfo missing;
     missing.path = kMissingPath;
-    EXPECT_EQ(dxHidPlatform::Native().Open(missing), nullptr);
+    dxHidOpenError error;
+    EXPECT_EQ(dxHidPlatform::Native().Open(missing, error), nullptr);
+    EXPECT_EQ(error.reason, dxHID_OPEN_GONE);
     EXPECT_TRUE(dxHidPlatform::Native().Matches(missing, 0x1209, 0x0001));
     EXPECT_FALSE(dxHidPlatform::Native().Matches(missing, 0x1209, 0x0002));
     EXPECT_EQ(HandleCount(), m_HandlesBefore);
