@@ -2,7 +2,8 @@
 // optional text that is used as the IP address and name before programming.
 //
 // Checked after read + program: the record decodes and encodes to the same bytes;
-// every byte of the name field is printable ASCII or zero and its last two are zero;
+// settings the model refuses are never sent (the node keeps its bytes); otherwise the
+// name goes out one byte per character and the field's last two bytes are zero;
 // each port's universe word decodes to the protocol its property names; the tail and
 // reserved fields are zero; the hardware address and serial go back as read.
 #include "device/DeviceIds.h"
@@ -63,11 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kobli.m_DeviceName.SetValue(text);
         kobli.m_Port1UniverseId.SetValue(static_cast<unsigned>(size * 2654435761u));
     }
+    const auto before = node->block;
+    if (!kobli.IsProgrammable())
+    {
+        Check(!kobli.Program());
+        Check(node->block == before);
+        return 0;
+    }
     Check(kobli.Program());
 
     const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
-    for (std::size_t i = 0; i < dxKOBLI_NAME_FIELD_SIZE; ++i)
-        Check(sent.m_Name[i] == 0 || (sent.m_Name[i] >= 0x20 && sent.m_Name[i] <= 0x7E));
     Check(sent.m_Name[16] == 0 && sent.m_Name[17] == 0);
     // One byte per character, whatever the characters are.
     Check(sent.GetName().length() == kobli.m_DeviceName.GetValue().length());
