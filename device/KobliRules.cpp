@@ -9,53 +9,61 @@ namespace {
 constexpr unsigned SACN_MAX_UNIVERSE = 63999;  // the largest universe E1.31 allows
 }  // namespace
 
+namespace {
+// Every setting's page, label and command-line key, in one place.
+struct FieldNames
+{
+    dxKobliField field;
+    const char* page;
+    const char* label;
+    const char* key;
+};
+constexpr FieldNames FIELD_NAMES[] = {
+    {dxKobliField::Name, "Options", "Kobli Name", "name"},
+    {dxKobliField::IpAddress, "IP Settings", "IP Address", "ip"},
+    {dxKobliField::SubnetMask, "IP Settings", "Subnet Mask", "mask"},
+    {dxKobliField::DhcpServer, "IP Settings", "DHCP server", "dhcp-server"},
+    {dxKobliField::RemoteEnabled, "Remote Control", "Remote control", "remote"},
+    {dxKobliField::LedAddress, "Options", "LED Address", "led"},
+    {dxKobliField::Port1Mode, "Port 1 Settings", "Mode", "port1.mode"},
+    {dxKobliField::Port1Universe, "Port 1 Settings", "Universe", "port1.universe"},
+    {dxKobliField::Port2Mode, "Port 2 Settings", "Mode", "port2.mode"},
+    {dxKobliField::Port2Universe, "Port 2 Settings", "Universe", "port2.universe"},
+};
+
+const FieldNames& NamesOf(dxKobliField field)
+{
+    for (const FieldNames& names : FIELD_NAMES)
+        if (names.field == field)
+            return names;
+    return FIELD_NAMES[0];  // unreachable: the table lists every field
+}
+}  // namespace
+
 wxString dxFieldPage(dxKobliField field)
 {
-    switch (field)
-    {
-    case dxKobliField::Name:
-    case dxKobliField::LedAddress:
-        return "Options";
-    case dxKobliField::IpAddress:
-    case dxKobliField::SubnetMask:
-    case dxKobliField::DhcpServer:
-        return "IP Settings";
-    case dxKobliField::RemoteEnabled:
-        return "Remote Control";
-    case dxKobliField::Port1Mode:
-    case dxKobliField::Port1Universe:
-        return "Port 1 Settings";
-    case dxKobliField::Port2Mode:
-    case dxKobliField::Port2Universe:
-        return "Port 2 Settings";
-    }
-    return wxString();
+    return NamesOf(field).page;
 }
 
 wxString dxFieldLabel(dxKobliField field)
 {
-    switch (field)
-    {
-    case dxKobliField::Name:
-        return "Kobli Name";
-    case dxKobliField::LedAddress:
-        return "LED Address";
-    case dxKobliField::IpAddress:
-        return "IP Address";
-    case dxKobliField::SubnetMask:
-        return "Subnet Mask";
-    case dxKobliField::DhcpServer:
-        return "DHCP server";
-    case dxKobliField::RemoteEnabled:
-        return "Remote control";
-    case dxKobliField::Port1Mode:
-    case dxKobliField::Port2Mode:
-        return "Mode";
-    case dxKobliField::Port1Universe:
-    case dxKobliField::Port2Universe:
-        return "Universe";
-    }
-    return wxString();
+    return NamesOf(field).label;
+}
+
+std::string dxFieldKey(dxKobliField field)
+{
+    return NamesOf(field).key;
+}
+
+bool dxFieldFromKey(const std::string& key, dxKobliField& field)
+{
+    for (const FieldNames& names : FIELD_NAMES)
+        if (key == names.key)
+        {
+            field = names.field;
+            return true;
+        }
+    return false;
 }
 
 wxString dxFieldDescription(dxKobliField field)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The settings the user sets, as the wizard's pages name them.
@@ -27,6 +28,10 @@ enum class dxKobliField
 // Page title and field label of a setting, e.g. "IP Settings" / "IP Address".
 wxString dxFieldPage(dxKobliField field);
 wxString dxFieldLabel(dxKobliField field);
+// The command-line key of a setting ("port1.universe").
+std::string dxFieldKey(dxKobliField field);
+// The setting a command-line key names; false (field untouched) for an unknown key.
+bool dxFieldFromKey(const std::string& key, dxKobliField& field);
 // "<label> on the <page> page", the form used in messages.
 wxString dxFieldDescription(dxKobliField field);
 

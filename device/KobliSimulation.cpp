@@ -99,23 +99,6 @@ dxKobliConfig Altered(dxKobliField field, dxKobliConfig c)
     return c;
 }
 
-const struct
-{
-    const char* word;
-    dxKobliField field;
-} FIELD_WORDS[] = {
-    {"name", dxKobliField::Name},
-    {"ip", dxKobliField::IpAddress},
-    {"mask", dxKobliField::SubnetMask},
-    {"dhcp", dxKobliField::DhcpServer},
-    {"remote", dxKobliField::RemoteEnabled},
-    {"led", dxKobliField::LedAddress},
-    {"port1-mode", dxKobliField::Port1Mode},
-    {"port1-universe", dxKobliField::Port1Universe},
-    {"port2-mode", dxKobliField::Port2Mode},
-    {"port2-universe", dxKobliField::Port2Universe},
-};
-
 }  // namespace
 
 void dxKobliFaults::Apply(const unsigned char* old, unsigned char* sent) const
@@ -144,14 +127,12 @@ dxKobliFaults dxKobliFaults::Parse(const wxString& text)
         }
         const wxString verb = line.BeforeFirst(' ');
         const wxString word = line.AfterFirst(' ').Trim(false);
-        for (const auto& entry : FIELD_WORDS)
-        {
-            if (word != entry.word || (verb != "drop" && verb != "alter"))
-                continue;
-            faults.field = entry.field;
-            faults.dropField = verb == "drop";
-            faults.alterField = verb == "alter";
-        }
+        dxKobliField field;
+        if ((verb != "drop" && verb != "alter") || !dxFieldFromKey(word.ToStdString(), field))
+            continue;
+        faults.field = field;
+        faults.dropField = verb == "drop";
+        faults.alterField = verb == "alter";
     }
     return faults;
 }

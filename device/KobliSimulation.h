@@ -29,9 +29,9 @@ struct dxKobliFaults
 
     // The 64-byte block the node keeps when `sent` arrives while it holds `old`.
     void Apply(const unsigned char* old, unsigned char* sent) const;
-    // Reads the knobs from a text such as "drop led", "alter port1-universe" or
-    // "fail-readback" (one per line; field words: name ip mask dhcp remote led
-    // port1-mode port1-universe port2-mode port2-universe). Unknown lines are ignored.
+    // Reads the knobs from a text such as "drop led", "alter port1.universe" or
+    // "fail-readback" (one per line; fields named by their command-line keys, see
+    // dxFieldKey). Unknown lines are ignored.
     static dxKobliFaults Parse(const wxString& text);
 };
 

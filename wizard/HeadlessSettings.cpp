@@ -265,34 +265,6 @@ std::string dxNumberedName(const std::string& nameTemplate, unsigned number)
     return name;
 }
 
-std::string dxFieldKey(dxKobliField field)
-{
-    switch (field)
-    {
-    case dxKobliField::Name:
-        return "name";
-    case dxKobliField::IpAddress:
-        return "ip";
-    case dxKobliField::SubnetMask:
-        return "mask";
-    case dxKobliField::DhcpServer:
-        return "dhcp-server";
-    case dxKobliField::RemoteEnabled:
-        return "remote";
-    case dxKobliField::LedAddress:
-        return "led";
-    case dxKobliField::Port1Mode:
-        return "port1.mode";
-    case dxKobliField::Port1Universe:
-        return "port1.universe";
-    case dxKobliField::Port2Mode:
-        return "port2.mode";
-    case dxKobliField::Port2Universe:
-        return "port2.universe";
-    }
-    return std::string();
-}
-
 std::string dxProblemText(const dxKobliProblem& problem)
 {
     return dxFieldKey(problem.field) + ": " + Reason(problem.check.why);

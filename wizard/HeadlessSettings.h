@@ -51,8 +51,6 @@ std::string dxApplySettings(dxKobli& kobli, const std::vector<std::string>& assi
 // the node can take these settings as they are.
 std::vector<std::string> dxCheckSettings(const dxKobli& kobli);
 
-// The command-line key of a setting of the device model ("port1.universe").
-std::string dxFieldKey(dxKobliField field);
 // One problem the model found, as "key: reason".
 std::string dxProblemText(const dxKobliProblem& problem);
 // Problems for one message: a single one as it is, several as a counted list with

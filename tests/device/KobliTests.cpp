@@ -661,13 +661,21 @@ TEST_F(FaultyDevice, AFailedReadBackIsAFailedProgram)
 
 TEST(KobliFaults, ParsedFromTheKnobFile)
 {
-    const dxKobliFaults drop = dxKobliFaults::Parse("drop port2-universe\n");
+    const dxKobliFaults drop = dxKobliFaults::Parse("drop port2.universe\n");
     EXPECT_TRUE(drop.dropField);
     EXPECT_EQ(drop.field, dxKobliField::Port2Universe);
     const dxKobliFaults alter = dxKobliFaults::Parse("alter led\r\nfail-readback\n");
     EXPECT_TRUE(alter.alterField);
     EXPECT_EQ(alter.field, dxKobliField::LedAddress);
     EXPECT_TRUE(alter.failReadBack);
+    // Every setting can be named by its command-line key.
+    for (int f = 0; f <= static_cast<int>(dxKobliField::Port2Universe); ++f)
+    {
+        const auto field = static_cast<dxKobliField>(f);
+        const dxKobliFaults named = dxKobliFaults::Parse("alter " + dxFieldKey(field));
+        EXPECT_TRUE(named.alterField) << dxFieldKey(field);
+        EXPECT_EQ(named.field, field) << dxFieldKey(field);
+    }
     const dxKobliFaults none = dxKobliFaults::Parse("drop nothing\nexplode\n");
     EXPECT_FALSE(none.dropField || none.alterField || none.failReadBack);
 }
