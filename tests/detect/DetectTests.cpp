@@ -8,6 +8,7 @@
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "device/KobliSimulation.h"
+#include "device/UsbAccess.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
@@ -333,9 +334,10 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
         {
             // The exact commands, selectable: install the rule, reload, trigger.
             EXPECT_TRUE(detect->GetCommandsText()->IsEditable() == false);
-            EXPECT_NE(Commands().Find("/etc/udev/rules.d"), wxNOT_FOUND) << Commands();
+            // What they are depends on whether this machine has the rule installed
+            // already; the cases of that live with the commands' own tests.
+            EXPECT_EQ(Commands(), dxUsbAccessCommands(dxFindUsbAccessPlaces())) << Commands();
             EXPECT_NE(Commands().Find("sudo udevadm control --reload\n"), wxNOT_FOUND) << Commands();
-            EXPECT_NE(Commands().Find("sudo udevadm trigger\n"), wxNOT_FOUND) << Commands();
             EXPECT_NE(Detail().Find("unplug and replug"), wxNOT_FOUND) << Detail();
         }
         else
