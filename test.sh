@@ -54,11 +54,18 @@ case "$mode" in
       -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF >/dev/null
     cmake --build build-windows -j"$(nproc)"
     dir=build-windows
-    # One Wine prefix for the whole run, booted once, ended and removed afterwards.
+    # One Wine prefix for the whole run, ended and removed afterwards.
     WINEPREFIX=$(mktemp -d)
     export WINEPREFIX
-    trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
-    scripts/wine-run.sh wineboot -i ;;
+    trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT ;;
 esac
 
-scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"
+if [ "$mode" = windows ]; then
+  # The prefix is booted on the test display (Wine needs no accessibility bus): its
+  # desktop process keeps the display it started with, and one started without a
+  # display leaves the programs after it unable to create windows.
+  scripts/with-display.sh --no-bus bash -c 'scripts/wine-run.sh wineboot -i && exec "$@"' boot \
+    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"
+else
+  scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"
+fi

@@ -1,4 +1,5 @@
 #include "Object/SortedPool.h"
+#include "PropertyGridBaseClasses/Property.h"
 
 #include <wx/listimpl.cpp>
 
@@ -46,7 +47,7 @@ bool ReadsAsNumber(const wxString& text, double* value)
         if (exponent == 0)
             return false;
     }
-    return i == n && text.ToCDouble(value);
+    return i == n && bxParseDouble(text, value);
 }
 
 size_t DigitTail(const wxString& text)

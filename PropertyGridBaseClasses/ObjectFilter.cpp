@@ -1,4 +1,5 @@
 #include "PropertyGridBaseClasses/ObjectFilter.h"
+#include "PropertyGridBaseClasses/Property.h"
 
 #include <algorithm>
 #include <vector>
@@ -170,7 +171,7 @@ int bxObjectFilter::ParseConditions(const wxString& block)
                 break;
             }
         m_Prepared.lowerValues[count] = condition.m_Value.Lower();
-        m_Prepared.isNumber[count] = condition.m_Value.ToCDouble(&m_Prepared.numbers[count]);
+        m_Prepared.isNumber[count] = bxParseDouble(condition.m_Value, &m_Prepared.numbers[count]);
         ++count;
     }
     m_Prepared.count = count;
@@ -210,7 +211,7 @@ bool bxObjectFilter::Holds(const Prepared& block, int index, const wxString& tex
     case bxFILTER_GREATER:
     {
         double number = 0;
-        if (!block.isNumber[index] || !text.ToCDouble(&number))
+        if (!block.isNumber[index] || !bxParseDouble(text, &number))
             return false;
         return condition.m_Operator == bxFILTER_LESS ? number < block.numbers[index] : number > block.numbers[index];
     }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# with-display.sh CMD...: runs CMD with an X display and an accessibility bus.
+# with-display.sh [--no-bus] CMD...: runs CMD with an X display and an accessibility bus.
 # When DISPLAY is unset it starts its own Xvfb; when no session bus is set it
-# starts one with the accessibility bus. Everything it started is stopped on exit.
+# starts one with the accessibility bus (--no-bus: the display only, for programs
+# that never use the bus, such as Windows programs under Wine). Everything it
+# started is stopped on exit.
 set -uo pipefail
+bus=yes
+if [ "${1:-}" = --no-bus ]; then bus=no; shift; fi
 
 started=()
 cleanup() {
@@ -38,7 +42,7 @@ if [ -z "${DISPLAY:-}" ]; then
   if [ -z "${DISPLAY:-}" ]; then echo "with-display: Xvfb did not start" >&2; exit 1; fi
 fi
 
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+if [ "$bus" = yes ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   eval "$(dbus-launch --sh-syntax)"
   own_dbus_pid=$DBUS_SESSION_BUS_PID
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

@@ -214,9 +214,22 @@ TEST(ColorProperty, UndoCopies)
 // ---------------------------------------------------------------------------------
 // File
 
+// A path written here in POSIX form, as the platform writes it: on Windows the root
+// is drive C: and every separator a backslash.
+wxString Native(const char* posix)
+{
+    wxString path(posix);
+#ifdef _WIN32
+    if (path.StartsWith("/"))
+        path = "C:" + path;
+    path.Replace("/", "\\");
+#endif
+    return path;
+}
+
 TEST(FileProperty, XmlFormsAndReadingBack)
 {
-    const wxString base = "/data/show/project.xml";
+    const wxString base = Native("/data/show/project.xml");
     struct Case
     {
         const char* path;
@@ -239,24 +252,24 @@ TEST(FileProperty, XmlFormsAndReadingBack)
     {
         SCOPED_TRACE(testing::Message() << c.path << " base " << c.useBase << " name only " << c.nameOnly);
         dxShapeObject shape;
-        shape.m_Texture.SetValue(wxString(c.path));
+        shape.m_Texture.SetValue(Native(c.path));
         shape.m_Texture.SetBasePath(c.useBase ? &base : nullptr);
         shape.m_Texture.SetSaveNameOnly(c.nameOnly);
         wxXmlDocument document;
         wxXmlNode* object = XmlRoundTrip(shape, document);
         ASSERT_NE(object, nullptr);
-        EXPECT_EQ(S(object->GetChildren()->GetNext()->GetAttribute("Texture")), c.written);
+        EXPECT_EQ(S(object->GetChildren()->GetNext()->GetAttribute("Texture")), S(Native(c.written)));
 
         dxShapeObject loaded;
         loaded.m_Texture.SetBasePath(c.useBase ? &base : nullptr);
         loaded.LoadFromXml(object);
-        EXPECT_EQ(S(loaded.m_Texture.GetValue()), c.loaded);
+        EXPECT_EQ(S(loaded.m_Texture.GetValue()), S(Native(c.loaded)));
     }
 }
 
 TEST(FileProperty, SettingPaths)
 {
-    const wxString base = "/data/show/project.xml";
+    const wxString base = Native("/data/show/project.xml");
     struct Case
     {
         const char* text;
@@ -274,11 +287,11 @@ TEST(FileProperty, SettingPaths)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        bxFileProperty p(nullptr, "Texture", wxPG_LABEL, 0, "/old/path.txt");
+        bxFileProperty p(nullptr, "Texture", wxPG_LABEL, 0, Native("/old/path.txt"));
         p.SetBasePath(c.useBase ? &base : nullptr);
         p.SetChanged(false);
-        p.SetValue(wxVariant(wxString(c.text)), 0);
-        EXPECT_EQ(S(p.GetValue()), c.stored);
+        p.SetValue(wxVariant(Native(c.text)), 0);
+        EXPECT_EQ(S(p.GetValue()), S(Native(c.stored)));
         EXPECT_EQ(p.IsChanged(), c.changed);
     }
 }
@@ -287,26 +300,26 @@ TEST(FileProperty, RelativePathStoredWithoutBaseIsNotRewritten)
 {
     // Kept relative when it was set before any base existed: making it relative again
     // would go through the working directory, which the reader knows nothing about.
-    const wxString base = "/data/show/project.xml";
-    bxFileProperty p(nullptr, "Texture", wxPG_LABEL, 0, "rel/d.txt");
+    const wxString base = Native("/data/show/project.xml");
+    bxFileProperty p(nullptr, "Texture", wxPG_LABEL, 0, Native("rel/d.txt"));
     p.SetBasePath(&base);
     wxXmlNode element(wxXML_ELEMENT_NODE, "E");
     p.SaveToXml(&element);
-    EXPECT_EQ(S(element.GetAttribute("Texture")), "rel/d.txt");
+    EXPECT_EQ(S(element.GetAttribute("Texture")), S(Native("rel/d.txt")));
 }
 
 TEST(FileProperty, GridRow)
 {
     dxGridFrame frame;
-    bxFileProperty p(nullptr, "Texture", wxPG_LABEL, 0, "/data/a.txt");
+    bxFileProperty p(nullptr, "Texture", wxPG_LABEL, 0, Native("/data/a.txt"));
     wxPGProperty* row = p.AddPropertyToPropertyGrid(frame.Grid());
     ASSERT_NE(dynamic_cast<wxFileProperty*>(row), nullptr);
-    EXPECT_EQ(S(row->GetValue().GetString()), "/data/a.txt");
+    EXPECT_EQ(S(row->GetValue().GetString()), S(Native("/data/a.txt")));
 
-    frame.Grid()->SetPropertyValue(row, wxString("/tmp/other/b.png"));
+    frame.Grid()->SetPropertyValue(row, Native("/tmp/other/b.png"));
     p.SetChanged(false);
     EXPECT_FALSE(p.SetValueFromGrid(row, nullptr));
-    EXPECT_EQ(S(p.GetValue()), "/tmp/other/b.png");
+    EXPECT_EQ(S(p.GetValue()), S(Native("/tmp/other/b.png")));
     EXPECT_EQ(S(p.GetFileName().GetFullName()), "b.png");
     EXPECT_FALSE(p.IsChanged());
 

@@ -1,6 +1,7 @@
 #include "Object/SortedPool.h"
 #include "tests/filters/FilterTestObjects.h"
 #include "tests/pools/PoolRecorder.h"
+#include "tests/support/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ TEST(SortText, PairsOrderAsDefined)
         EXPECT_EQ(Sign(bxCompareSortText(wxString(c.a), wxString(c.b))), c.order) << c.a << " vs " << c.b;
         EXPECT_EQ(Sign(bxCompareSortText(wxString(c.b), wxString(c.a))), -c.order) << c.b << " vs " << c.a;
     }
+}
+
+// Numbers order by value whatever decimal separator the user's locale uses.
+TEST(SortText, NumbersIgnoreTheDecimalCommaLocale)
+{
+    dxGermanLocale german;
+    ASSERT_TRUE(german.Ok()) << "no German locale could be made (localedef, package locales)";
+    EXPECT_EQ(Sign(bxCompareSortText(wxT("1.5"), wxT("1.25"))), 1);
+    EXPECT_EQ(Sign(bxCompareSortText(wxT("2.5"), wxT("10"))), -1);
+    EXPECT_EQ(Sign(bxCompareSortText(wxT("1.0"), wxT("1"))), 0);
 }
 
 // Sorting needs a strict weak order: whatever three texts, no cycle.

@@ -9,6 +9,7 @@
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "PropertyGridBaseClasses/StringProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,18 @@ TEST(Property, DefaultEditEnumHoldsANumberNotAChoice)
 }
 
 namespace {
+#ifdef _WIN32
+// Windows has no localedef, but its German locale writes the same decimal comma and
+// dot grouping.
+class CommaLocale
+{
+public:
+    bool Active() const { return m_German.Ok(); }
+
+private:
+    dxGermanLocale m_German;
+};
+#else
 // Switches the process to a locale with a decimal comma and dot grouping, compiled into a
 // temporary folder from tests/properties/comma_numeric.def; restores everything after.
 class CommaLocale
@@ -177,13 +190,14 @@ private:
     bool m_HadLocPath = false;
     bool m_Active = false;
 };
+#endif
 }  // namespace
 
 TEST(Property, NumberTextsIgnoreTheUsersLocale)
 {
     CommaLocale comma;
     if (!comma.Active())
-        GTEST_SKIP() << "localedef could not build the test locale";
+        GTEST_SKIP() << "no locale with a decimal comma could be set up";
     // The locale does change the C library's own texts...
     char plain[32];
     std::snprintf(plain, sizeof plain, "%f", 1.5);

@@ -206,7 +206,8 @@ dxTempDir::dxTempDir()
 #ifdef _WIN32
     // No mkdtemp here: fresh names until one is created (creating fails when it exists).
     static unsigned s_Count = 0;
-    const wxString base = wxFileName::GetTempDir() + wxString::Format("/kobli-test-%lu-", wxGetProcessId());
+    const wxString base = wxFileName::GetTempDir() + wxFILE_SEP_PATH +
+                          wxString::Format("kobli-test-%lu-", wxGetProcessId());
     for (int attempt = 0; attempt < 100 && m_Path.empty(); ++attempt)
     {
         const wxString path = base + wxString::Format("%u", s_Count++);
@@ -229,7 +230,8 @@ dxTempDir::~dxTempDir()
 
 wxString dxTempDir::File(const wxString& name) const
 {
-    return m_Path + "/" + name;
+    // The platform's separator, as the toolkit writes paths when it lists the folder.
+    return m_Path + wxFILE_SEP_PATH + name;
 }
 
 int main(int argc, char** argv)
