@@ -43,7 +43,9 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
       m_Timer(this, ID_TIMER)
 {
     wxTheApp->SetVendorName("Tarvo lighting");
-    SetIcon(wxIcon(dxIconXpm()));
+    // Pictures are decoded once the first frame has been drawn (the Detect page's
+    // likewise): the first idle time.
+    Bind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
     SetTitle("Kobli Setup" + wxString(" by Tarvo lighting"));
     m_Timer.Start(1000, wxTIMER_CONTINUOUS);
     // The pages read the device object while they are built; the port pages keep
@@ -165,6 +167,15 @@ bool dxKobliSetup::SetDeviceWatch(std::unique_ptr<dxHidWatch> watch)
     return m_DeviceWatch != nullptr;
 }
 
+void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
+{
+    Unbind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
+    wxIcon icon;
+    icon.CopyFromBitmap(dxBitmapFromXpm(dxIconXpm()));
+    SetIcon(icon);
+    event.Skip();
+}
+
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 {
     RunConnectionStep();
@@ -221,6 +232,8 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
         {
             // Closing now would throw the user's settings away as if they had been sent.
             wxMessageBox(result.Message(), "Kobli Setup", wxOK | wxICON_ERROR, this);
+            // The node may have gone with the failure.
+            m_DetectPanel->UpdateControls();
             return;
         }
     }
