@@ -2,6 +2,7 @@
 # with-display.sh CMD...: runs CMD with an X display and an accessibility bus.
 # When DISPLAY is unset it starts its own Xvfb; when no session bus is set it
 # starts one with the accessibility bus. Everything it started is stopped on exit.
+# KOBLI_XVFB_ARGS: further options for its own Xvfb (split at blanks).
 set -uo pipefail
 
 started=()
@@ -20,7 +21,7 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 1 20); do
     n=$((RANDOM % 800 + 100))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp ${KOBLI_XVFB_ARGS:-} >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 100); do
       kill -0 "$xvfb_pid" 2>/dev/null || break
