@@ -57,6 +57,9 @@ void dxDetectPanel::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxDetectPanel::OnFirstIdle, this);
     m_Picture->SetBitmap(dxBitmapFromXpm(dxDetectPictureXpm()));
+    // Setting a bitmap gives the control its plain size; the sizer stretches it
+    // again to the row, where the picture sits centred.
+    Layout();
     event.Skip();
 }
 

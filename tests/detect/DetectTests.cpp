@@ -8,6 +8,7 @@
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "device/KobliSimulation.h"
+#include "device/UsbAccess.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
@@ -331,10 +332,11 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
         EXPECT_EQ(Label(), "Exit");
         if (c.commands)
         {
-            // The exact commands, selectable: install the rule, reload, trigger.
+            // The exact commands for this machine, selectable (which rule they install
+            // depends on what the machine has; tests/hid covers each form).
             ASSERT_NE(detect->GetCommandsText(), nullptr);
             EXPECT_TRUE(detect->GetCommandsText()->IsEditable() == false);
-            EXPECT_NE(Commands().Find("/etc/udev/rules.d"), wxNOT_FOUND) << Commands();
+            EXPECT_EQ(Commands(), wxString::FromUTF8(dxUsbAccessCommands(dxFindUsbAccessPlaces())));
             EXPECT_NE(Commands().Find("sudo udevadm control --reload\n"), wxNOT_FOUND) << Commands();
             EXPECT_NE(Commands().Find("sudo udevadm trigger\n"), wxNOT_FOUND) << Commands();
             EXPECT_NE(Detail().Find("unplug and replug"), wxNOT_FOUND) << Detail();
@@ -416,13 +418,17 @@ TEST_F(MainWindowWithNode, DetectPageDefersWhatItsFirstFrameDoesNotShow)
     // A second page, before its picture comes: the picture's room is there already,
     // so nothing moves when it comes.
     auto* page = new dxDetectPanel(detect->GetParent());
+    page->SetSize(detect->GetSize());
+    page->Show();
     wxStaticBitmap* picture = page->GetPicture();
     EXPECT_FALSE(picture->GetBitmap().IsOk()) << "not decoded in the constructor";
     EXPECT_EQ(picture->GetMinSize(), wxSize(200, 193));
-    const wxSize before = page->GetSizer()->GetMinSize();
     dxProcessEvents();
     ASSERT_TRUE(picture->GetBitmap().IsOk());
-    EXPECT_EQ(page->GetSizer()->GetMinSize(), before);
+    EXPECT_EQ(picture->GetEffectiveMinSize(), wxSize(200, 193)) << "the room kept is the picture's";
+    const wxRect shown = picture->GetRect();
+    page->Layout();
+    EXPECT_EQ(picture->GetRect(), shown) << "the picture fills the room that the layout gives it";
     page->Destroy();
 }
 
