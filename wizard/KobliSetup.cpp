@@ -38,8 +38,9 @@ wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
 wxEND_EVENT_TABLE()
 
 dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title,
-                           const wxPoint& pos, const wxSize& size, long /*style*/)
-    : wxFrame(parent, id, title, pos, size, wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
+                           const wxPoint& pos, const wxSize& /*size*/, long /*style*/)
+    // Built at its one size, so that the first layout is the last.
+    : wxFrame(parent, id, title, pos, wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
       m_Timer(this, ID_TIMER)
 {
     wxTheApp->SetVendorName("Tarvo lighting");
@@ -87,7 +88,7 @@ void dxKobliSetup::CreateControls()
     panelSizer->Add(m_PageSizer, 1, wxEXPAND);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, "Program and Exit", wxDefaultPosition, wxDefaultSize, 0,
+    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, "Exit", wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "button");
     buttonRow->Add(m_ProgramButton, 0, wxEXPAND);
     buttonRow->AddStretchSpacer(1);
@@ -100,7 +101,6 @@ void dxKobliSetup::CreateControls()
     panelSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
     m_Panel->SetSizer(panelSizer);
 
-    m_ProgramButton->SetLabel("Exit");
     // A sizer lays the button out at its minimum size; setting only the size would
     // be undone by the next layout.
     m_ProgramButton->SetMinSize(wxSize(ACTION_BUTTON_WIDTH, -1));
