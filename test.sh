@@ -61,4 +61,6 @@ case "$mode" in
     scripts/wine-run.sh wineboot -i ;;
 esac
 
-scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"
+# Twice as many tests as cores: most of them wait (on the X server, the accessibility
+# bus, Wine, cpack or lintian) more than they compute.
+scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(( $(nproc) * 2 ))" "${ctest_args[@]}"
