@@ -67,5 +67,7 @@ if [ "$mode" = windows ]; then
   scripts/with-display.sh --no-bus bash -c 'scripts/wine-run.sh wineboot -i && exec "$@"' boot \
     ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"
 else
-  scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}"
+  # Twice as many tests as cores: most of them wait (on the X server, the accessibility
+  # bus, cpack or lintian) more than they compute.
+  scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -j"$(( $(nproc) * 2 ))" "${ctest_args[@]}"
 fi

@@ -287,6 +287,11 @@ void bxFilterComboCtrl::OnText(wxCommandEvent& WXUNUSED(event))
 
 void bxFilterComboCtrl::OnTimer(wxTimerEvent& WXUNUSED(event))
 {
+    RunTimerStep();
+}
+
+void bxFilterComboCtrl::RunTimerStep()
+{
     m_Timer.Stop();
     const wxString text = m_Text->GetValue();
     if (text == m_LastText)

@@ -71,6 +71,12 @@ public:
     bool SetBackgroundColour(const wxColour& colour) override;
 
     void SetDelay(int milliseconds) { m_Delay = milliseconds; }
+    // What the timer does once the delay after the last keystroke has passed: takes
+    // the typed text (extract rule, completion) and, if it differs from the text last
+    // told, tells the parent. Tests call it instead of waiting for the timer.
+    void RunTimerStep();
+    // Whether an edit waits for the timer.
+    bool IsTimerPending() const { return m_Timer.IsRunning(); }
     void SetBaseFilter(const wxString& baseFilter) { m_BaseFilter = baseFilter; }
     const wxArrayString& GetHistory() const { return m_History; }
     const wxArrayString& GetCompletions() const { return m_Completions; }

@@ -119,3 +119,11 @@ wxBitmap dxBitmapFromXpm(const char* const* xpm)
         return wxBitmap(image);
     return wxBitmap(xpm);
 }
+
+wxSize dxXpmSize(const char* const* xpm)
+{
+    int width = 0, height = 0;
+    if (!xpm || !xpm[0] || std::sscanf(xpm[0], "%d %d", &width, &height) != 2 || width <= 0 || height <= 0)
+        return wxDefaultSize;
+    return wxSize(width, height);
+}

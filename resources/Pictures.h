@@ -12,6 +12,11 @@
 // malformed data gives what the toolkit gives (an invalid bitmap).
 wxBitmap dxBitmapFromXpm(const char* const* xpm);
 
+// The width and height that XPM data declares, read from its first line without
+// decoding it (to keep a picture's room before it is decoded); wxDefaultSize when
+// that line is missing or malformed.
+wxSize dxXpmSize(const char* const* xpm);
+
 // 32 x 32 window icon.
 const char* const* dxIconXpm();
 

@@ -15,53 +15,58 @@
 namespace {
 enum
 {
-    ID_TIMER = 6000,
     ID_USE_NODE = 6001,
 };
-constexpr int UPDATE_PERIOD_MS = 100;
 }  // namespace
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
 wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel)
-    EVT_TIMER(ID_TIMER, dxDetectPanel::OnTimer)
     EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
 wxEND_EVENT_TABLE()
 
 dxDetectPanel::dxDetectPanel(wxWindow* parent)
-    : dxBasePanel(parent),
-      m_Timer(this, ID_TIMER)
+    : dxBasePanel(parent)
 {
-    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    auto* textSizer = new wxBoxSizer(wxVERTICAL);
+    m_PageSizer = new wxBoxSizer(wxVERTICAL);
+    m_TextSizer = new wxBoxSizer(wxVERTICAL);
 
     m_TitleText = dxCreateText(this, wxEmptyString, dxTITLE_POINTS);
-    textSizer->Add(m_TitleText, 0, wxEXPAND | wxALL, 10);
+    m_TextSizer->Add(m_TitleText, 0, wxEXPAND | wxALL, 10);
     m_DetailText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-    textSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
-    CreateKeptSettingsRow(textSizer);
-    pageSizer->Add(textSizer, 0, wxALL, 0);
+    m_TextSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
+    m_PageSizer->Add(m_TextSizer, 0, wxALL, 0);
 
-    // Commands to copy into a terminal: read-only but selectable, hidden until needed.
-    // Long lines wrap on screen only; a copy keeps each command on one line.
-    m_CommandsText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator,
-                                    "commands");
-    m_CommandsText->SetFont(wxFont(wxFontInfo(dxDETAIL_POINTS).Family(wxFONTFAMILY_TELETYPE)));
-    m_CommandsText->Hide();
-    pageSizer->Add(m_CommandsText, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
-
+    // The picture is decoded after the window has been shown (ShowPicture); its room
+    // is kept from the start so that nothing moves when it comes.
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);
-    m_Picture = new wxStaticBitmap(this, wxID_ANY, dxBitmapFromXpm(dxDetectPictureXpm()), wxDefaultPosition,
-                                   wxDefaultSize, 0, "staticBitmap");
+    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmapBundle(), wxDefaultPosition,
+                                   dxXpmSize(dxDetectPictureXpm()), 0, "staticBitmap");
+    m_Picture->SetMinSize(dxXpmSize(dxDetectPictureXpm()));
     pictureRow->Add(m_Picture, 0, wxEXPAND | wxALL, 20);
-    pageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
+    m_PageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
+    Bind(wxEVT_IDLE, &dxDetectPanel::OnFirstIdle, this);
 
     UpdateState();
     UpdateKeptSettings();
-    m_Timer.Start(UPDATE_PERIOD_MS, wxTIMER_CONTINUOUS);
-    FinishPage(pageSizer);
+    FinishPage(m_PageSizer);
+}
+
+void dxDetectPanel::OnFirstIdle(wxIdleEvent& event)
+{
+    Unbind(wxEVT_IDLE, &dxDetectPanel::OnFirstIdle, this);
+    m_Picture->SetBitmap(dxBitmapFromXpm(dxDetectPictureXpm()));
+    // Setting a bitmap gives the control its plain size; the sizer stretches it
+    // again to the row, where the picture sits centred.
+    Layout();
+    event.Skip();
+}
+
+void dxDetectPanel::UpdateControls()
+{
+    UpdateState();
+    UpdateKeptSettings();
 }
 
 void dxDetectPanel::UpdateState()
@@ -126,6 +131,19 @@ void dxDetectPanel::ShowNotAccessible(const dxHidOpenError& error)
 
 void dxDetectPanel::ShowCommands(const wxString& commands)
 {
+    if (commands.empty() && !m_CommandsText)
+        return;
+    if (!m_CommandsText)
+    {
+        // Built on first need: most users never see it, and a text control with its
+        // own font is a good part of the page's cost.
+        m_CommandsText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                        wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator,
+                                        "commands");
+        m_CommandsText->SetFont(wxFont(wxFontInfo(dxDETAIL_POINTS).Family(wxFONTFAMILY_TELETYPE)));
+        m_PageSizer->Insert(1, m_CommandsText, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    }
+    // Long lines wrap on screen only; a copy keeps each command on one line.
     if (m_CommandsText->GetValue() != commands)
         m_CommandsText->ChangeValue(commands);
     // The commands need the room of the picture.
@@ -133,16 +151,14 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
     m_Picture->Show(commands.empty());
 }
 
-void dxDetectPanel::CreateKeptSettingsRow(wxSizer* sizer)
+void dxDetectPanel::CreateKeptSettingsRow()
 {
     m_KeptText = dxCreateText(this, "The settings you loaded or edited are kept and will be programmed.",
                               dxDETAIL_POINTS);
-    sizer->Add(m_KeptText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    m_TextSizer->Add(m_KeptText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     m_UseNodeButton = new wxButton(this, ID_USE_NODE, "Use the Kobli's settings", wxDefaultPosition, wxDefaultSize,
                                    0, wxDefaultValidator, "button");
-    sizer->Add(m_UseNodeButton, 0, wxALL, 10);
-    m_KeptText->Hide();
-    m_UseNodeButton->Hide();
+    m_TextSizer->Add(m_UseNodeButton, 0, wxALL, 10);
 }
 
 void dxDetectPanel::UpdateKeptSettings()
@@ -151,15 +167,15 @@ void dxDetectPanel::UpdateKeptSettings()
     if (kept == m_LastKept)
         return;
     m_LastKept = kept;
+    if (!m_KeptText)
+    {
+        if (!kept)
+            return;
+        CreateKeptSettingsRow();  // on first need, like the commands
+    }
     m_KeptText->Show(kept != 0);
     m_UseNodeButton->Show(kept != 0);
     Layout();
-}
-
-void dxDetectPanel::OnTimer(wxTimerEvent& /*event*/)
-{
-    UpdateState();
-    UpdateKeptSettings();
 }
 
 void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)

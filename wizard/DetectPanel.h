@@ -1,26 +1,30 @@
 // Wizard page 0: tells whether the node has been found and, once it has, shows
 // its name and serial number; a node that is plugged in but cannot be opened is
 // told apart, with what to do about it. The page does not look for the node
-// itself; it follows the device object's state with a 100 ms timer of its own, and
-// the main window asks it at once after each connection step.
+// itself: the main window updates it after each connection step and whenever it
+// shows the page.
 #pragma once
 
 #include "device/HidPlatform.h"
 #include "wizard/BasePanel.h"
 
-#include <wx/timer.h>
+class wxIdleEvent;
 
 class wxStaticBitmap;
 class wxButton;
-class wxSizer;
+class wxBoxSizer;
 class wxStaticText;
 class wxTextCtrl;
 
 class dxDetectPanel : public dxBasePanel
 {
 public:
-    // Builds the page (texts filled from the current state, timer running) and hides it.
+    // Builds the page (texts filled from the current state) and hides it. The picture
+    // follows at the first idle time (its room is kept from the start).
     explicit dxDetectPanel(wxWindow* parent);
+
+    // Both updates below, for a page about to be shown.
+    void UpdateControls() override;
 
     // Rewrites the texts when g_Kobli's state (or, for a node that cannot be opened,
     // its reason) differs from the one shown; touches nothing otherwise. Without a
@@ -32,25 +36,29 @@ public:
     // touches nothing while that state holds.
     void UpdateKeptSettings();
 
-    // Read access for tests.
+    // Read access for tests. The kept-settings row and the commands are built when
+    // first shown: until then their getters return null.
     wxStaticText* GetKeptText() const { return m_KeptText; }
     wxButton* GetUseNodeButton() const { return m_UseNodeButton; }
     wxStaticText* GetTitleText() const { return m_TitleText; }
     wxStaticText* GetDetailText() const { return m_DetailText; }
     // Commands the user can select and copy; shown only when they apply.
     wxTextCtrl* GetCommandsText() const { return m_CommandsText; }
+    wxStaticBitmap* GetPicture() const { return m_Picture; }
     int GetLastState() const { return m_LastState; }
 
 private:
-    void CreateKeptSettingsRow(wxSizer* sizer);
-    void OnTimer(wxTimerEvent& event);
+    void CreateKeptSettingsRow();
+    // Decodes the picture into its kept room, once the window has been drawn.
+    void OnFirstIdle(wxIdleEvent& event);
     // The third state: a node is plugged in but this user cannot open it.
     void ShowNotAccessible(const dxHidOpenError& error);
     // Shows `commands` in the selectable text in place of the picture; empty hides it.
     void ShowCommands(const wxString& commands);
     void OnUseNodeSettings(wxCommandEvent& event);
 
-    wxTimer m_Timer;
+    wxBoxSizer* m_PageSizer = nullptr;
+    wxBoxSizer* m_TextSizer = nullptr;  // the texts; the kept-settings row goes last
     wxStaticText* m_TitleText = nullptr;
     wxStaticText* m_DetailText = nullptr;
     wxTextCtrl* m_CommandsText = nullptr;

@@ -38,12 +38,15 @@ wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
 wxEND_EVENT_TABLE()
 
 dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title,
-                           const wxPoint& pos, const wxSize& size, long /*style*/)
-    : wxFrame(parent, id, title, pos, size, wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
+                           const wxPoint& pos, const wxSize& /*size*/, long /*style*/)
+    // Built at its one size, so that the first layout is the last.
+    : wxFrame(parent, id, title, pos, wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
       m_Timer(this, ID_TIMER)
 {
     wxTheApp->SetVendorName("Tarvo lighting");
-    SetIcon(wxIcon(dxIconXpm()));
+    // Pictures are decoded once the first frame has been drawn (the Detect page's
+    // likewise): the first idle time.
+    Bind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
     SetTitle("Kobli Setup" + wxString(" by Tarvo lighting"));
     m_Timer.Start(1000, wxTIMER_CONTINUOUS);
     // The pages read the device object while they are built; the port pages keep
@@ -85,7 +88,7 @@ void dxKobliSetup::CreateControls()
     panelSizer->Add(m_PageSizer, 1, wxEXPAND);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, "Program and Exit", wxDefaultPosition, wxDefaultSize, 0,
+    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, "Exit", wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "button");
     buttonRow->Add(m_ProgramButton, 0, wxEXPAND);
     buttonRow->AddStretchSpacer(1);
@@ -98,7 +101,6 @@ void dxKobliSetup::CreateControls()
     panelSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
     m_Panel->SetSizer(panelSizer);
 
-    m_ProgramButton->SetLabel("Exit");
     // A sizer lays the button out at its minimum size; setting only the size would
     // be undone by the next layout.
     m_ProgramButton->SetMinSize(wxSize(ACTION_BUTTON_WIDTH, -1));
@@ -165,6 +167,15 @@ bool dxKobliSetup::SetDeviceWatch(std::unique_ptr<dxHidWatch> watch)
     return m_DeviceWatch != nullptr;
 }
 
+void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
+{
+    Unbind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
+    wxIcon icon;
+    icon.CopyFromBitmap(dxBitmapFromXpm(dxIconXpm()));
+    SetIcon(icon);
+    event.Skip();
+}
+
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 {
     RunConnectionStep();
@@ -221,6 +232,8 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
         {
             // Closing now would throw the user's settings away as if they had been sent.
             wxMessageBox(result.Message(), "Kobli Setup", wxOK | wxICON_ERROR, this);
+            // The node may have gone with the failure.
+            m_DetectPanel->UpdateControls();
             return;
         }
     }

@@ -64,6 +64,7 @@ private:
     void CreateControls();
     dxBasePanel* CreatePage(int index);
 
+    void OnFirstIdle(wxIdleEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnPrevious(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);

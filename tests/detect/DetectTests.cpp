@@ -1,8 +1,8 @@
 // The main window with a simulated node: the one-second connection tick, the
 // action button's label, the Detect page following the state, and programming.
-// The tests run the window's connection step and the page's update by hand, as the
-// two timers would; one test shows that the timers run them. How long the page takes
-// to follow a node is measured in bench/detection.
+// The tests run the window's connection step by hand, as its timer would; one test
+// shows that the timer runs it. How long the page takes to follow a node is
+// measured in bench/detection.
 #include "device/DeviceIds.h"
 #include "device/HidSimulated.h"
 #include "device/HidWatch.h"
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -91,8 +93,10 @@ protected:
     wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
     wxString Commands() const
     {
-        return detect->GetCommandsText()->IsShown() ? detect->GetCommandsText()->GetValue() : wxString();
+        return Shown(detect->GetCommandsText()) ? detect->GetCommandsText()->GetValue() : wxString();
     }
+    // Rows the page builds on first need count as hidden until then.
+    static bool Shown(const wxWindow* window) { return window && window->IsShown(); }
 
     // Gives the window a fake watch and returns it (the window owns it).
     FakeWatch& UseFakeWatch()
@@ -102,12 +106,8 @@ protected:
         return *watch;
     }
 
-    // One tick of each timer: the window's connection step, then the page's update.
-    void Tick()
-    {
-        frame->RunConnectionStep();
-        detect->UpdateState();
-    }
+    // One tick of the window's timer: the connection step, which updates the page.
+    void Tick() { frame->RunConnectionStep(); }
 
     // With the node plugged in: one tick connects and shows it.
     void Connect()
@@ -182,7 +182,7 @@ TEST_F(MainWindowWithNode, PageFollowsANewNodeAtTheNextTicks)
     // Generous bounds: a late tick on a loaded machine is not what this test is about.
     ASSERT_TRUE(dxWaitUntil([&] { return g_Kobli->IsConnected(); }, 5000)) << "the one-second tick did not run";
     EXPECT_TRUE(dxWaitUntil([&] { return Label() == PROGRAM; }, 1000));
-    EXPECT_TRUE(dxWaitUntil([&] { return Title() != NOT_FOUND; }, 1000)) << "the page's own timer did not run";
+    EXPECT_TRUE(dxWaitUntil([&] { return Title() != NOT_FOUND; }, 1000)) << "the page did not follow";
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
 }
 
@@ -332,11 +332,13 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
         EXPECT_EQ(Label(), "Exit");
         if (c.commands)
         {
-            // The exact commands, selectable: install the rule, reload, trigger.
+            // The exact commands for this machine, selectable (which rule they install
+            // depends on what the machine has; tests/hid covers each form).
+            ASSERT_NE(detect->GetCommandsText(), nullptr);
             EXPECT_TRUE(detect->GetCommandsText()->IsEditable() == false);
             // What they are depends on whether this machine has the rule installed
             // already; the cases of that live with the commands' own tests.
-            EXPECT_EQ(Commands(), dxUsbAccessCommands(dxFindUsbAccessPlaces())) << Commands();
+            EXPECT_EQ(Commands(), wxString::FromUTF8(dxUsbAccessCommands(dxFindUsbAccessPlaces())));
             EXPECT_NE(Commands().Find("sudo udevadm control --reload\n"), wxNOT_FOUND) << Commands();
             EXPECT_NE(Detail().Find("unplug and replug"), wxNOT_FOUND) << Detail();
         }
@@ -367,8 +369,8 @@ TEST_F(MainWindowWithNode, EditedSettingsAreKeptWhenTheNodeComesAndThePageSaysSo
     Connect();
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'") << "the node's own name, beside its serial";
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
-    EXPECT_TRUE(detect->GetUseNodeButton()->IsShown());
-    EXPECT_TRUE(detect->GetKeptText()->IsShown());
+    EXPECT_TRUE(Shown(detect->GetUseNodeButton()));
+    EXPECT_TRUE(Shown(detect->GetKeptText()));
     EXPECT_EQ(detect->GetUseNodeButton()->GetLabel(), "Use the Kobli's settings");
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Mine");
     EXPECT_EQ(g_Kobli->m_Port1UniverseId.GetValue(), 35u);
@@ -376,16 +378,59 @@ TEST_F(MainWindowWithNode, EditedSettingsAreKeptWhenTheNodeComesAndThePageSaysSo
     Click(detect->GetUseNodeButton());
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Stage left");
     EXPECT_EQ(g_Kobli->m_Port1UniverseId.GetValue(), 1u);
-    EXPECT_FALSE(detect->GetKeptText()->IsShown());
-    EXPECT_FALSE(detect->GetUseNodeButton()->IsShown());
+    EXPECT_FALSE(Shown(detect->GetKeptText()));
+    EXPECT_FALSE(Shown(detect->GetUseNodeButton()));
 }
 
 TEST_F(MainWindowWithNode, NoKeptSettingsLineWithoutEdits)
 {
     PlugIn();
     Connect();  // the page's tick that showed the node also judged the settings
-    EXPECT_FALSE(detect->GetKeptText()->IsShown());
-    EXPECT_FALSE(detect->GetUseNodeButton()->IsShown());
+    EXPECT_FALSE(Shown(detect->GetKeptText()));
+    EXPECT_FALSE(Shown(detect->GetUseNodeButton()));
+}
+
+// Edits made on another page show on the Detect page as soon as it is shown again,
+// not only at the next tick.
+TEST_F(MainWindowWithNode, KeptSettingsRowIsCurrentWhenThePageIsShownAgain)
+{
+    PlugIn();
+    Connect();
+    Click(frame->GetNextButton());
+    ASSERT_NE(frame->GetCurrentPage(), detect);
+    g_Kobli->m_DeviceName.SetValue("Mine");
+    Click(frame->GetPreviousButton());
+    ASSERT_EQ(frame->GetCurrentPage(), detect);
+    EXPECT_TRUE(Shown(detect->GetKeptText()));
+    EXPECT_TRUE(Shown(detect->GetUseNodeButton()));
+}
+
+// What the first frame does not show is built or decoded later: the rarely shown
+// rows on first need, the picture once the event loop is idle, in a room kept for it.
+TEST_F(MainWindowWithNode, DetectPageDefersWhatItsFirstFrameDoesNotShow)
+{
+    EXPECT_EQ(detect->GetKeptText(), nullptr);
+    EXPECT_EQ(detect->GetUseNodeButton(), nullptr);
+    EXPECT_EQ(detect->GetCommandsText(), nullptr);
+    ASSERT_TRUE(detect->GetPicture()->GetBitmap().IsOk()) << "decoded after the window showed";
+    EXPECT_EQ(detect->GetPicture()->GetBitmap().GetSize(), wxSize(200, 193));
+    EXPECT_TRUE(frame->GetIcon().IsOk());
+
+    // A second page, before its picture comes: the picture's room is there already,
+    // so nothing moves when it comes.
+    auto* page = new dxDetectPanel(detect->GetParent());
+    page->SetSize(detect->GetSize());
+    page->Show();
+    wxStaticBitmap* picture = page->GetPicture();
+    EXPECT_FALSE(picture->GetBitmap().IsOk()) << "not decoded in the constructor";
+    EXPECT_EQ(picture->GetMinSize(), wxSize(200, 193));
+    dxProcessEvents();
+    ASSERT_TRUE(picture->GetBitmap().IsOk());
+    EXPECT_EQ(picture->GetEffectiveMinSize(), wxSize(200, 193)) << "the room kept is the picture's";
+    const wxRect shown = picture->GetRect();
+    page->Layout();
+    EXPECT_EQ(picture->GetRect(), shown) << "the picture fills the room that the layout gives it";
+    page->Destroy();
 }
 
 TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)

@@ -225,6 +225,16 @@ protected:
 
     wxTextCtrl* Field() const { return m_Panel->GetTextCtrl(); }
 
+    // Holds the timer back; the test runs its step (RunTimerStep) by hand.
+    void HoldTimer() { m_Panel->SetDelay(3600 * 1000); }
+    // Runs the timer's step once `typed` shows in the field (every key has arrived).
+    void StepWhenShown(const wxString& typed)
+    {
+        ASSERT_TRUE(dxWaitUntil([&] { return Field()->GetValue() == typed; })) << Field()->GetValue();
+        ASSERT_TRUE(m_Panel->IsTimerPending());
+        m_Panel->RunTimerStep();
+    }
+
     bxFilterComboCtrl* m_Panel = nullptr;
 };
 
@@ -247,11 +257,13 @@ TEST_F(FilterPanelTest, KeystrokesWithinTheDelayGiveOneNotification)
 TEST_F(FilterPanelTest, ExtractRuleCutsAPastedText)
 {
     Make(true);
+    HoldTimer();
     m_Panel->SetExtractRule(wxT("SN:"), -1);
     Focus(Field());
     Field()->SetValue(wxT("Device SN:1234 ok"));
     Field()->SetInsertionPointEnd();
-    ASSERT_TRUE(dxWaitUntil([this] { return m_Events.changed == 1; }));
+    StepWhenShown(wxT("Device SN:1234 ok"));
+    EXPECT_EQ(m_Events.changed, 1);
     EXPECT_EQ(Field()->GetValue(), wxT("1234"));
     EXPECT_EQ(m_Panel->GetQueryExpression(), wxT("1234"));
     EXPECT_EQ(NamesOf(*m_Panel->GetFilteredObjects()), wxT("1234"));
@@ -267,12 +279,14 @@ TEST_F(FilterPanelTest, ExtractRuleCutsAPastedText)
 TEST_F(FilterPanelTest, CompletionCandidatesCycleAndEnterStoresTheTypedText)
 {
     Make(true);
+    HoldTimer();
     m_Panel->StoreFilter(wxT("lamp"));
     m_Panel->StoreFilter(wxT("Lamp post"));
     Focus(Field());
     wxUIActionSimulator sim;
     sim.Text("la");
-    ASSERT_TRUE(dxWaitUntil([this] { return m_Events.changed == 1; }));
+    StepWhenShown(wxT("la"));
+    EXPECT_EQ(m_Events.changed, 1);
     EXPECT_EQ(m_Panel->GetCandidateCount(), 2);  // without case, in the order added
     EXPECT_EQ(Field()->GetValue(), wxT("lamp"));
     EXPECT_EQ(m_Panel->GetSuggestion(), wxT("mp"));
@@ -323,9 +337,11 @@ TEST_F(FilterPanelTest, EditingInTheMiddleKeepsTheWholeText)
     Field()->ChangeValue(wxT("lmp"));
     Focus(Field());
     Field()->SetInsertionPoint(1);
+    HoldTimer();
     wxUIActionSimulator sim;
     sim.Char('a');
-    ASSERT_TRUE(dxWaitUntil([this] { return m_Events.changed == 1; }));
+    StepWhenShown(wxT("lamp"));
+    EXPECT_EQ(m_Events.changed, 1);
     EXPECT_EQ(Field()->GetValue(), wxT("lamp"));
     EXPECT_EQ(m_Panel->GetQueryExpression(), wxT("lamp"));
 }

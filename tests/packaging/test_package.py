@@ -27,7 +27,10 @@ def run(cmd, **kwargs):
 def setUpModule():
     tmp = tempfile.mkdtemp(prefix="kobli-deb-")
     PKG["tmp"] = tmp
-    out = run([ARGS.cpack, "-G", "DEB", "--config", ARGS.config, "-B", tmp])
+    # The suite runs on a finished build: cpack's pre-install step would only walk
+    # every target of the build again to find nothing to do (about 6 s). Naming a
+    # generator without that step skips it; nothing is built or run with it.
+    out = run([ARGS.cpack, "-G", "DEB", "--config", ARGS.config, "-D", "CPACK_CMAKE_GENERATOR=Ninja", "-B", tmp])
     if out.returncode != 0:
         raise RuntimeError("cpack failed:\n" + out.stdout)
     debs = glob.glob(os.path.join(tmp, "*.deb"))
@@ -38,9 +41,15 @@ def setUpModule():
     PKG["control"] = os.path.join(tmp, "control")
     subprocess.run(["dpkg-deb", "-x", PKG["deb"], PKG["root"]], check=True)
     subprocess.run(["dpkg-deb", "-e", PKG["deb"], PKG["control"]], check=True)
+    # lintian takes most of this test's time: it runs beside the other checks.
+    PKG["lintian"] = subprocess.Popen(["lintian", "--fail-on", "error", "--display-level", ">=warning", PKG["deb"]],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
 def tearDownModule():
+    if "lintian" in PKG and PKG["lintian"].poll() is None:
+        PKG["lintian"].kill()
+        PKG["lintian"].communicate()
     shutil.rmtree(PKG.get("tmp", ""), ignore_errors=True)
 
 
@@ -62,8 +71,8 @@ def app_id():
 
 class PackageChecks(unittest.TestCase):
     def test_lintian_finds_no_errors(self):
-        out = run(["lintian", "--fail-on", "error", "--display-level", ">=warning", PKG["deb"]])
-        self.assertEqual(out.returncode, 0, out.stdout)
+        out, _ = PKG["lintian"].communicate()
+        self.assertEqual(PKG["lintian"].returncode, 0, out)
 
     def test_dependencies_come_from_the_linked_libraries(self):
         depends = run(["dpkg-deb", "-f", PKG["deb"], "Depends"]).stdout

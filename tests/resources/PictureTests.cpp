@@ -18,6 +18,7 @@ void ExpectSameAsToolkit(const char* const* xpm, const char* name)
     ASSERT_TRUE(bitmap.IsOk()) << name;
     const wxImage actual = bitmap.ConvertToImage();
     ASSERT_EQ(actual.GetSize(), expected.GetSize()) << name;
+    EXPECT_EQ(dxXpmSize(xpm), expected.GetSize()) << name << ": the size read without decoding";
     EXPECT_EQ(actual.HasMask(), expected.HasMask()) << name;
     const size_t bytes = static_cast<size_t>(expected.GetWidth()) * static_cast<size_t>(expected.GetHeight()) * 3;
     EXPECT_EQ(std::memcmp(actual.GetData(), expected.GetData(), bytes), 0) << name;
@@ -53,4 +54,14 @@ TEST(Pictures, OtherFormsAreLeftToTheToolkit)
     ExpectSameAsToolkit(kHotspot, "hotspot");
     dxExpectAsserts asserts;  // the toolkit may complain about the broken picture
     EXPECT_EQ(dxBitmapFromXpm(kShortRow).IsOk(), wxBitmap(kShortRow).IsOk());
+}
+
+TEST(Pictures, SizeOfDataWithoutAUsableHeaderIsTheDefault)
+{
+    const char* const noHeight[] = {"2", "#"};
+    const char* const zeroWidth[] = {"0 2 1 1", "# c #102030"};
+    const char* const words[] = {"wide high", "#"};
+    for (const char* const* xpm : {noHeight, zeroWidth, words})
+        EXPECT_EQ(dxXpmSize(xpm), wxDefaultSize) << xpm[0];
+    EXPECT_EQ(dxXpmSize(nullptr), wxDefaultSize);
 }
