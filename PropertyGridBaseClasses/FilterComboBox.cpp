@@ -186,6 +186,7 @@ void bxFilterComboBox::SendChanged()
 
 void bxFilterComboBox::HidePopup(bool generateEvent)
 {
+    m_TextAtHiding = GetTextCtrl() ? GetTextCtrl()->GetValue() : wxString();
     m_HidingPopup = true;
     wxComboCtrl::HidePopup(generateEvent);
     m_HidingPopup = false;
@@ -197,7 +198,7 @@ void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
     if (!text)
         return;
     // Closing the list puts the list's value, the text the field shows already, back in.
-    if (m_HidingPopup && text->GetValue() == m_ShownText)
+    if (m_HidingPopup && text->GetValue() == m_TextAtHiding)
         return;
     const long insertion = text->GetInsertionPoint();
     if (m_AutoComplete)
@@ -205,9 +206,10 @@ void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
         text->SetDefaultStyle(wxTextAttr(*wxBLACK));
         const wxString value = text->GetValue();
         const bxFilterEdit edit =
-            bxSplitFilterEdit(value, insertion, m_SuggestionShown ? m_ShownText.Mid(m_TypedLength) : wxString());
+            bxSplitFilterEdit(value, insertion, m_SuggestionShown ? m_Suggestion : wxString());
         const wxString own = edit.beforeCursor + edit.afterCursor;
         m_SuggestionShown = false;
+        m_Suggestion.clear();
         m_TypedLength = static_cast<int>(own.length());
         // Only text typed at the end is completed: the rest of the text is the user's.
         wxString completion;
@@ -224,6 +226,7 @@ void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
             text->SetStyle(0, own.length(), wxTextAttr(*wxBLACK));
             text->SetStyle(own.length(), completion.length(), wxTextAttr(kSuggestionColour, *wxWHITE));
             m_SuggestionShown = true;
+            m_Suggestion = completion.Mid(own.length());
         }
         else if (own != value)
         {
@@ -235,7 +238,6 @@ void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
     {
         m_TypedLength = static_cast<int>(insertion);
     }
-    m_ShownText = text->GetValue();
     SendChanged();
 }
 
@@ -256,6 +258,7 @@ void bxFilterComboBox::OnKeyDown(wxKeyEvent& event)
         m_TypedLength = static_cast<int>(value.length());
         text->SetStyle(0, value.length(), wxTextAttr(*wxBLACK));
         m_SuggestionShown = false;
+        m_Suggestion.clear();
         SendChanged();
         event.Skip();
         break;
@@ -264,13 +267,13 @@ void bxFilterComboBox::OnKeyDown(wxKeyEvent& event)
     {
         // Drops the completion; the cursor moves on as the key says.
         const bxFilterEdit edit =
-            bxSplitFilterEdit(text->GetValue(), text->GetInsertionPoint(), m_ShownText.Mid(m_TypedLength));
+            bxSplitFilterEdit(text->GetValue(), text->GetInsertionPoint(), m_Suggestion);
         const wxString kept = edit.beforeCursor + edit.afterCursor;
         text->ChangeValue(kept);
         text->SetInsertionPoint(edit.beforeCursor.empty() ? 0 : static_cast<long>(edit.beforeCursor.length()) - 1);
         m_TypedLength = static_cast<int>(kept.length());
         m_SuggestionShown = false;
-        m_ShownText = kept;
+        m_Suggestion.clear();
         SendChanged();
         break;
     }
@@ -298,8 +301,8 @@ void bxFilterComboBox::OnComboBox(wxCommandEvent& event)
         text->SetInsertionPointEnd();
     }
     m_SuggestionShown = false;
+    m_Suggestion.clear();
     m_TypedLength = static_cast<int>(chosen.length());
-    m_ShownText = chosen;
 
     const int index = m_History.Index(chosen, true);
     if (index != wxNOT_FOUND)

@@ -285,8 +285,21 @@ TEST_F(FilterComboBoxTest, PickingAHistoryRowFromTheOpenList)
     for (const char* filter : {"x", "lamp", "fan"})
         m_Combo->StoreFilter(wxString(filter));
     Field()->ChangeValue(wxT("typed"));
-    m_Combo->ShowPopup();
-    ASSERT_TRUE(dxWaitUntil([this] { return m_Combo->IsPopupShown() && m_Combo->GetPopup()->IsShownOnScreen(); }));
+    const auto open = [this] {
+        m_Combo->ShowPopup();
+        return dxWaitUntil([this] { return m_Combo->IsPopupShown() && m_Combo->GetPopup()->IsShownOnScreen(); });
+    };
+
+    // Closed without a pick: the field keeps its text.
+    ASSERT_TRUE(open());
+    m_Combo->GetPopup()->Dismiss();
+    ASSERT_TRUE(dxWaitUntil([this] { return !m_Combo->IsPopupShown(); }));
+    dxProcessEvents();
+    EXPECT_EQ(Field()->GetValue(), wxT("typed"));
+    EXPECT_EQ(m_Combo->GetQueryExpression(), wxT("typed"));
+    EXPECT_EQ(m_Events.changed, 0);
+
+    ASSERT_TRUE(open());
     dxRunEventsFor(100);
     const int before = m_Events.changed;
     wxRect rect;
