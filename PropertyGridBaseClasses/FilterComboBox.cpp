@@ -2,6 +2,8 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(bxEVT_FILTER_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(bxEVT_FILTER_ENTER, wxCommandEvent);
 
@@ -20,10 +22,20 @@ wxString bxFilterQueryExpression(const wxString& typed, const wxString& baseFilt
     return baseFilter + trimmed;
 }
 
+bxFilterEdit bxSplitFilterEdit(const wxString& text, long insertion, const wxString& suggestion)
+{
+    const size_t at = insertion < 0 ? 0 : std::min(static_cast<size_t>(insertion), text.length());
+    wxString own = text;
+    if (!suggestion.empty() && own.EndsWith(suggestion) && at + suggestion.length() <= own.length())
+        own.RemoveLast(suggestion.length());
+    return {own.Left(at), own.Mid(at)};
+}
+
 // ---- drop-down lists -------------------------------------------------------------------
 
 void bxFilterListPopup::SetStringValue(const wxString& value)
 {
+    m_StringValue = value;
     for (long row = 0; row < GetItemCount(); ++row)
         if (GetItemText(row) == value)
         {
@@ -32,22 +44,16 @@ void bxFilterListPopup::SetStringValue(const wxString& value)
         }
 }
 
-wxString bxFilterListPopup::GetStringValue() const
-{
-    if (m_Value < 0 || m_Value >= GetItemCount())
-        return wxString();
-    return GetItemText(m_Value);
-}
-
 void bxFilterListPopup::TakeRow(long row)
 {
-    m_Value = static_cast<int>(row);
+    // Captured now: the handler of the event may move the rows.
+    m_StringValue = GetItemText(row);
     wxComboCtrl* combo = GetComboCtrl();
     if (!combo)
         return;
     wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
     chosen.SetEventObject(combo);
-    chosen.SetString(GetItemText(row));
+    chosen.SetString(m_StringValue);
     combo->GetEventHandler()->ProcessEvent(chosen);
 }
 
@@ -178,40 +184,55 @@ void bxFilterComboBox::SendChanged()
     m_NotifyHandler->ProcessEvent(changed);
 }
 
+void bxFilterComboBox::HidePopup(bool generateEvent)
+{
+    m_TextAtHiding = GetTextCtrl() ? GetTextCtrl()->GetValue() : wxString();
+    m_HidingPopup = true;
+    wxComboCtrl::HidePopup(generateEvent);
+    m_HidingPopup = false;
+}
+
 void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
 {
     wxTextCtrl* text = GetTextCtrl();
     if (!text)
         return;
+    // Closing the list puts the list's value, the text the field shows already, back in.
+    if (m_HidingPopup && text->GetValue() == m_TextAtHiding)
+        return;
     const long insertion = text->GetInsertionPoint();
     if (m_AutoComplete)
     {
         text->SetDefaultStyle(wxTextAttr(*wxBLACK));
-        const wxString prefix = text->GetValue().Left(insertion);
+        const wxString value = text->GetValue();
+        const bxFilterEdit edit =
+            bxSplitFilterEdit(value, insertion, m_SuggestionShown ? m_Suggestion : wxString());
+        const wxString own = edit.beforeCursor + edit.afterCursor;
         m_SuggestionShown = false;
-        m_TypedLength = static_cast<int>(prefix.length());
-        if (prefix.empty())
-        {
-            text->ChangeValue(wxString());
-        }
-        else
-        {
-            wxString completion;
+        m_Suggestion.clear();
+        m_TypedLength = static_cast<int>(own.length());
+        // Only text typed at the end is completed: the rest of the text is the user's.
+        wxString completion;
+        if (!edit.beforeCursor.empty() && edit.afterCursor.empty())
             for (const wxString& candidate : m_Completions)
-                if (candidate.StartsWith(prefix))
+                if (candidate.StartsWith(edit.beforeCursor))
                 {
                     completion = candidate;
                     break;
                 }
-            text->ChangeValue(completion.empty() ? prefix : completion);
-            if (completion.length() > prefix.length())
-            {
-                text->SetStyle(0, prefix.length(), wxTextAttr(*wxBLACK));
-                text->SetStyle(prefix.length(), completion.length(), wxTextAttr(kSuggestionColour, *wxWHITE));
-                m_SuggestionShown = true;
-            }
-            text->SetInsertionPoint(prefix.length());
+        if (completion.length() > own.length())
+        {
+            text->ChangeValue(completion);
+            text->SetStyle(0, own.length(), wxTextAttr(*wxBLACK));
+            text->SetStyle(own.length(), completion.length(), wxTextAttr(kSuggestionColour, *wxWHITE));
+            m_SuggestionShown = true;
+            m_Suggestion = completion.Mid(own.length());
         }
+        else if (own != value)
+        {
+            text->ChangeValue(own);
+        }
+        text->SetInsertionPoint(static_cast<long>(edit.beforeCursor.length()));
     }
     else
     {
@@ -237,17 +258,22 @@ void bxFilterComboBox::OnKeyDown(wxKeyEvent& event)
         m_TypedLength = static_cast<int>(value.length());
         text->SetStyle(0, value.length(), wxTextAttr(*wxBLACK));
         m_SuggestionShown = false;
+        m_Suggestion.clear();
         SendChanged();
         event.Skip();
         break;
     }
     case WXK_LEFT:
     {
-        const wxString kept = text->GetValue().Left(text->GetInsertionPoint());
+        // Drops the completion; the cursor moves on as the key says.
+        const bxFilterEdit edit =
+            bxSplitFilterEdit(text->GetValue(), text->GetInsertionPoint(), m_Suggestion);
+        const wxString kept = edit.beforeCursor + edit.afterCursor;
         text->ChangeValue(kept);
-        text->SetInsertionPoint(kept.empty() ? 0 : static_cast<long>(kept.length()) - 1);
+        text->SetInsertionPoint(edit.beforeCursor.empty() ? 0 : static_cast<long>(edit.beforeCursor.length()) - 1);
         m_TypedLength = static_cast<int>(kept.length());
         m_SuggestionShown = false;
+        m_Suggestion.clear();
         SendChanged();
         break;
     }
@@ -264,21 +290,33 @@ void bxFilterComboBox::OnTextEnter(wxCommandEvent& WXUNUSED(event))
 void bxFilterComboBox::OnComboBox(wxCommandEvent& event)
 {
     const wxString chosen = event.GetString();
+    if (chosen.empty())
+        return;
+    // The chosen filter is the query now, as if the user had typed it.
+    if (wxTextCtrl* text = GetTextCtrl())
+    {
+        text->SetDefaultStyle(wxTextAttr(*wxBLACK));
+        text->ChangeValue(chosen);
+        text->SetStyle(0, static_cast<long>(chosen.length()), wxTextAttr(*wxBLACK));
+        text->SetInsertionPointEnd();
+    }
+    m_SuggestionShown = false;
+    m_Suggestion.clear();
+    m_TypedLength = static_cast<int>(chosen.length());
+
     const int index = m_History.Index(chosen, true);
     if (index != wxNOT_FOUND)
     {
         m_History.RemoveAt(index);
         m_Popup->DeleteItem(index);
     }
-    if (!chosen.empty())
+    m_History.Insert(chosen, 0);
+    m_Popup->InsertItem(0, chosen);
+    if (static_cast<int>(m_History.size()) > kHistorySize)
     {
-        m_History.Insert(chosen, 0);
-        m_Popup->InsertItem(0, chosen);
-        if (static_cast<int>(m_History.size()) > kHistorySize)
-        {
-            m_History.RemoveAt(kHistorySize);
-            m_Popup->DeleteItem(kHistorySize);
-        }
+        m_History.RemoveAt(kHistorySize);
+        m_Popup->DeleteItem(kHistorySize);
     }
     SetPopupHeight();
+    SendChanged();
 }

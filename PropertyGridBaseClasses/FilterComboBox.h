@@ -20,25 +20,36 @@ wxDECLARE_EVENT(bxEVT_FILTER_ENTER, wxCommandEvent);
 // filter as a further block, "typed,base"; either alone when the other is empty.
 wxString bxFilterQueryExpression(const wxString& typed, const wxString& baseFilter);
 
+// The user's own text in a filter field after an edit, split at the cursor. `text` is
+// what the field holds, `insertion` the cursor and `suggestion` the completion the field
+// showed at its end before the edit: that is not the user's and is left out while it
+// still ends the text behind the cursor.
+struct bxFilterEdit
+{
+    wxString beforeCursor;
+    wxString afterCursor;
+};
+bxFilterEdit bxSplitFilterEdit(const wxString& text, long insertion, const wxString& suggestion);
+
 // What the drop-down lists of both filter controls share: a list view in a combo
-// control whose value is the text of the chosen row (empty when none).
+// control whose value is a text: the text it was given when the list opened, or the
+// text of the row chosen since. The combo control puts that text into its field when
+// the list closes, so it is kept as a text: rows may move in between.
 class bxFilterListPopup : public wxListView, public wxComboPopup
 {
 public:
-    void Init() override { m_Value = -1; }
+    void Init() override { m_StringValue.clear(); }
     wxWindow* GetControl() override { return this; }
-    // Selects the row whose text is exactly `value`, when there is one.
+    // Takes `value` and selects the row whose text is exactly `value`, when there is one.
     void SetStringValue(const wxString& value) override;
-    wxString GetStringValue() const override;
-
-    int GetChosenRow() const { return m_Value; }
+    wxString GetStringValue() const override { return m_StringValue; }
 
 protected:
-    // Takes `row`, which must be one of the rows, as the value and sends wxEVT_COMBOBOX
-    // with its text to the combo control. The list stays open.
+    // Takes the text of `row`, which must be one of the rows, as the value and sends
+    // wxEVT_COMBOBOX with it to the combo control. The list stays open.
     void TakeRow(long row);
 
-    int m_Value = -1;
+    wxString m_StringValue;
 };
 
 // The drop-down list of bxFilterComboBox: one column, no header, single selection.
@@ -57,6 +68,10 @@ private:
     void OnMotion(wxMouseEvent& event);
 };
 
+// Choosing a history row puts its text into the field as the typed text (the query) and
+// moves it to the front of the history. With completion on, text typed at the end of
+// the field gets the first completion that starts with it, shown after the cursor until
+// accepted; typing elsewhere keeps the rest of the text and completes nothing.
 class bxFilterComboBox : public wxComboCtrl
 {
 public:
@@ -93,6 +108,9 @@ public:
     wxListViewComboBoxPopup* GetPopup() const { return m_Popup; }
     void SetBaseFilter(const wxString& baseFilter) { m_BaseFilter = baseFilter; }
 
+    // Closes the list; the text the toolkit puts back into the field then is no edit.
+    void HidePopup(bool generateEvent = false) override;
+
 private:
     void OnText(wxCommandEvent& event);
     void OnTextEnter(wxCommandEvent& event);
@@ -112,4 +130,7 @@ private:
     bool m_AutoComplete;
     bool m_SuggestionShown = false;
     int m_TypedLength = 0;
+    wxString m_Suggestion;     // the completion shown after the typed text, when shown
+    bool m_HidingPopup = false;
+    wxString m_TextAtHiding;   // the field's text when the list began to close
 };

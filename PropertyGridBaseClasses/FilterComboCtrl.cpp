@@ -238,28 +238,34 @@ void bxFilterComboCtrl::ShowText(const wxString& prefix, const wxString& suggest
     m_Text->SetDefaultStyle(wxTextAttr(m_TextColour));
 }
 
-void bxFilterComboCtrl::Complete(const wxString& prefix)
+void bxFilterComboCtrl::Complete(const bxFilterEdit& edit)
 {
     m_Text->SetDefaultStyle(wxTextAttr(m_TextColour));
-    if (prefix.empty())
+    const wxString& prefix = edit.beforeCursor;
+    const wxString own = prefix + edit.afterCursor;
+    m_TypedLength = static_cast<int>(own.length());
+    m_Suggestion.clear();
+    m_CandidateCount = 0;
+    if (own.empty())
     {
         m_Text->ChangeValue(wxString());
-        m_Suggestion.clear();
-        m_TypedLength = 0;
-        m_CandidateCount = 0;
         return;
     }
-    const wxString lowerPrefix = prefix.Lower();
-    wxArrayString candidates;
-    for (const wxString& completion : m_Completions)
-        if (completion.Lower().StartsWith(lowerPrefix))
-            candidates.Add(completion);
-    m_CandidateCount = static_cast<int>(candidates.size());
-    if (m_CandidateIndex < 0 || m_CandidateIndex >= m_CandidateCount)
-        m_CandidateIndex = 0;
-    m_TypedLength = static_cast<int>(prefix.length());
-    m_Suggestion = m_CandidateCount > 0 ? candidates[m_CandidateIndex].Mid(prefix.length()) : wxString();
-    ShowText(prefix, m_Suggestion, static_cast<long>(prefix.length()));
+    // Only text typed at the end is completed: the rest of the text is the user's.
+    if (!prefix.empty() && edit.afterCursor.empty())
+    {
+        const wxString lowerPrefix = prefix.Lower();
+        wxArrayString candidates;
+        for (const wxString& completion : m_Completions)
+            if (completion.Lower().StartsWith(lowerPrefix))
+                candidates.Add(completion);
+        m_CandidateCount = static_cast<int>(candidates.size());
+        if (m_CandidateIndex < 0 || m_CandidateIndex >= m_CandidateCount)
+            m_CandidateIndex = 0;
+        if (m_CandidateCount > 0)
+            m_Suggestion = candidates[m_CandidateIndex].Mid(prefix.length());
+    }
+    ShowText(own, m_Suggestion, static_cast<long>(prefix.length()));
 }
 
 void bxFilterComboCtrl::OnText(wxCommandEvent& WXUNUSED(event))
@@ -296,16 +302,19 @@ void bxFilterComboCtrl::RunTimerStep()
     const wxString text = m_Text->GetValue();
     if (text == m_LastText)
         return;
-    const wxString extracted = ExtractText(text);
     const long insertion = m_Text->GetInsertionPoint();
     if (m_AutoComplete)
     {
-        const wxString prefix = m_Accepted ? extracted : extracted.Left(insertion);
-        m_Accepted = false;
-        Complete(prefix);
+        bxFilterEdit edit = bxSplitFilterEdit(text, insertion, m_Suggestion);
+        const wxString own = edit.beforeCursor + edit.afterCursor;
+        const wxString extracted = ExtractText(own);
+        if (extracted != own)
+            edit = {extracted, wxString()};  // a pasted text, cut down: the cursor goes to its end
+        Complete(edit);
     }
     else
     {
+        const wxString extracted = ExtractText(text);
         if (extracted != text)
         {
             m_Text->ChangeValue(extracted);
@@ -324,10 +333,7 @@ void bxFilterComboCtrl::OnRefresh(wxCommandEvent& WXUNUSED(event))
     m_LastText = m_Text->GetValue();
     if (m_AutoComplete)
     {
-        const wxString prefix =
-            m_Accepted ? m_LastText.Left(m_TypedLength) : m_LastText.Left(m_Text->GetInsertionPoint());
-        m_Accepted = false;
-        Complete(prefix);
+        Complete(bxSplitFilterEdit(m_LastText, m_Text->GetInsertionPoint(), m_Suggestion));
         m_LastText = m_Text->GetValue();
     }
     else
@@ -353,7 +359,6 @@ void bxFilterComboCtrl::OnComboBox(wxCommandEvent& event)
         return;
     m_TypedLength = static_cast<int>(chosen.length());
     m_Suggestion.clear();
-    m_Accepted = true;
     ShowText(chosen, wxString(), static_cast<long>(chosen.length()));
     m_LastText = chosen;
     const int index = m_History.Index(chosen, true);
@@ -396,7 +401,6 @@ void bxFilterComboCtrl::OnKeyDown(wxKeyEvent& event)
         {
         case WXK_RIGHT:
         {
-            m_Accepted = true;
             m_Text->SetInsertionPointEnd();
             const long length = m_Text->GetLastPosition();
             m_TypedLength = static_cast<int>(m_Text->GetValue().length());
@@ -409,10 +413,14 @@ void bxFilterComboCtrl::OnKeyDown(wxKeyEvent& event)
         }
         case WXK_LEFT:
         {
-            const wxString kept = m_Text->GetValue().Left(m_Text->GetInsertionPoint());
+            // Drops the suggestion; the cursor moves on as the key says.
+            const bxFilterEdit edit =
+                bxSplitFilterEdit(m_Text->GetValue(), m_Text->GetInsertionPoint(), m_Suggestion);
+            const wxString kept = edit.beforeCursor + edit.afterCursor;
             m_Suggestion.clear();
             m_TypedLength = static_cast<int>(kept.length());
-            ShowText(kept, wxString(), kept.empty() ? 0 : static_cast<long>(kept.length()) - 1);
+            ShowText(kept, wxString(),
+                     edit.beforeCursor.empty() ? 0 : static_cast<long>(edit.beforeCursor.length()) - 1);
             m_LastText = kept;
             SendChanged(this, -1);
             return;
@@ -427,7 +435,7 @@ void bxFilterComboCtrl::OnKeyDown(wxKeyEvent& event)
                 if (m_CandidateIndex < 0)
                     m_CandidateIndex = m_CandidateCount - 1;
                 // Shown at once: the text itself is unchanged, so a tick would see nothing new.
-                Complete(TypedText());
+                Complete({TypedText(), wxString()});
                 m_LastText = m_Text->GetValue();
                 return;
             }

@@ -99,7 +99,9 @@ private:
     void OnComboBox(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
 
-    void Complete(const wxString& prefix);
+    // Shows the user's text with, when it was typed at the end, the current candidate's
+    // rest as the suggestion.
+    void Complete(const bxFilterEdit& edit);
     void ShowText(const wxString& prefix, const wxString& suggestion, long insertion);
     void SendChanged(wxObject* eventObject, int id);
     void RebuildRows();
@@ -124,7 +126,6 @@ private:
     wxArrayString m_Completions;
     int m_TypedLength = 0;
     wxString m_Suggestion;
-    bool m_Accepted = false;
     int m_CandidateIndex = 0;
     int m_CandidateCount = 0;
     bool m_MarkModified = false;

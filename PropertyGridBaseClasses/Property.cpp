@@ -312,6 +312,11 @@ bool bxProperty::CopyValuesFrom(bxProperty*)
     return false;
 }
 
+wxVariant bxProperty::GetGridVariant()
+{
+    return GetVariant();
+}
+
 wxString bxProperty::MakeXmlName(const wxString& text) const
 {
     if (text.empty())

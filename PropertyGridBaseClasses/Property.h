@@ -161,6 +161,10 @@ public:
     // passes the value as text. Kinds whose value text rounds (float, multi-value) copy
     // directly so that copying an object loses nothing.
     virtual bool CopyValuesFrom(bxProperty* other);
+    // The value as this property's grid row holds it, for the grid to put into the row
+    // after a change: GetVariant() unless the row shows the value otherwise (the
+    // unsigned kind adds its offset).
+    virtual wxVariant GetGridVariant();
 
     // ---- non-virtual ---------------------------------------------------------------
     const wxString& GetName() const { return m_Name; }

@@ -335,7 +335,7 @@ void bxPropertyGrid::RefreshValues()
             }
             if (!changed || !property->IsChanged())
                 continue;
-            wxVariant value = property->GetVariant();
+            wxVariant value = property->GetGridVariant();
             if (!value.IsNull())
             {
                 row->SetValue(value);
@@ -492,7 +492,7 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
                 row->SetValue(typed);
             rowReplaced = property->SetValueFromGrid(row, previous);
             if (rowReplaced)
-                row->SetValueFromString(property->GetValueAsString(0), wxPG_PROGRAMMATIC_VALUE);
+                row->SetValue(property->GetGridVariant());
             object->SetPropertyChanged(true, this);
             object->NotifyDirect(bxEVT_PROPERTY_CHANGED, this, property->GetId(), wxString());
             ++position;

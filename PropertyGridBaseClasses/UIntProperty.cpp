@@ -47,8 +47,7 @@ wxString bxUIntProperty::GetValueAsHexPair() const
 wxPGProperty* bxUIntProperty::AddPropertyToPropertyGrid(bxPropertyGrid* grid)
 {
     wxPropertyGrid::RegisterAdditionalEditors();
-    // The row's own type is wide enough for value + offset; the sum wraps like the value.
-    auto* row = new wxUIntProperty(m_Label, m_Name, static_cast<unsigned long>(static_cast<unsigned>(m_Value + m_Offset)));
+    auto* row = new wxUIntProperty(m_Label, m_Name, static_cast<unsigned long>(Shown()));
     if (m_Base == 10)
         row->SetEditor(wxPGEditor_SpinCtrl);
     row->SetAttribute(wxPG_UINT_BASE, wxVariant(static_cast<long>(m_Base)));
@@ -66,15 +65,15 @@ bool bxUIntProperty::SetValueFromGrid(wxPGProperty* gridProperty, bxProperty* pr
 {
     if (!gridProperty)
         return false;
-    const unsigned shown = FromInteger(bxVariantToInteger(gridProperty->GetValue()));
-    unsigned value = ApplyRange(shown - m_Offset);
+    const unsigned entered = FromInteger(bxVariantToInteger(gridProperty->GetValue()));
+    unsigned value = ApplyRange(entered - m_Offset);
     if (!IsUnique() && IsIncrement())
     {
         if (auto* before = wxDynamicCast(previous, bxUIntProperty))
             value = before->GetValue() + static_cast<unsigned>(m_Step);
     }
     m_Value = value;
-    return shown != value;
+    return entered != Shown();
 }
 
 void bxUIntProperty::MergeIntoGridProperty(wxPGProperty* gridProperty)
@@ -83,11 +82,17 @@ void bxUIntProperty::MergeIntoGridProperty(wxPGProperty* gridProperty)
         return;
     // The row shows the value with the offset added.
     const wxVariant shown = gridProperty->GetValue();
-    if (shown.IsNull() || FromInteger(bxVariantToInteger(shown)) != static_cast<unsigned>(m_Value + m_Offset))
+    if (shown.IsNull() || FromInteger(bxVariantToInteger(shown)) != Shown())
         gridProperty->SetValueToUnspecified();
 }
 
 wxString bxUIntProperty::GetValueAsString(int)
 {
     return bxFormatUInt(m_Value);
+}
+
+wxVariant bxUIntProperty::GetGridVariant()
+{
+    // As the row's constructor stores an unsigned long.
+    return wxVariant(static_cast<long>(static_cast<unsigned long>(Shown())), wxEmptyString);
 }

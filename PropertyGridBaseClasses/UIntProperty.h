@@ -36,11 +36,17 @@ public:
     void SaveToXml(wxXmlNode* element) override;
     // With bxPROP_INCREMENT and without bxPROP_UNIQUE, an object after the first takes
     // the previous object's value plus the step.
+    // Returns true when the row must show another number than the one entered.
     bool SetValueFromGrid(wxPGProperty* gridProperty, bxProperty* previous) override;
     void MergeIntoGridProperty(wxPGProperty* gridProperty) override;
     wxString GetValueAsString(int argFlags) override;
+    // Value + offset, as the row holds it.
+    wxVariant GetGridVariant() override;
 
 protected:
+    // The number the row shows; wraps round like the value.
+    unsigned Shown() const { return m_Value + m_Offset; }
+
     int m_Base = 10;
     unsigned m_Offset = 0;
 

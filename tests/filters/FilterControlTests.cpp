@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Counts the filter notifications that reach one handler.
@@ -92,6 +94,80 @@ protected:
     wxFrame* m_Frame = nullptr;
     FilterEvents m_Events;
 };
+
+// Both controls with completion on: an edit inside the text keeps what follows the
+// cursor and completes nothing there; the query is the user's whole text.
+TEST_F(FilterControlTest, EditingInsideTheTextKeepsTheRestWithCompletionOn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;         // in the field before
+        const char* typedAtEnd;   // typed first, so that a completion shows
+        long cursor;              // then the cursor goes here
+        int key;                  // and this key is pressed
+        const char* expect;
+        long expectCursor;
+    };
+    const Case cases[] = {
+        {"a letter after a word", "lamp,on", "", 4, 's', "lamps,on", 5},
+        {"a letter at the start", "amp,on", "", 0, 'l', "lamp,on", 1},
+        {"backspace inside", "lamp,on", "", 4, WXK_BACK, "lam,on", 3},
+        {"backspace of the first letter", "xlamp", "", 1, WXK_BACK, "lamp", 0},
+        {"a letter inside while a completion shows", "", "la", 1, 'x', "lxa", 2},
+    };
+    for (const bool panel : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(panel ? "filter panel: " : "filter combo box: ") + c.what);
+            wxWindow* control = nullptr;
+            wxTextCtrl* field = nullptr;
+            std::function<wxString()> query;
+            std::function<bool()> suggesting;
+            if (panel)
+            {
+                auto* filter = new bxFilterComboCtrl(m_Frame, wxID_ANY, &m_Source, wxString(), true);
+                filter->SetDelay(20);
+                filter->StoreFilter(wxT("lamps post"));
+                filter->StoreFilter(wxT("lamp"));
+                control = filter;
+                field = filter->GetTextCtrl();
+                query = [filter] { return filter->GetQueryExpression(); };
+                suggesting = [filter] { return !filter->GetSuggestion().empty(); };
+            }
+            else
+            {
+                auto* filter = new bxFilterComboBox(m_Frame, wxID_ANY, &m_Source, wxString(), &m_Events, true);
+                filter->StoreFilter(wxT("lamps post"));
+                filter->StoreFilter(wxT("lamp"));
+                control = filter;
+                field = filter->GetTextCtrl();
+                query = [filter] { return filter->GetQueryExpression(); };
+                suggesting = [filter] { return filter->IsSuggestionShown(); };
+            }
+            Show(control);
+            field->ChangeValue(wxString(c.text));
+            Focus(field);
+            wxUIActionSimulator sim;
+            if (*c.typedAtEnd)
+            {
+                field->SetInsertionPointEnd();
+                sim.Text(c.typedAtEnd);
+                ASSERT_TRUE(dxWaitUntil(suggesting)) << "no completion after typing at the end";
+            }
+            const int before = m_Events.changed;
+            field->SetInsertionPoint(c.cursor);
+            sim.Char(c.key);
+            ASSERT_TRUE(dxWaitUntil([&] { return m_Events.changed > before; }));
+            dxRunEventsFor(50);
+            EXPECT_EQ(field->GetValue(), wxString(c.expect));
+            EXPECT_EQ(field->GetInsertionPoint(), c.expectCursor);
+            EXPECT_FALSE(suggesting());
+            EXPECT_EQ(query(), wxString(c.expect));
+            control->Destroy();
+            dxProcessEvents();
+        }
+}
 
 // ---- combo box -----------------------------------------------------------------------
 
@@ -193,11 +269,53 @@ TEST_F(FilterComboBoxTest, ChoosingAHistoryRowMovesItToTheFront)
 {
     for (const char* filter : {"one", "two", "three"})
         m_Combo->StoreFilter(wxString(filter));
-    m_Combo->GetPopup()->ChooseRow(2);  // "one"
+    m_Combo->GetPopup()->ChooseRow(2);  // "one", with the list closed
     dxProcessEvents();
+    EXPECT_EQ(Field()->GetValue(), wxT("one"));
+    EXPECT_EQ(m_Combo->GetQueryExpression(), wxT("one"));
     EXPECT_EQ(m_Combo->GetHistory()[0], wxT("one"));
     EXPECT_EQ(m_Combo->GetPopup()->GetItemText(0), wxT("one"));
     EXPECT_EQ(m_Combo->GetHistory().size(), 3u);
+}
+
+// A row picked with the mouse from the open list: the field and the query take that
+// row's text, whatever the list does with its order afterwards.
+TEST_F(FilterComboBoxTest, PickingAHistoryRowFromTheOpenList)
+{
+    for (const char* filter : {"x", "lamp", "fan"})
+        m_Combo->StoreFilter(wxString(filter));
+    Field()->ChangeValue(wxT("typed"));
+    const auto open = [this] {
+        m_Combo->ShowPopup();
+        return dxWaitUntil([this] { return m_Combo->IsPopupShown() && m_Combo->GetPopup()->IsShownOnScreen(); });
+    };
+
+    // Closed without a pick: the field keeps its text.
+    ASSERT_TRUE(open());
+    m_Combo->GetPopup()->Dismiss();
+    ASSERT_TRUE(dxWaitUntil([this] { return !m_Combo->IsPopupShown(); }));
+    dxProcessEvents();
+    EXPECT_EQ(Field()->GetValue(), wxT("typed"));
+    EXPECT_EQ(m_Combo->GetQueryExpression(), wxT("typed"));
+    EXPECT_EQ(m_Events.changed, 0);
+
+    ASSERT_TRUE(open());
+    dxRunEventsFor(100);
+    const int before = m_Events.changed;
+    wxRect rect;
+    ASSERT_TRUE(m_Combo->GetPopup()->GetItemRect(1, rect));  // "lamp"
+    wxUIActionSimulator sim;
+    sim.MouseMove(m_Combo->GetPopup()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
+    dxRunEventsFor(50);
+    sim.MouseClick();
+    ASSERT_TRUE(dxWaitUntil([this] { return !m_Combo->IsPopupShown(); }));
+    dxRunEventsFor(100);
+    EXPECT_EQ(Field()->GetValue(), wxT("lamp"));
+    EXPECT_EQ(m_Combo->GetQueryExpression(), wxT("lamp"));
+    EXPECT_EQ(NamesOf(*m_Combo->GetFilteredObjects()), wxT("lamp post|x lamp"));
+    EXPECT_EQ(m_Combo->GetHistory()[0], wxT("lamp"));
+    EXPECT_EQ(m_Combo->GetPopup()->GetItemText(0), wxT("lamp"));
+    EXPECT_EQ(m_Events.changed - before, 1);
 }
 
 TEST_F(FilterControlTest, ComboBoxQueriesWithTheBaseFilter)

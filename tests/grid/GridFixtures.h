@@ -57,6 +57,7 @@ public:
             m_Value = static_cast<int>(value);
         return true;
     }
+    wxVariant GetGridVariant() override { return wxVariant(GetValueAsString(0)); }
     void MergeIntoGridProperty(wxPGProperty* row) override
     {
         if (row->IsValueUnspecified() || row->GetValueAsString(0) != GetValueAsString(0))

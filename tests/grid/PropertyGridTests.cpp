@@ -12,7 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,21 @@ private:
     wxFrame* m_Frame = nullptr;
 };
 
+// An unsigned number shown with an offset.
+struct Numbered : bxObjectWithProperties
+{
+    bxCategoryProperty general;
+    bxUIntProperty index;
+    Numbered(int flags, unsigned offset, unsigned value)
+    {
+        general.Init(this, "General");
+        AddProperty(&general);
+        index.Init(this, "Index", wxPG_LABEL, flags, value);
+        index.SetOffset(offset);
+        AddProperty(&index);
+    }
+};
+
 }  // namespace
 
 TEST_F(GridTest, SameObjectAddedTwiceIsShownOnce)
@@ -112,19 +130,6 @@ TEST_F(GridTest, DifferingValuesReadUnspecifiedAndATypedPairStepsPerObject)
 
 TEST_F(GridTest, EveryObjectReadsTheTypedValueNotTheRowAsAnEarlierObjectLeftIt)
 {
-    struct Numbered : bxObjectWithProperties
-    {
-        bxCategoryProperty general;
-        bxUIntProperty index;
-        Numbered(int flags, unsigned offset, unsigned value)
-        {
-            general.Init(this, "General");
-            AddProperty(&general);
-            index.Init(this, "Index", wxPG_LABEL, flags, value);
-            index.SetOffset(offset);
-            AddProperty(&index);
-        }
-    };
     struct Case
     {
         const char* what;
@@ -150,6 +155,75 @@ TEST_F(GridTest, EveryObjectReadsTheTypedValueNotTheRowAsAnEarlierObjectLeftIt)
         EXPECT_EQ(n2.index.GetValue(), c.expect[2]);
         grid->ClearObjects();
     }
+}
+
+// The row of a number with an offset shows value + offset after every way of changing it.
+TEST_F(GridTest, OffsetRowShowsValuePlusOffsetAfterEveryChange)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(bxPropertyGrid*, std::vector<Numbered*>&)> change;
+        unsigned value;
+        const char* shown;
+    };
+    const auto inCode = [](std::vector<Numbered*>& objects, unsigned value) {
+        for (Numbered* n : objects)
+        {
+            n->index.SetValue(value);
+            n->SetPropertyChanged(true, nullptr);
+        }
+    };
+    const auto spinUp = [](bxPropertyGrid* g) {
+        ASSERT_TRUE(g->SelectProperty("GeneralIndex", true));
+        wxWindow* editor = g->GetEditorControl();
+        ASSERT_NE(editor, nullptr);
+        editor->SetFocus();
+        ASSERT_TRUE(dxWaitUntil([editor] { return wxWindow::FindFocus() == editor; }));
+        wxUIActionSimulator().Char(WXK_UP);
+        dxRunEventsFor(50);
+    };
+    const Case cases[] = {
+        {"typed", [](bxPropertyGrid* g, auto&) { ASSERT_TRUE(g->ChangePropertyValue("GeneralIndex", 20L)); }, 19,
+         "20"},
+        {"typed past the upper limit rolls over to the lower one",
+         [](bxPropertyGrid* g, auto&) { ASSERT_TRUE(g->ChangePropertyValue("GeneralIndex", 60L)); }, 0, "1"},
+        {"spin arrow up, twice",
+         [&](bxPropertyGrid* g, auto&) {
+             spinUp(g);
+             spinUp(g);
+         },
+         7, "8"},
+        {"changed in code, then a tick", [&](bxPropertyGrid* g, auto& objects) {
+             inCode(objects, 30);
+             g->RunTimerStep();
+         }, 30, "31"},
+        {"changed in code, then RefreshValues", [&](bxPropertyGrid* g, auto& objects) {
+             inCode(objects, 40);
+             g->RefreshValues();
+         }, 40, "41"},
+    };
+    for (const int count : {1, 2})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (count == 1 ? ", one object" : ", two objects"));
+            Numbered a(0, 1, 5), b(0, 1, 5);
+            std::vector<Numbered*> objects{&a, &b};
+            objects.resize(static_cast<size_t>(count));
+            for (Numbered* n : objects)
+            {
+                n->index.SetLimits(0, 50);
+                grid->AddObject(n);
+            }
+            Settle(grid);
+            ASSERT_EQ(Shown("GeneralIndex"), "6");
+            c.change(grid, objects);
+            Settle(grid);
+            for (Numbered* n : objects)
+                EXPECT_EQ(n->index.GetValue(), c.value);
+            EXPECT_EQ(Shown("GeneralIndex"), c.shown);
+            grid->ClearObjects();
+        }
 }
 
 TEST_F(GridTest, MultiValueRowsMergePartByPartAndTakeATypedPairPerObject)

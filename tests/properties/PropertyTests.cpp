@@ -491,8 +491,9 @@ TEST(PropertyKinds, UnsignedGridRowWithOffsetAndAutoIncrement)
     shifted.MergeIntoGridProperty(shown.get());
     EXPECT_FALSE(shown->IsValueUnspecified()) << "the same value, shown with its offset";
     wxUIntProperty entered("S", "S", 20ul);
-    shifted.SetValueFromGrid(&entered, nullptr);
+    EXPECT_FALSE(shifted.SetValueFromGrid(&entered, nullptr)) << "the row shows 20 already";
     EXPECT_EQ(shifted.GetValue(), 19u);
+    EXPECT_EQ(bxVariantToInteger(shifted.GetGridVariant()), 20);
 }
 
 TEST(PropertyKinds, UniqueCheckWalksThePool)
