@@ -54,10 +54,11 @@ case "$mode" in
       -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF >/dev/null
     cmake --build build-windows -j"$(nproc)"
     dir=build-windows
-    # One Wine prefix for the whole run, ended and removed afterwards.
+    # One Wine prefix for the whole run, ended and removed afterwards. Its server may
+    # have ended by itself already, and a failing clean-up must not fail the run.
     WINEPREFIX=$(mktemp -d)
     export WINEPREFIX
-    trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT ;;
+    trap '/usr/lib/wine/wineserver -k 2>/dev/null && /usr/lib/wine/wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX" || true' EXIT ;;
 esac
 
 if [ "$mode" = windows ]; then
