@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -41,7 +42,12 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     // is kept from the start so that nothing moves when it comes.
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);
-    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmapBundle(), wxDefaultPosition,
+    // Until then it holds one transparent pixel: a control without a bitmap is
+    // painted with an invalid one on Windows, which the toolkit rejects.
+    wxImage blank(1, 1);
+    blank.InitAlpha();
+    blank.SetAlpha(0, 0, wxIMAGE_ALPHA_TRANSPARENT);
+    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(blank), wxDefaultPosition,
                                    dxXpmSize(dxDetectPictureXpm()), 0, "staticBitmap");
     m_Picture->SetMinSize(dxXpmSize(dxDetectPictureXpm()));
     pictureRow->Add(m_Picture, 0, wxEXPAND | wxALL, 20);

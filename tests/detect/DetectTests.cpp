@@ -422,10 +422,10 @@ TEST_F(MainWindowWithNode, DetectPageDefersWhatItsFirstFrameDoesNotShow)
     page->SetSize(detect->GetSize());
     page->Show();
     wxStaticBitmap* picture = page->GetPicture();
-    EXPECT_FALSE(picture->GetBitmap().IsOk()) << "not decoded in the constructor";
+    EXPECT_NE(picture->GetBitmap().GetSize(), wxSize(200, 193)) << "not decoded in the constructor";
     EXPECT_EQ(picture->GetMinSize(), wxSize(200, 193));
     dxProcessEvents();
-    ASSERT_TRUE(picture->GetBitmap().IsOk());
+    ASSERT_EQ(picture->GetBitmap().GetSize(), wxSize(200, 193));
     EXPECT_EQ(picture->GetEffectiveMinSize(), wxSize(200, 193)) << "the room kept is the picture's";
     const wxRect shown = picture->GetRect();
     page->Layout();
