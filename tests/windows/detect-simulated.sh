@@ -27,7 +27,22 @@ cat "$artifacts/windows-detect.txt"
 grep -q "Serialnumber: 1" "$artifacts/windows-detect.txt" || { echo "FAILED: no serial number shown"; kill "$wizard_pid"; exit 1; }
 # The window alone when the display tells which it is, else the whole screen.
 window=$(xdotool search --onlyvisible --name "^Kobli Setup" 2>/dev/null | head -n 1)
-import -window "${window:-root}" "$artifacts/windows-detect.png" || echo "note: no screenshot taken"
+# Wine may not have painted the window yet when its texts are there: shoot until the
+# picture has more than one colour and two shots in a row agree (about 15 s at most).
+shot="$artifacts/windows-detect.png" previous="$artifacts/windows-detect.previous.png"
+settled=no
+for _ in $(seq 1 75); do
+  import -window "${window:-root}" "$shot" 2>/dev/null || break
+  if [ "$(identify -format %k "$shot" 2>/dev/null)" != 1 ] && [ -f "$previous" ] &&
+     [ "$(compare -metric AE "$shot" "$previous" null: 2>&1)" = 0 ]; then
+    settled=yes
+    break
+  fi
+  cp "$shot" "$previous"
+  sleep 0.2
+done
+rm -f "$previous"
+[ "$settled" = yes ] || echo "note: no settled screenshot taken"
 "$run" "$texts" "Kobli Setup" "I found my Kobli!" 10000 --close >/dev/null
 wait "$wizard_pid"
 status=$?
