@@ -16,15 +16,17 @@ mkdir -p "$artifacts"
 
 "$run" "$wizard" --simulate &
 wizard_pid=$!
-# Waits up to 60 s (a first start in a fresh prefix boots it).
-if ! "$run" "$texts" "Kobli Setup" "I found my Kobli!" 60000 >"$artifacts/windows-detect.txt"; then
+# Waits up to 60 s (a first start in a fresh prefix boots it) for the page's last
+# text: the page's texts are set one after another, and another program may read
+# them in between.
+if ! "$run" "$texts" "Kobli Setup" "Serialnumber: 1" 60000 >"$artifacts/windows-detect.txt"; then
   echo "FAILED: the Detect page did not show the simulated node; window texts:"
   cat "$artifacts/windows-detect.txt"
   kill "$wizard_pid" 2>/dev/null
   exit 1
 fi
 cat "$artifacts/windows-detect.txt"
-grep -q "Serialnumber: 1" "$artifacts/windows-detect.txt" || { echo "FAILED: no serial number shown"; kill "$wizard_pid"; exit 1; }
+grep -q "I found my Kobli!" "$artifacts/windows-detect.txt" || { echo "FAILED: the page does not say it found the node"; kill "$wizard_pid"; exit 1; }
 # The window alone when the display tells which it is, else the whole screen.
 window=$(xdotool search --onlyvisible --name "^Kobli Setup" 2>/dev/null | head -n 1)
 # Wine may not have painted the window yet when its texts are there: shoot until the
@@ -32,7 +34,7 @@ window=$(xdotool search --onlyvisible --name "^Kobli Setup" 2>/dev/null | head -
 shot="$artifacts/windows-detect.png" previous="$artifacts/windows-detect.previous.png"
 settled=no
 for _ in $(seq 1 75); do
-  import -window "${window:-root}" "$shot" 2>/dev/null || break
+  timeout 10 import -window "${window:-root}" "$shot" 2>/dev/null || break
   if [ "$(identify -format %k "$shot" 2>/dev/null)" != 1 ] && [ -f "$previous" ] &&
      [ "$(compare -metric AE "$shot" "$previous" null: 2>&1)" = 0 ]; then
     settled=yes
@@ -43,7 +45,20 @@ for _ in $(seq 1 75); do
 done
 rm -f "$previous"
 [ "$settled" = yes ] || echo "note: no settled screenshot taken"
-"$run" "$texts" "Kobli Setup" "I found my Kobli!" 10000 --close >/dev/null
+# Asked again every 2 s while it runs (a request can be lost while Wine is busy),
+# for 30 s at the most.
+for _ in $(seq 1 15); do
+  "$run" "$texts" "Kobli Setup" "" 2000 --close >/dev/null 2>&1
+  for _ in $(seq 1 20); do
+    kill -0 "$wizard_pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
+done
+if kill -0 "$wizard_pid" 2>/dev/null; then
+  echo "FAILED: the wizard did not close when asked"
+  kill "$wizard_pid"
+  exit 1
+fi
 wait "$wizard_pid"
 status=$?
 echo "wizard exit status: $status"
