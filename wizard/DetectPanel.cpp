@@ -38,7 +38,7 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     m_TextSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
     m_PageSizer->Add(m_TextSizer, 0, wxALL, 0);
 
-    // The picture is decoded after the window has been shown (ShowPicture); its room
+    // The picture is decoded after the window has been shown (OnFirstIdle); its room
     // is kept from the start so that nothing moves when it comes.
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);
