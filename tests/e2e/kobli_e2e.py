@@ -11,8 +11,10 @@ Shared by every end-to-end test. Typical use:
         rc = app.close()                       # close box; returns the exit code
 
 Environment (set by ctest): KOBLI_BIN, the binary; KOBLI_ARTIFACTS, where screenshots and
-the program's output go. DISPLAY and the session bus come from scripts/with-display.sh.
-Nothing here sleeps blindly: every wait polls a condition until a time-out.
+the program's output go; KOBLI_TEST_TIME_SCALE, a factor for every time-out (sanitizer
+builds run and exit several times slower). DISPLAY and the session bus come from
+scripts/with-display.sh. Nothing here sleeps blindly: every wait polls a condition until
+a time-out.
 """
 import os
 import subprocess
@@ -22,6 +24,7 @@ import time
 import pyatspi
 
 TITLE = "Kobli Setup by Tarvo lighting"
+TIME_SCALE = float(os.environ.get("KOBLI_TEST_TIME_SCALE", "1"))
 
 
 class E2EFailure(Exception):
@@ -33,7 +36,9 @@ def fail(message):
 
 
 def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
-    """Polls condition() until it returns a true value; returns it, or raises after timeout."""
+    """Polls condition() until it returns a true value; returns it, or raises after timeout
+    (times TIME_SCALE)."""
+    timeout *= TIME_SCALE
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -156,6 +161,7 @@ class KobliApp:
 
     def wait_exit(self, timeout=10.0):
         """Waits for the process to end and returns its exit code."""
+        timeout *= TIME_SCALE
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -167,6 +173,7 @@ class KobliApp:
         window manager GTK now and then drops the first one (seen mostly for the first
         program on a fresh Xvfb, with old and new builds alike)."""
         window = int(self.window_id(), 0)
+        timeout *= TIME_SCALE
         deadline = time.monotonic() + timeout
         while (remaining := deadline - time.monotonic()) > 0:
             send_delete_window(window)

@@ -18,7 +18,8 @@ class wxWindow;
 
 // Lets pending events, timers and idle processing run for about `ms` milliseconds.
 void dxRunEventsFor(int ms);
-// Runs events until `condition` holds or `timeoutMs` passes; returns the condition's last value.
+// Runs events until `condition` holds or `timeoutMs` (times KOBLI_TEST_TIME_SCALE, when
+// set) passes; returns the condition's last value.
 bool dxWaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
 // One round of pending events, GUI events and idle processing.
 void dxProcessEvents();

@@ -149,6 +149,13 @@ void dxRunEventsFor(int ms)
 
 bool dxWaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
+    // Sanitizer builds run several times slower; their tests widen every limit.
+    static const double scale = [] {
+        wxString text;
+        double value = 1.0;
+        return wxGetEnv("KOBLI_TEST_TIME_SCALE", &text) && text.ToCDouble(&value) && value > 0 ? value : 1.0;
+    }();
+    timeoutMs = static_cast<int>(timeoutMs * scale);
     wxStopWatch watch;
     while (!condition())
     {
