@@ -1,29 +1,12 @@
 // The start-up baseline: an empty frame of the main window's size and style that
 // closes at the first idle moment after it has been shown, like --quit-when-shown.
-#include <wx/app.h>
-#include <wx/frame.h>
+#include "bench/support/FirstIdleApp.h"
 
 namespace {
-class BareApp : public wxApp
+class BareApp : public dxFirstIdleApp
 {
-public:
-    bool OnInit() override
-    {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Kobli Setup by Tarvo lighting", wxDefaultPosition,
-                                  wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN);
-        SetTopWindow(frame);
-        frame->Show();
-        Bind(wxEVT_IDLE, &BareApp::OnFirstIdle, this);
-        return true;
-    }
-
-private:
-    void OnFirstIdle(wxIdleEvent& event)
-    {
-        Unbind(wxEVT_IDLE, &BareApp::OnFirstIdle, this);
-        GetTopWindow()->Close();
-        event.Skip();
-    }
+protected:
+    void Fill(wxFrame*) override {}
 };
 }  // namespace
 

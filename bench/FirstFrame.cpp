@@ -3,11 +3,10 @@
 // device model or the grid and XML libraries. It closes at the first idle moment
 // after it has been shown, like --quit-when-shown. What kobli-setup costs beyond
 // this frame is its own; what this frame costs beyond the bare one is the widgets'.
+#include "bench/support/FirstIdleApp.h"
 #include "wizard/Style.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -15,13 +14,11 @@
 #include <wx/stattext.h>
 
 namespace {
-class FirstFrameApp : public wxApp
+class FirstFrameApp : public dxFirstIdleApp
 {
-public:
-    bool OnInit() override
+protected:
+    void Fill(wxFrame* frame) override
     {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Kobli Setup by Tarvo lighting", wxDefaultPosition,
-                                  wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN);
         auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
         panel->SetBackgroundColour(dxBACKGROUND_COLOUR);
         panel->SetForegroundColour(dxTEXT_COLOUR);
@@ -57,19 +54,6 @@ public:
         auto* frameSizer = new wxBoxSizer(wxVERTICAL);
         frameSizer->Add(panel, 1, wxEXPAND);
         frame->SetSizer(frameSizer);
-
-        SetTopWindow(frame);
-        frame->Show();
-        Bind(wxEVT_IDLE, &FirstFrameApp::OnFirstIdle, this);
-        return true;
-    }
-
-private:
-    void OnFirstIdle(wxIdleEvent& event)
-    {
-        Unbind(wxEVT_IDLE, &FirstFrameApp::OnFirstIdle, this);
-        GetTopWindow()->Close();
-        event.Skip();
     }
 };
 }  // namespace
