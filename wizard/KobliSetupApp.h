@@ -1,7 +1,7 @@
 // The application object: creates and shows the one main window.
 #pragma once
 
-#include "wizard/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <wx/app.h>
 

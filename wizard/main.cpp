@@ -1,8 +1,8 @@
 // kobli-setup: parses the command line, then runs a command without a window or
 // hands over to the toolkit.
 #include "device/KobliSimulation.h"
-#include "wizard/CommandLine.h"
-#include "wizard/Headless.h"
+#include "cli/CommandLine.h"
+#include "cli/Headless.h"
 #include "wizard/KobliSetupApp.h"
 #include "wizard/ParentConsole.h"
 

@@ -10,7 +10,7 @@
 #include "device/Kobli.h"
 #include "device/KobliConfig.h"
 #include "device/KobliSimulation.h"
-#include "wizard/Headless.h"
+#include "cli/Headless.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // and what --read would print for it is accepted again and gives the same values.
 #include "device/Kobli.h"
 #include "fuzz/support/FuzzInit.h"
-#include "wizard/CommandLine.h"
-#include "wizard/HeadlessSettings.h"
+#include "cli/CommandLine.h"
+#include "cli/HeadlessSettings.h"
 
 #include <cstdlib>
 #include <string>

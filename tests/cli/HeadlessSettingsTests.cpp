@@ -4,8 +4,8 @@
 #include "device/HidSimulated.h"
 #include "device/Kobli.h"
 #include "device/KobliSimulation.h"
-#include "wizard/Headless.h"
-#include "wizard/HeadlessSettings.h"
+#include "cli/Headless.h"
+#include "cli/HeadlessSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wizard/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <gtest/gtest.h>
 

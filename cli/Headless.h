@@ -4,7 +4,7 @@
 // the configuration file code, exactly as the wizard does.
 #pragma once
 
-#include "wizard/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <functional>
 #include <iosfwd>

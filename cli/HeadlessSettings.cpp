@@ -1,4 +1,4 @@
-#include "wizard/HeadlessSettings.h"
+#include "cli/HeadlessSettings.h"
 
 #include "device/Kobli.h"
 

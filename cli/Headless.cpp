@@ -1,10 +1,10 @@
-#include "wizard/Headless.h"
+#include "cli/Headless.h"
 
 #include "config/ConfigFile.h"
 #include "device/DeviceIds.h"
 #include "device/HidPlatform.h"
 #include "device/Kobli.h"
-#include "wizard/HeadlessSettings.h"
+#include "cli/HeadlessSettings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "wizard/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include "generated/Version.h"
-#include "wizard/HeadlessSettings.h"
+#include "cli/HeadlessSettings.h"
 
 #include <cerrno>
 #include <cmath>
