@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-bxObjectFiFo::bxObjectFiFo(int maxCount)
-    : m_MaxCount(maxCount)
+bxObjectFiFo::bxObjectFiFo(int maxCount) : m_MaxCount(maxCount)
 {
 }
 

@@ -5,8 +5,7 @@
 long long bxParseLeadingInteger(const wxString& text)
 {
     auto it = text.begin();
-    while (it != text.end() && (*it == ' ' || *it == '\t' || *it == '\n' || *it == '\r' || *it == '\v' ||
-                                *it == '\f'))
+    while (it != text.end() && (*it == ' ' || *it == '\t' || *it == '\n' || *it == '\r' || *it == '\v' || *it == '\f'))
         ++it;
     bool negative = false;
     if (it != text.end() && (*it == '+' || *it == '-'))

@@ -92,8 +92,7 @@ void bxObjectWithReference::DeletePendingEvents()
     }
 }
 
-wxCommandEvent bxObjectWithReference::MakeEvent(wxEventType type, void* clientData, int value,
-                                                const wxString& text)
+wxCommandEvent bxObjectWithReference::MakeEvent(wxEventType type, void* clientData, int value, const wxString& text)
 {
     wxCommandEvent event(type, -1);
     event.SetClientData(clientData);

@@ -10,8 +10,7 @@ wxDEFINE_EVENT(bxEVT_POOL_CHANGED, wxCommandEvent);
 class bxPoolMemberList::TrackedNode : public bxObjectWithPropertiesPool::Node
 {
 public:
-    TrackedNode(bxPool* owner, wxListBase* list, wxNodeBase* prev, wxNodeBase* next, void* data,
-                const wxListKey& key)
+    TrackedNode(bxPool* owner, wxListBase* list, wxNodeBase* prev, wxNodeBase* next, void* data, const wxListKey& key)
         : Node(list, static_cast<Node*>(prev), static_cast<Node*>(next), static_cast<bxObjectWithProperties*>(data),
                key),
           m_Owner(owner)
@@ -28,8 +27,7 @@ wxNodeBase* bxPoolMemberList::CreateNode(wxNodeBase* prev, wxNodeBase* next, voi
     return new TrackedNode(m_Owner, this, prev, next, data, key);
 }
 
-bxPool::bxPool(int capacity)
-    : m_Filter(nullptr), m_MaxCount(capacity), m_Members(this)
+bxPool::bxPool(int capacity) : m_Filter(nullptr), m_MaxCount(capacity), m_Members(this)
 {
     m_Filter = new bxObjectFilter(&m_Members);
 }

@@ -65,8 +65,7 @@ public:
     // Unlinks the first occurrence (every one unless `onlyFirst`), posting bxPOOL_REMOVED
     // for each when `notify`; with `deleteObject` the object is deleted once, after its
     // occurrences are unlinked. True when anything was removed.
-    bool Remove(bxObjectWithProperties* object, bool notify = true, bool onlyFirst = true,
-                bool deleteObject = false);
+    bool Remove(bxObjectWithProperties* object, bool notify = true, bool onlyFirst = true, bool deleteObject = false);
     // Unlink the first / last member silently; nothing happens to an empty pool.
     void RemoveFirst();
     void RemoveLast();

@@ -157,14 +157,12 @@ bxMarkerList& bxMarker::GetChildren()
 
 // ---- sorted pool -----------------------------------------------------------------------
 
-bxSortedPool::bxSortedPool(int capacity)
-    : bxPool(capacity), m_Last(m_Index.end())
+bxSortedPool::bxSortedPool(int capacity) : bxPool(capacity), m_Last(m_Index.end())
 {
     m_Markers.DeleteContents(true);
 }
 
-bxSortedPool::bxSortedPool(const wxString& keys, int capacity)
-    : bxSortedPool(capacity)
+bxSortedPool::bxSortedPool(const wxString& keys, int capacity) : bxSortedPool(capacity)
 {
     wxString rest = keys;
     rest.Trim(true).Trim(false);

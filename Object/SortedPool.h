@@ -108,8 +108,8 @@ private:
         bool present = false;
         bool isNumber = false;  // a numeric property, or a text that reads as a number
         double number = 0;
-        wxString text;          // of a text that is no number
-        size_t digitTail = 0;   // from here on the text is digits only
+        wxString text;         // of a text that is no number
+        size_t digitTail = 0;  // from here on the text is digits only
     };
     struct Entry
     {

@@ -15,8 +15,8 @@ bxBoolProperty::bxBoolProperty()
     Init(nullptr, wxEmptyString);
 }
 
-bxBoolProperty::bxBoolProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name,
-                               int flags, bool value)
+bxBoolProperty::bxBoolProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name, int flags,
+                               bool value)
 {
     Init(owner, label, name, flags, value);
 }

@@ -11,8 +11,8 @@ public:
     bxBoolProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
                    int flags = 0, bool value = false);
     // Base Init, then stores the value without touching the changed mark.
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0, bool value = false);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0,
+              bool value = false);
 
     // Copies value, label, name and flags (not owner, category, position, XML name).
     bxBoolProperty& operator=(const bxBoolProperty& other);

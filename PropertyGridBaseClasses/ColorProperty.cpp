@@ -8,8 +8,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(bxColorProperty, bxObject);
 
-namespace
-{
+namespace {
 unsigned char LowByte(long long value)
 {
     return static_cast<unsigned char>(static_cast<unsigned long long>(value) & 0xFFu);
@@ -48,8 +47,8 @@ bxColorProperty::bxColorProperty()
     Init(nullptr, wxEmptyString);
 }
 
-bxColorProperty::bxColorProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name,
-                                 int flags, const wxColour& colour)
+bxColorProperty::bxColorProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name, int flags,
+                                 const wxColour& colour)
     : bxProperty(owner)
 {
     Init(owner, label, name, flags, colour);

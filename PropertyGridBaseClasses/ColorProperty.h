@@ -14,8 +14,8 @@ public:
     bxColorProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
                     int flags = 0, const wxColour& colour = *wxWHITE);
     // Base Init, then stores the colour (no changed mark).
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0, const wxColour& colour = *wxWHITE);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0,
+              const wxColour& colour = *wxWHITE);
 
     const wxColour& GetColour() const { return m_Colour; }
     // Sets the changed mark when red, green, blue or alpha differ.

@@ -20,8 +20,8 @@ bxEditEnumProperty::bxEditEnumProperty()
     m_Text = bxFormatInt(m_Value);
 }
 
-bxEditEnumProperty::bxEditEnumProperty(bxObjectWithProperties* owner, const wxString& label,
-                                       const wxPGChoices& choices, const wxString& name, int flags, int index)
+bxEditEnumProperty::bxEditEnumProperty(bxObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
+                                       const wxString& name, int flags, int index)
 {
     Init(owner, label, choices, name, flags, index);
 }
@@ -150,8 +150,8 @@ void bxEditEnumProperty::SetValue(wxVariant value, int)
             return;
         if (typedNumber > m_Max || typedNumber < m_Min)
         {
-            wxMessageBox(wxString::Format(_("Please fill in a number between %d and %d"), m_Min, m_Max),
-                         _("Message"), wxOK | wxCENTRE, nullptr);
+            wxMessageBox(wxString::Format(_("Please fill in a number between %d and %d"), m_Min, m_Max), _("Message"),
+                         wxOK | wxCENTRE, nullptr);
             return;
         }
         m_Value = static_cast<int>(typedNumber);

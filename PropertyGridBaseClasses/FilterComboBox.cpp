@@ -59,8 +59,8 @@ void bxFilterListPopup::TakeRow(long row)
 
 bool wxListViewComboBoxPopup::Create(wxWindow* parent)
 {
-    if (!wxListView::Create(parent, 1, wxDefaultPosition, wxDefaultSize,
-                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL, wxDefaultValidator, wxT("listCtrl")))
+    if (!wxListView::Create(parent, 1, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL,
+                            wxDefaultValidator, wxT("listCtrl")))
         return false;
     Bind(wxEVT_LEFT_UP, &wxListViewComboBoxPopup::OnLeftUp, this);
     Bind(wxEVT_MOTION, &wxListViewComboBoxPopup::OnMotion, this);
@@ -95,11 +95,8 @@ bxFilterComboBox::bxFilterComboBox(wxWindow* parent, wxWindowID id, bxObjectWith
                                    const wxString& baseFilter, wxEvtHandler* notifyHandler, bool autoComplete)
     : wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
                   wxTE_PROCESS_ENTER | wxTE_RICH | wxCB_DROPDOWN, wxDefaultValidator, wxT("comboBox")),
-      m_NotifyHandler(notifyHandler),
-      m_Filter(new bxObjectFilter(source)),
-      m_BaseFilter(baseFilter),
-      m_Popup(new wxListViewComboBoxPopup),
-      m_AutoComplete(autoComplete)
+      m_NotifyHandler(notifyHandler), m_Filter(new bxObjectFilter(source)), m_BaseFilter(baseFilter),
+      m_Popup(new wxListViewComboBoxPopup), m_AutoComplete(autoComplete)
 {
     SetPopupControl(m_Popup);
     m_Popup->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, -1);
@@ -205,8 +202,7 @@ void bxFilterComboBox::OnText(wxCommandEvent& WXUNUSED(event))
     {
         text->SetDefaultStyle(wxTextAttr(*wxBLACK));
         const wxString value = text->GetValue();
-        const bxFilterEdit edit =
-            bxSplitFilterEdit(value, insertion, m_SuggestionShown ? m_Suggestion : wxString());
+        const bxFilterEdit edit = bxSplitFilterEdit(value, insertion, m_SuggestionShown ? m_Suggestion : wxString());
         const wxString own = edit.beforeCursor + edit.afterCursor;
         m_SuggestionShown = false;
         m_Suggestion.clear();
@@ -266,8 +262,7 @@ void bxFilterComboBox::OnKeyDown(wxKeyEvent& event)
     case WXK_LEFT:
     {
         // Drops the completion; the cursor moves on as the key says.
-        const bxFilterEdit edit =
-            bxSplitFilterEdit(text->GetValue(), text->GetInsertionPoint(), m_Suggestion);
+        const bxFilterEdit edit = bxSplitFilterEdit(text->GetValue(), text->GetInsertionPoint(), m_Suggestion);
         const wxString kept = edit.beforeCursor + edit.afterCursor;
         text->ChangeValue(kept);
         text->SetInsertionPoint(edit.beforeCursor.empty() ? 0 : static_cast<long>(edit.beforeCursor.length()) - 1);

@@ -130,7 +130,7 @@ private:
     bool m_AutoComplete;
     bool m_SuggestionShown = false;
     int m_TypedLength = 0;
-    wxString m_Suggestion;     // the completion shown after the typed text, when shown
+    wxString m_Suggestion;  // the completion shown after the typed text, when shown
     bool m_HidingPopup = false;
-    wxString m_TextAtHiding;   // the field's text when the list began to close
+    wxString m_TextAtHiding;  // the field's text when the list began to close
 };

@@ -56,10 +56,7 @@ void wxListViewComboPopup::OnMotion(wxMouseEvent& event)
 bxFilterComboCtrl::bxFilterComboCtrl(wxWindow* parent, wxWindowID id, bxObjectWithPropertiesPool* source,
                                      const wxString& baseFilter, bool autoComplete, bool withRefreshButton)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, wxT("panel")),
-      m_Timer(this, ID_TIMER),
-      m_Parent(parent),
-      m_BaseFilter(baseFilter),
-      m_Filter(new bxObjectFilter(source)),
+      m_Timer(this, ID_TIMER), m_Parent(parent), m_BaseFilter(baseFilter), m_Filter(new bxObjectFilter(source)),
       m_AutoComplete(autoComplete)
 {
     const int ppi = wxGetDisplayPPI().x;
@@ -414,8 +411,7 @@ void bxFilterComboCtrl::OnKeyDown(wxKeyEvent& event)
         case WXK_LEFT:
         {
             // Drops the suggestion; the cursor moves on as the key says.
-            const bxFilterEdit edit =
-                bxSplitFilterEdit(m_Text->GetValue(), m_Text->GetInsertionPoint(), m_Suggestion);
+            const bxFilterEdit edit = bxSplitFilterEdit(m_Text->GetValue(), m_Text->GetInsertionPoint(), m_Suggestion);
             const wxString kept = edit.beforeCursor + edit.afterCursor;
             m_Suggestion.clear();
             m_TypedLength = static_cast<int>(kept.length());

@@ -28,8 +28,8 @@ bxFloatProperty::bxFloatProperty()
     Init(nullptr, wxEmptyString);
 }
 
-bxFloatProperty::bxFloatProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name,
-                                 int flags, float value)
+bxFloatProperty::bxFloatProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name, int flags,
+                                 float value)
     : bxProperty(owner)
 {
     Init(owner, label, name, flags, value);

@@ -11,8 +11,8 @@ public:
     bxFloatProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
                     int flags = 0, float value = 0.0f);
     // Base Init, then stores the value directly (no changed mark).
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0, float value = 0.0f);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0,
+              float value = 0.0f);
 
     float GetValue() const { return m_Value; }
     // Sets the changed mark when `value` differs from the stored value; no limits apply.

@@ -14,8 +14,8 @@ public:
     bxIntProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
                   int flags = 0, int value = 0);
     // Base Init, then stores the value directly (no limits, no changed mark).
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0, int value = 0);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0,
+              int value = 0);
 
     // Copies value, label, name and flags.
     bxIntProperty& operator=(const bxIntProperty& other);

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-template <typename T>
-T bxIntegerProperty<T>::FromInteger(long long value)
+template <typename T> T bxIntegerProperty<T>::FromInteger(long long value)
 {
     if constexpr (std::is_signed_v<T>)
     {
@@ -26,8 +25,7 @@ T bxIntegerProperty<T>::FromInteger(long long value)
     }
 }
 
-template <typename T>
-T bxIntegerProperty<T>::ApplyRange(T value)
+template <typename T> T bxIntegerProperty<T>::ApplyRange(T value)
 {
     const bool upwards = value >= m_Value;
     if (upwards && value > m_Max)
@@ -39,8 +37,7 @@ T bxIntegerProperty<T>::ApplyRange(T value)
     return value;
 }
 
-template <typename T>
-void bxIntegerProperty<T>::SetValue(T value)
+template <typename T> void bxIntegerProperty<T>::SetValue(T value)
 {
     value = ApplyRange(value);
     if (value != m_Value)
@@ -48,15 +45,13 @@ void bxIntegerProperty<T>::SetValue(T value)
     m_Value = value;
 }
 
-template <typename T>
-void bxIntegerProperty<T>::SetLimits(T min, T max)
+template <typename T> void bxIntegerProperty<T>::SetLimits(T min, T max)
 {
     m_Min = min;
     m_Max = max;
 }
 
-template <typename T>
-T bxIntegerProperty<T>::UniqueCheck(T value, bool upwards)
+template <typename T> T bxIntegerProperty<T>::UniqueCheck(T value, bool upwards)
 {
     wxASSERT(m_Pool);
     if (!m_Pool)
@@ -88,32 +83,27 @@ T bxIntegerProperty<T>::UniqueCheck(T value, bool upwards)
     return value;
 }
 
-template <typename T>
-void* bxIntegerProperty<T>::CloneValue()
+template <typename T> void* bxIntegerProperty<T>::CloneValue()
 {
     return bxValueCopy<T>::Make(m_Value);
 }
 
-template <typename T>
-void bxIntegerProperty<T>::RestoreValue(const void* copy)
+template <typename T> void bxIntegerProperty<T>::RestoreValue(const void* copy)
 {
     bxValueCopy<T>::Restore(copy, &m_Value);
 }
 
-template <typename T>
-void bxIntegerProperty<T>::DeleteValue(void* copy)
+template <typename T> void bxIntegerProperty<T>::DeleteValue(void* copy)
 {
     bxValueCopy<T>::Delete(copy);
 }
 
-template <typename T>
-void bxIntegerProperty<T>::SetValue(wxVariant value, int)
+template <typename T> void bxIntegerProperty<T>::SetValue(wxVariant value, int)
 {
     SetValue(FromInteger(bxVariantToInteger(value)));
 }
 
-template <typename T>
-int bxIntegerProperty<T>::Compare(bxProperty* other)
+template <typename T> int bxIntegerProperty<T>::Compare(bxProperty* other)
 {
     // Another numeric kind (a float) is compared by value, as it compares us.
     if (other && other->IsNumeric() && !dynamic_cast<bxIntegerProperty<T>*>(other))
@@ -127,44 +117,37 @@ int bxIntegerProperty<T>::Compare(bxProperty* other)
     return m_Value < theirs ? -1 : (m_Value > theirs ? 1 : 0);
 }
 
-template <typename T>
-int bxIntegerProperty<T>::GetValueAsInt()
+template <typename T> int bxIntegerProperty<T>::GetValueAsInt()
 {
     return static_cast<int>(m_Value);
 }
 
-template <typename T>
-double bxIntegerProperty<T>::GetValueAsDouble()
+template <typename T> double bxIntegerProperty<T>::GetValueAsDouble()
 {
     return m_Value;
 }
 
-template <typename T>
-wxVariant bxIntegerProperty<T>::GetVariant()
+template <typename T> wxVariant bxIntegerProperty<T>::GetVariant()
 {
     return wxVariant(static_cast<long>(m_Value), wxEmptyString);
 }
 
-template <typename T>
-bool bxIntegerProperty<T>::IsNumeric()
+template <typename T> bool bxIntegerProperty<T>::IsNumeric()
 {
     return true;
 }
 
-template <typename T>
-void bxIntegerProperty<T>::WriteToTlv(bxTlv& stream)
+template <typename T> void bxIntegerProperty<T>::WriteToTlv(bxTlv& stream)
 {
     stream.WriteInt(m_Position, static_cast<int32_t>(m_Value));
 }
 
-template <typename T>
-void bxIntegerProperty<T>::ReadFromTlv(bxTlv& stream)
+template <typename T> void bxIntegerProperty<T>::ReadFromTlv(bxTlv& stream)
 {
     SetValue(static_cast<T>(stream.GetInt()));
 }
 
-template <typename T>
-bool bxIntegerProperty<T>::EqualsTlv(bxTlv& stream)
+template <typename T> bool bxIntegerProperty<T>::EqualsTlv(bxTlv& stream)
 {
     return static_cast<T>(stream.GetInt()) == m_Value;
 }

@@ -12,9 +12,7 @@
 
 class bxObjectWithPropertiesPool;
 
-
-template <typename T>
-class bxIntegerProperty : public bxProperty
+template <typename T> class bxIntegerProperty : public bxProperty
 {
 public:
     T GetValue() const { return m_Value; }

@@ -15,8 +15,7 @@
 wxIMPLEMENT_DYNAMIC_CLASS(bxMultiFloatProperty, bxObject);
 wxIMPLEMENT_DYNAMIC_CLASS(bxMultiIntProperty, bxObject);
 
-namespace
-{
+namespace {
 // Attribute of a child row holding the exact number the row stands for: the row's
 // text shows only two decimals, and the multi-object merge must compare the real
 // values, not the rounded text.
@@ -54,8 +53,7 @@ bool IndexIsValid(const bxMultiProperty& property, int index, const char* functi
 
 // Stores `value` as sub-value `index` (a valid child index) when there is such a
 // sub-value. Returns whether the stored value differed.
-template <typename T>
-bool StoreValue(std::vector<T>& values, int index, T value)
+template <typename T> bool StoreValue(std::vector<T>& values, int index, T value)
 {
     if (index >= static_cast<int>(values.size()))
         return false;
@@ -66,8 +64,7 @@ bool StoreValue(std::vector<T>& values, int index, T value)
 }
 
 // Undo copies hold every sub-value; putting one back fills as many as both hold.
-template <typename T>
-void RestoreValues(const void* copy, std::vector<T>* values)
+template <typename T> void RestoreValues(const void* copy, std::vector<T>* values)
 {
     if (!copy)
         return;
@@ -89,8 +86,7 @@ bool IsChildRow(const wxPGProperty* row)
 // ---------------------------------------------------------------------------------
 // bxMultiProperty
 
-bxMultiProperty::bxMultiProperty(bxObjectWithProperties* owner)
-    : bxProperty(owner)
+bxMultiProperty::bxMultiProperty(bxObjectWithProperties* owner) : bxProperty(owner)
 {
     m_IsMulti = true;
 }
@@ -348,8 +344,7 @@ bool bxMultiProperty::EqualsTlv(bxTlv& stream)
 bool bxMultiProperty::HasChildName(const wxString& fullName)
 {
     // Cheap rejection first: the name must start with m_Name and a dot.
-    if (fullName.length() <= m_Name.length() || fullName[m_Name.length()] != wxS('.') ||
-        !fullName.StartsWith(m_Name))
+    if (fullName.length() <= m_Name.length() || fullName[m_Name.length()] != wxS('.') || !fullName.StartsWith(m_Name))
         return false;
     const wxString rest = fullName.Mid(m_Name.length() + 1);
     return m_ChildLabels.Index(rest, true) != wxNOT_FOUND;
@@ -415,8 +410,8 @@ bxMultiFloatProperty::bxMultiFloatProperty(bxObjectWithProperties* owner, const 
     Init(owner, label, childLabels, flags);
 }
 
-void bxMultiFloatProperty::Init(bxObjectWithProperties* owner, const wxString& label,
-                                const wxArrayString& childLabels, int flags)
+void bxMultiFloatProperty::Init(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels,
+                                int flags)
 {
     InitLabels(owner, label, wxPG_LABEL, childLabels, flags);
     m_Values.assign(childLabels.GetCount(), 0.0f);
@@ -431,7 +426,8 @@ float bxMultiFloatProperty::GetValue(int index) const
 
 void bxMultiFloatProperty::SetValue(float value, int index)
 {
-    if (IndexIsValid(*this, index, "bxMultiFloatProperty::SetValue", "GetChildrenCount()>(int)index") && StoreValue(m_Values, index, value))
+    if (IndexIsValid(*this, index, "bxMultiFloatProperty::SetValue", "GetChildrenCount()>(int)index") &&
+        StoreValue(m_Values, index, value))
         m_Changed = true;
 }
 
@@ -518,8 +514,8 @@ bxMultiIntProperty::bxMultiIntProperty(bxObjectWithProperties* owner, const wxSt
     Init(owner, label, childLabels, flags);
 }
 
-void bxMultiIntProperty::Init(bxObjectWithProperties* owner, const wxString& label,
-                              const wxArrayString& childLabels, int flags)
+void bxMultiIntProperty::Init(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels,
+                              int flags)
 {
     m_Count = static_cast<int>(childLabels.GetCount());
     m_Values.assign(childLabels.GetCount(), 0);
@@ -535,7 +531,8 @@ int bxMultiIntProperty::GetValue(int index) const
 
 void bxMultiIntProperty::SetValue(int value, int index)
 {
-    if (IndexIsValid(*this, index, "bxMultiIntProperty::SetValue", "GetChildrenCount()>index") && StoreValue(m_Values, index, value))
+    if (IndexIsValid(*this, index, "bxMultiIntProperty::SetValue", "GetChildrenCount()>index") &&
+        StoreValue(m_Values, index, value))
         m_Changed = true;
 }
 

@@ -157,8 +157,7 @@ public:
                          int flags = 0);
     // May be called again: drops the sub-values and labels (not the ids), then sets
     // them up afresh, all 0.
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels,
-              int flags = 0);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels, int flags = 0);
 
     // Index outside 0..GetChildrenCount()-1: debug assertion, GetValue gives 0 and
     // SetValue does nothing. SetValue sets the changed mark when the value differs.
@@ -195,8 +194,7 @@ public:
     bxMultiIntProperty(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels,
                        int flags = 0);
     // As bxMultiFloatProperty::Init; also records the count in m_Count.
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels,
-              int flags = 0);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxArrayString& childLabels, int flags = 0);
 
     // As for the float kind.
     int GetValue(int index) const;

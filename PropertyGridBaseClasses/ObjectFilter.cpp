@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-bxObjectFilter::bxObjectFilter(bxObjectWithPropertiesPool* source)
-    : m_Source(source)
+bxObjectFilter::bxObjectFilter(bxObjectWithPropertiesPool* source) : m_Source(source)
 {
 }
 
@@ -197,8 +196,7 @@ bool bxObjectFilter::MatchesExpression(bxObjectWithProperties* object, const wxS
     return true;
 }
 
-bool bxObjectFilter::Holds(const Prepared& block, int index, const wxString& text, wxString& lowerText,
-                           bool& lowered)
+bool bxObjectFilter::Holds(const Prepared& block, int index, const wxString& text, wxString& lowerText, bool& lowered)
 {
     const bxFilterCondition& condition = block.conditions[index];
     switch (condition.m_Operator)

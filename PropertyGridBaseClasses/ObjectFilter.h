@@ -32,8 +32,8 @@ constexpr int bxFILTER_MAX_CONDITIONS = 10;
 
 struct bxFilterCondition
 {
-    wxString m_Value;                 // text to compare with
-    wxString m_Name;                  // property path or search label; empty = all search properties
+    wxString m_Value;  // text to compare with
+    wxString m_Name;   // property path or search label; empty = all search properties
     int m_Operator = bxFILTER_CONTAINS;
 };
 
@@ -91,7 +91,6 @@ public:
     bxObjectWithPropertiesPool* GetSource() const { return m_Source; }
 
 private:
-
     bxObjectWithPropertiesPool* m_Source;
     bxObjectWithPropertiesPool m_Result;
     int m_ConditionCount = 0;

@@ -81,8 +81,7 @@ public:
 
     // Base part of every kind's Init: label, owner, name (the label when `name` is
     // wxPG_LABEL), flags, then UpdateXmlName.
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0);
 
     // ---- virtual operations, in table order ------------------------------------
     // 1. Creates this kind's grid row and appends it to `grid` when given. Returns the

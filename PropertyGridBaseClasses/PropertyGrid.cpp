@@ -27,15 +27,16 @@ wxBEGIN_EVENT_TABLE(bxPropertyGrid, wxPropertyGrid)
     EVT_COMMAND(wxID_ANY, bxEVT_PROPERTY_CHANGED, bxPropertyGrid::OnPropertyChanged)
     EVT_TIMER(kTimerId, bxPropertyGrid::OnTimer)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-bxPropertyGrid::bxPropertyGrid() : m_Timer(this, kTimerId)
+    bxPropertyGrid::bxPropertyGrid()
+    : m_Timer(this, kTimerId)
 {
     Setup();
 }
 
-bxPropertyGrid::bxPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                               long style, const wxString& name)
+bxPropertyGrid::bxPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                               const wxString& name)
     : m_Timer(this, kTimerId)
 {
     Setup();
@@ -153,9 +154,9 @@ void bxPropertyGrid::GetObjects(std::vector<bxObjectWithProperties*>& list) cons
 void bxPropertyGrid::DropDestroyedObjects()
 {
     const size_t before = m_Objects.size();
-    m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
-                                   [](const ShownObject& shown) { return !shown.alive; }),
-                    m_Objects.end());
+    m_Objects.erase(
+        std::remove_if(m_Objects.begin(), m_Objects.end(), [](const ShownObject& shown) { return !shown.alive; }),
+        m_Objects.end());
     if (m_Objects.size() != before)
         m_Dirty = true;
 }
@@ -546,8 +547,7 @@ void bxPropertyGrid::OnObjectDestroyed(wxCommandEvent&)
     DropDestroyedObjects();
 }
 
-template <typename Action>
-void bxPropertyGrid::ForEachRowProperty(wxPropertyGridEvent& event, Action action)
+template <typename Action> void bxPropertyGrid::ForEachRowProperty(wxPropertyGridEvent& event, Action action)
 {
     event.Skip();
     wxPGProperty* row = event.GetProperty();

@@ -96,8 +96,7 @@ private:
     bool IsShownObject(const bxObjectWithProperties* object) const;
     // Skips the event, then calls action(property, rowName) for the property named
     // after the event's row in each object that has one. Nothing without a row.
-    template <typename Action>
-    void ForEachRowProperty(wxPropertyGridEvent& event, Action action);
+    template <typename Action> void ForEachRowProperty(wxPropertyGridEvent& event, Action action);
     // Row flags of a property: disabled, hidden, password.
     void ApplyFlags(wxPGProperty* row, bxProperty* property);
     bool IsRowShown(wxPGProperty* row) const;
@@ -106,7 +105,7 @@ private:
 
     struct ShownObject
     {
-        bxObjectWithProperties* address;          // compared only; may be dead
+        bxObjectWithProperties* address;         // compared only; may be dead
         wxWeakRef<bxObjectWithReference> alive;  // null once it is destroyed
     };
     std::vector<ShownObject> m_Objects;

@@ -23,8 +23,8 @@ bxStringProperty::bxStringProperty(bxObjectWithProperties* owner, const wxString
     Init(owner, label, name, flags, value);
 }
 
-void bxStringProperty::Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name,
-                            int flags, const wxString& value)
+void bxStringProperty::Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name, int flags,
+                            const wxString& value)
 {
     bxProperty::Init(owner, label, name, flags);
     m_Value = value;

@@ -10,8 +10,8 @@ public:
     bxStringProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
                      int flags = 0, const wxString& value = wxEmptyString);
     // Base Init, then stores the value without touching the changed mark.
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0, const wxString& value = wxEmptyString);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0,
+              const wxString& value = wxEmptyString);
 
     // Copies value, label, name and flags.
     bxStringProperty& operator=(const bxStringProperty& other);

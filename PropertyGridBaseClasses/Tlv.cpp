@@ -91,8 +91,8 @@ bool bxTlv::WriteBytes(int tag, const void* data, size_t length)
 {
     unsigned char header[kMaxHeader];
     size_t headerSize = 0;
-    if (!m_Writer || m_NestedOpen || !m_Out || (length && !data) ||
-        !PrepareItem(tag, length, header, &headerSize) || !Fits(headerSize) || !Fits(headerSize + length))
+    if (!m_Writer || m_NestedOpen || !m_Out || (length && !data) || !PrepareItem(tag, length, header, &headerSize) ||
+        !Fits(headerSize) || !Fits(headerSize + length))
     {
         Fail();
         return false;

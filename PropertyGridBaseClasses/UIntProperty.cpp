@@ -13,8 +13,8 @@ bxUIntProperty::bxUIntProperty()
     Init(nullptr, wxEmptyString);
 }
 
-bxUIntProperty::bxUIntProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name,
-                               int flags, unsigned value)
+bxUIntProperty::bxUIntProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name, int flags,
+                               unsigned value)
 {
     Init(owner, label, name, flags, value);
 }

@@ -15,8 +15,8 @@ public:
     bxUIntProperty(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
                    int flags = 0, unsigned value = 0);
     // Base Init, then stores the value directly (no limits, no changed mark).
-    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
-              int flags = 0, unsigned value = 0);
+    void Init(bxObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL, int flags = 0,
+              unsigned value = 0);
 
     // Copies value, label, name and flags.
     bxUIntProperty& operator=(const bxUIntProperty& other);

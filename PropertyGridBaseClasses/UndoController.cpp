@@ -8,7 +8,9 @@
 WX_DEFINE_LIST(bxUndoProperyList);
 WX_DEFINE_LIST(bxUndoList);
 
-bxUndoController::bxUndoController() : m_UndoList(new bxUndoList), m_RedoList(new bxUndoList) {}
+bxUndoController::bxUndoController() : m_UndoList(new bxUndoList), m_RedoList(new bxUndoList)
+{
+}
 
 bxUndoController::~bxUndoController()
 {
@@ -47,7 +49,8 @@ void bxUndoController::Record(bxUndoList* list, bxProperty* property, void* valu
         property->DeleteValue(value);
         return;
     }
-    list->GetFirst()->GetData()->Append(new bxUndoRecord{property, value, property->GetOwner(), property->GetClassInfo()});
+    list->GetFirst()->GetData()->Append(
+        new bxUndoRecord{property, value, property->GetOwner(), property->GetClassInfo()});
 }
 
 void bxUndoController::RecordUndo(bxProperty* property, void* value)

@@ -3,8 +3,7 @@
 // to the same.
 #pragma once
 
-template <typename T>
-struct bxValueCopy
+template <typename T> struct bxValueCopy
 {
     // A new heap copy of `value`, owned by the caller and freed with Delete.
     static void* Make(const T& value) { return new T(value); }

@@ -20,9 +20,9 @@ enum dxExitCode
 {
     dxEXIT_OK = 0,
     dxEXIT_USAGE = 1,
-    dxEXIT_NO_NODE = 2,      // no node, or present but not accessible
-    dxEXIT_PROGRAM = 3,      // program or verify failed, or the node differs (--verify)
-    dxEXIT_BAD_INPUT = 4,    // unusable file, key or value
+    dxEXIT_NO_NODE = 2,    // no node, or present but not accessible
+    dxEXIT_PROGRAM = 3,    // program or verify failed, or the node differs (--verify)
+    dxEXIT_BAD_INPUT = 4,  // unusable file, key or value
 };
 
 struct dxOptions
@@ -34,23 +34,23 @@ struct dxOptions
     std::string simulatePath;
 
     dxCommand command = dxCommand::Wizard;
-    std::string file;                  // --read FILE (may be empty), --write FILE, --verify FILE
-    std::vector<std::string> settings; // --set KEY=VALUE, in the order given
-    bool json = false;                 // --json: --read and --list print one JSON value
-    double waitSeconds = 0;            // --wait: how long to wait for a node to appear
-    bool repeat = false;               // --repeat: the clone loop (with --write)
-    unsigned count = 0;                // --count: nodes to program, 0 = until interrupted
-    std::string nameTemplate;          // --name: "%n" becomes the node's number
+    std::string file;                   // --read FILE (may be empty), --write FILE, --verify FILE
+    std::vector<std::string> settings;  // --set KEY=VALUE, in the order given
+    bool json = false;                  // --json: --read and --list print one JSON value
+    double waitSeconds = 0;             // --wait: how long to wait for a node to appear
+    bool repeat = false;                // --repeat: the clone loop (with --write)
+    unsigned count = 0;                 // --count: nodes to program, 0 = until interrupted
+    std::string nameTemplate;           // --name: "%n" becomes the node's number
     bool hasNameTemplate = false;
-    unsigned start = 1;                // --start: number of the first node
-    unsigned universeStep = 0;         // --universe-step: added to both universes per node
+    unsigned start = 1;         // --start: number of the first node
+    unsigned universeStep = 0;  // --universe-step: added to both universes per node
 
     bool Headless() const { return command != dxCommand::Wizard; }
 };
 
 struct dxCommandLineResult
 {
-    bool run = true;      // false: print `output` and exit with `exitCode` without a window
+    bool run = true;  // false: print `output` and exit with `exitCode` without a window
     int exitCode = 0;
     bool toStderr = false;
     std::string output;

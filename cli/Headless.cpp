@@ -225,8 +225,7 @@ int CheckInputs(const dxOptions& options, std::ostream& err)
 }
 
 // Loads the file (if any) and the settings on top of what the node holds.
-int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings,
-                std::ostream& err)
+int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings, std::ostream& err)
 {
     if ((options.command == dxCommand::Write || options.command == dxCommand::Verify) && !options.file.empty())
     {
@@ -344,16 +343,15 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             {
                 ++failed;
                 out << "serial ?  failed: "
-                    << (opened != 0                                ? std::string("cannot be read")
+                    << (opened != 0                               ? std::string("cannot be read")
                         : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailure(kobli.GetOpenError())
-                                                                   : std::string("went away"))
+                                                                  : std::string("went away"))
                     << std::endl;
             }
             else if (serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
-                out << "serial " << kobli.m_SerialNumber << "  skipped: already programmed in this run"
-                    << std::endl;
+                out << "serial " << kobli.m_SerialNumber << "  skipped: already programmed in this run" << std::endl;
             }
             else
             {

@@ -282,7 +282,8 @@ std::string dxProblemList(const std::vector<std::string>& problems)
 
 std::string dxNothingProgrammed(const std::string& message)
 {
-    return message + (message.find('\n') == std::string::npos ? "; nothing was programmed" : "\nNothing was programmed.");
+    return message +
+           (message.find('\n') == std::string::npos ? "; nothing was programmed" : "\nNothing was programmed.");
 }
 
 std::vector<std::string> dxCheckSettings(const dxKobli& k)
@@ -388,8 +389,8 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
                 return BadValue(key, value, "uses the SubNet.Universe form, which is for ArtNet only");
             if (!ParseNumber(value.substr(0, dot), dxARTNET_NIBBLE_MAX, subNet) ||
                 !ParseNumber(value.substr(dot + 1), dxARTNET_NIBBLE_MAX, universe))
-                return BadValue(key, value, "is not SubNet.Universe with both numbers 0 to " +
-                                                std::to_string(dxARTNET_NIBBLE_MAX));
+                return BadValue(key, value,
+                                "is not SubNet.Universe with both numbers 0 to " + std::to_string(dxARTNET_NIBBLE_MAX));
             id = subNet << 4 | universe;
         }
         else if (!ParseNumber(value, dxUNIVERSE_FIELD_MAX, id))

@@ -226,8 +226,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     wxFile file;
     if (!file.Open(path, wxFile::read))
         return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format("The file \"%s\" could not be opened: %s. %s", path, LastSystemError(),
-                                     nothing));
+                    wxString::Format("The file \"%s\" could not be opened: %s. %s", path, LastSystemError(), nothing));
     auto tooLarge = [&] {
         return Fail(dxConfigStatus::TooLarge, path,
                     wxString::Format("The file \"%s\" is far larger than a Kobli configuration (at most %zu KB), "
@@ -242,8 +241,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     const ssize_t got = file.Read(bytes.data(), bytes.size());
     if (got < 0)
         return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format("The file \"%s\" could not be read: %s. %s", path, LastSystemError(),
-                                     nothing));
+                    wxString::Format("The file \"%s\" could not be read: %s. %s", path, LastSystemError(), nothing));
     if (static_cast<std::size_t>(got) > dxCONFIG_MAX_SIZE)
         return tooLarge();
     bytes.resize(static_cast<std::size_t>(got));
@@ -309,8 +307,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
 
 dxConfigResult dxLoadConfiguration(dxKobli& device, const wxString& path)
 {
-    return dxLoadConfiguration(static_cast<bxObjectWithProperties&>(device), path,
-                               [&device](const bxProperty& p, const wxString& text) {
-                                   return device.CheckStoredValue(p, text);
-                               });
+    return dxLoadConfiguration(
+        static_cast<bxObjectWithProperties&>(device), path,
+        [&device](const bxProperty& p, const wxString& text) { return device.CheckStoredValue(p, text); });
 }

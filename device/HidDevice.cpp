@@ -9,8 +9,7 @@ dxHidDevice::~dxHidDevice()
     Close();
 }
 
-namespace
-{
+namespace {
 // How telling a failure is for the user: access problems first, a vanished one last.
 int Weight(dxHidOpenReason reason)
 {
@@ -58,8 +57,7 @@ std::unique_ptr<dxHidHandle> dxHidDevice::TryOpen(dxHidPlatform& platform, const
         error = {dxHID_OPEN_OTHER, "its report lengths cannot be read"};
         return nullptr;
     }
-    if (lengths.input > dxHID_BUFFER_SIZE || lengths.output > dxHID_BUFFER_SIZE ||
-        lengths.feature > dxHID_BUFFER_SIZE)
+    if (lengths.input > dxHID_BUFFER_SIZE || lengths.output > dxHID_BUFFER_SIZE || lengths.feature > dxHID_BUFFER_SIZE)
     {
         error = {dxHID_OPEN_OTHER, "its reports are longer than 65 bytes"};
         return nullptr;
@@ -134,14 +132,13 @@ void dxHidDevice::Close()
     m_OpenedOn = nullptr;
 }
 
-namespace
-{
+namespace {
 // Length of the data part for a report length; 0 when the device has no such report.
 std::size_t DataLength(uint16_t reportLength)
 {
     return reportLength > 0 ? std::size_t(reportLength) - 1 : 0;
 }
-}
+}  // namespace
 
 bool dxHidDevice::GetFeature(unsigned char* data, unsigned char reportId)
 {

@@ -18,8 +18,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // "hidraw" followed by decimal digits only: names taken from sysfs become parts of
 // paths, so nothing else is accepted.
 bool ParseHidrawName(const char* name, unsigned long& number)
@@ -75,8 +74,7 @@ bool ReadHidId(const std::string& ueventPath, uint16_t& vendorId, uint16_t& prod
         if (second == std::string::npos)
             return false;
         uint32_t bus, vendor, product;
-        if (!ParseHex(id.substr(0, first), bus) ||
-            !ParseHex(id.substr(first + 1, second - first - 1), vendor) ||
+        if (!ParseHex(id.substr(0, first), bus) || !ParseHex(id.substr(first + 1, second - first - 1), vendor) ||
             !ParseHex(id.substr(second + 1), product) || vendor > 0xFFFF || product > 0xFFFF)
             return false;
         vendorId = uint16_t(vendor);
@@ -194,10 +192,13 @@ private:
 
     bool WaitFor(short events, int timeoutMs)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         for (;;)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             pollfd pfd{m_Fd, events, 0};
             const int ready = ::poll(&pfd, 1, left > 0 ? int(left) : 0);
             if (ready > 0)
@@ -211,7 +212,7 @@ private:
     std::string m_SysfsDescriptor;
     bool m_Numbered = false;
 };
-}
+}  // namespace
 
 dxHidLinux::dxHidLinux(std::string sysfsRoot, std::string devRoot)
     : m_SysfsRoot(std::move(sysfsRoot)), m_DevRoot(std::move(devRoot))
@@ -236,8 +237,7 @@ std::vector<dxHidInterfaceInfo> dxHidLinux::Enumerate()
         }
         ::closedir(dir);
     }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<dxHidInterfaceInfo> list;
     list.reserve(found.size());
     for (auto& item : found)
@@ -275,8 +275,7 @@ std::unique_ptr<dxHidHandle> dxHidLinux::Open(const dxHidInterfaceInfo& info, dx
     // Only paths this binding listed are opened.
     const std::string prefix = m_DevRoot + "/";
     unsigned long number;
-    if (info.path.compare(0, prefix.size(), prefix) != 0 ||
-        !ParseHidrawName(info.path.c_str() + prefix.size(), number))
+    if (info.path.compare(0, prefix.size(), prefix) != 0 || !ParseHidrawName(info.path.c_str() + prefix.size(), number))
     {
         error = {dxHID_OPEN_GONE, "not a hidraw node of " + m_DevRoot};
         return nullptr;
@@ -289,8 +288,8 @@ std::unique_ptr<dxHidHandle> dxHidLinux::Open(const dxHidInterfaceInfo& info, dx
         error = dxHidErrorFromErrno(errno);
         return nullptr;
     }
-    return std::make_unique<dxHidrawHandle>(
-        fd, m_SysfsRoot + "/" + info.path.substr(prefix.size()) + "/device/report_descriptor");
+    return std::make_unique<dxHidrawHandle>(fd, m_SysfsRoot + "/" + info.path.substr(prefix.size()) +
+                                                    "/device/report_descriptor");
 }
 
 bool dxHidLinux::IsPresent(const dxHidInterfaceInfo& info)

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 dxHidPlatform* g_DefaultPlatform = nullptr;
 }
 
@@ -72,8 +71,7 @@ bool dxHidPathMatches(const std::string& path, uint16_t vendorId, uint16_t produ
 
 #if !defined(__linux__) && !defined(_WIN32)
 // No binding for this system: no interface is ever present.
-namespace
-{
+namespace {
 class dxHidNoPlatform : public dxHidPlatform
 {
 public:
@@ -84,7 +82,7 @@ public:
         return nullptr;
     }
 };
-}
+}  // namespace
 
 dxHidPlatform& dxHidPlatform::Native()
 {

@@ -16,8 +16,8 @@
 // One present HID interface as the binding lists it.
 struct dxHidInterfaceInfo
 {
-    std::string path;        // the binding's device path, UTF-8
-    uint16_t vendorId = 0;   // 16-bit USB identifiers (0 when the binding cannot tell)
+    std::string path;       // the binding's device path, UTF-8
+    uint16_t vendorId = 0;  // 16-bit USB identifiers (0 when the binding cannot tell)
     uint16_t productId = 0;
 };
 
@@ -65,9 +65,9 @@ struct dxHidWatchTarget
     };
     Kind kind = NONE;
     std::string folder;
-    std::string name;            // the entry name, or its beginning when namePrefix
+    std::string name;  // the entry name, or its beginning when namePrefix
     bool namePrefix = false;
-    bool contentChanges = false; // a finished write of the entry counts too (a file standing in for a node)
+    bool contentChanges = false;  // a finished write of the entry counts too (a file standing in for a node)
 };
 
 // An opened interface. Destroying the handle closes it. Used from one thread.

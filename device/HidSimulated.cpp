@@ -25,8 +25,7 @@ bool dxHidMemoryNode::SetFeature(unsigned char reportId, const unsigned char* da
     return true;
 }
 
-namespace
-{
+namespace {
 class dxHidSimHandle : public dxHidHandle
 {
 public:
@@ -127,13 +126,12 @@ public:
 private:
     std::shared_ptr<dxHidSimInterface> m_Interface;
 };
-}
+}  // namespace
 
 dxHidSimulated::dxHidSimulated() = default;
 dxHidSimulated::~dxHidSimulated() = default;
 
-std::shared_ptr<dxHidSimInterface> dxHidSimulated::Add(const std::string& path, uint16_t vendorId,
-                                                       uint16_t productId,
+std::shared_ptr<dxHidSimInterface> dxHidSimulated::Add(const std::string& path, uint16_t vendorId, uint16_t productId,
                                                        std::shared_ptr<dxHidSimNode> node)
 {
     auto iface = std::make_shared<dxHidSimInterface>();

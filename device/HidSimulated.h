@@ -33,14 +33,17 @@ public:
 class dxHidMemoryNode : public dxHidSimNode
 {
 public:
-    enum { dxBLOCK_SIZE = 64 };
+    enum
+    {
+        dxBLOCK_SIZE = 64
+    };
 
     bool GetFeature(unsigned char reportId, unsigned char* data, std::size_t length) override;
     bool SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length) override;
 
     std::array<unsigned char, dxBLOCK_SIZE> block{};  // the node's stored report data
-    int getCount = 0;  // answered get-feature requests
-    int setCount = 0;  // accepted set-feature requests
+    int getCount = 0;                                 // answered get-feature requests
+    int setCount = 0;                                 // accepted set-feature requests
 };
 
 // One virtual interface with its test knobs. Obtained from dxHidSimulated::Add and
@@ -49,7 +52,7 @@ class dxHidSimInterface
 {
 public:
     dxHidInterfaceInfo info;
-    dxHidReportLengths lengths;  // what the capabilities report (default 0/0/65)
+    dxHidReportLengths lengths;          // what the capabilities report (default 0/0/65)
     std::shared_ptr<dxHidSimNode> node;  // may be null: every feature transfer fails
 
     // Knobs.
@@ -57,23 +60,23 @@ public:
     // platform would: denied, busy (held elsewhere), gone or other; OK: it opens.
     dxHidOpenReason openFailure = dxHID_OPEN_OK;
     std::string openFailureText;
-    bool failCapabilities = false; // its capabilities cannot be obtained
-    bool failNextGet = false;      // the next get-feature fails (cleared when used)
-    bool failNextSet = false;      // the next set-feature fails (cleared when used)
-    bool failWrite = false;        // output reports never complete (time out)
-    bool refuseInputBuffers = false; // SetNumInputBuffers fails
+    bool failCapabilities = false;    // its capabilities cannot be obtained
+    bool failNextGet = false;         // the next get-feature fails (cleared when used)
+    bool failNextSet = false;         // the next set-feature fails (cleared when used)
+    bool failWrite = false;           // output reports never complete (time out)
+    bool refuseInputBuffers = false;  // SetNumInputBuffers fails
     // Input reports waiting to be read, each a whole report (report-ID byte first).
     // While empty, a read waits its whole time-out and fails: the report never comes.
     std::deque<std::vector<unsigned char>> pendingInput;
 
     // Observations.
-    bool plugged = true;           // false after dxHidSimulated::Unplug
-    int openCount = 0;             // successful opens
-    int openHandles = 0;           // handles open now
-    int cancelledReads = 0;        // reads whose time-out passed
-    int cancelledWrites = 0;       // writes whose time-out passed
+    bool plugged = true;      // false after dxHidSimulated::Unplug
+    int openCount = 0;        // successful opens
+    int openHandles = 0;      // handles open now
+    int cancelledReads = 0;   // reads whose time-out passed
+    int cancelledWrites = 0;  // writes whose time-out passed
     int setNumInputBuffersCalls = 0;
-    int numInputBuffers = 0;       // last accepted value
+    int numInputBuffers = 0;                          // last accepted value
     std::vector<std::vector<unsigned char>> written;  // output reports sent, whole
 };
 
@@ -86,8 +89,7 @@ public:
     // Adds an interface at the next index with feature length 65 and no input or
     // output reports. `node` may be shared among interfaces; null gives an interface
     // whose feature transfers fail. Returns the interface for its knobs.
-    std::shared_ptr<dxHidSimInterface> Add(const std::string& path, uint16_t vendorId,
-                                           uint16_t productId,
+    std::shared_ptr<dxHidSimInterface> Add(const std::string& path, uint16_t vendorId, uint16_t productId,
                                            std::shared_ptr<dxHidSimNode> node = nullptr);
     // Removes the interface from the list; transfers on handles open on it fail from
     // now on (the handles stay open until closed). Unknown interfaces are ignored.

@@ -10,8 +10,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // Serves the inotify descriptor from the toolkit's event loop.
 constexpr uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO;
 }  // namespace
@@ -34,7 +33,9 @@ private:
     dxHidFolderWatch& m_Watch;
 };
 
-dxHidFolderWatch::dxHidFolderWatch(dxHidWatchTarget target) : m_Target(std::move(target)) {}
+dxHidFolderWatch::dxHidFolderWatch(dxHidWatchTarget target) : m_Target(std::move(target))
+{
+}
 
 dxHidFolderWatch::~dxHidFolderWatch()
 {

@@ -11,8 +11,7 @@ extern "C" {
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const wchar_t kClassName[] = L"KobliSetupHidWatch";
 
 LRESULT CALLBACK WatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -51,8 +50,8 @@ bool dxHidDeviceNotificationWatch::Start(Callback onChange)
     if (!RegisterWatchClass())
         return false;
     // A message-only window: never shown, but a target for registered notifications.
-    HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return false;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -86,8 +85,7 @@ void dxHidDeviceNotificationWatch::Stop()
 
 bool dxHidDeviceNotificationWatch::OnMessage(unsigned message, unsigned long long wParam, const void* lParam)
 {
-    if (message != WM_DEVICECHANGE || (wParam != DBT_DEVICEARRIVAL && wParam != DBT_DEVICEREMOVECOMPLETE) ||
-        !lParam)
+    if (message != WM_DEVICECHANGE || (wParam != DBT_DEVICEARRIVAL && wParam != DBT_DEVICEREMOVECOMPLETE) || !lParam)
         return false;
     const auto* header = static_cast<const DEV_BROADCAST_HDR*>(lParam);
     if (header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE)

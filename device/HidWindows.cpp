@@ -17,8 +17,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::string ToUtf8(const wchar_t* text)
 {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -51,10 +50,10 @@ uint16_t IdFromPath(const std::string& path, const char* key)
     for (std::size_t i = at + 4; i < at + 8; ++i)
     {
         const char c = path[i];
-        const unsigned digit = (c >= '0' && c <= '9') ? unsigned(c - '0')
-                             : (c >= 'a' && c <= 'f') ? unsigned(c - 'a' + 10)
-                             : (c >= 'A' && c <= 'F') ? unsigned(c - 'A' + 10)
-                                                      : 16u;
+        const unsigned digit = (c >= '0' && c <= '9')   ? unsigned(c - '0')
+                               : (c >= 'a' && c <= 'f') ? unsigned(c - 'a' + 10)
+                               : (c >= 'A' && c <= 'F') ? unsigned(c - 'A' + 10)
+                                                        : 16u;
         if (digit > 15)
             return 0;
         value = value * 16 + digit;
@@ -270,9 +269,9 @@ dxHidOpenError dxHidErrorFromWindowsCode(unsigned long code)
         break;
     }
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, DWORD(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, DWORD(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length > 0 && text)
     {
         result.text = ToUtf8(text);

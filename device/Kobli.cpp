@@ -340,8 +340,9 @@ wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& t
                    ? wxString()
                    : wxString::Format("is not a universe number from 0 to %u", dxUNIVERSE_FIELD_MAX);
     if (p == &m_LedAddress)
-        return ParseNumberUpTo(text, dxLED_FIELD_MAX) ? wxString()
-                                                   : wxString::Format("is not a number from 0 to %u", dxLED_FIELD_MAX);
+        return ParseNumberUpTo(text, dxLED_FIELD_MAX)
+                   ? wxString()
+                   : wxString::Format("is not a number from 0 to %u", dxLED_FIELD_MAX);
     if (p == &m_DeviceName)
         return text.length() <= dxKOBLI_NAME_MAX_LENGTH
                    ? wxString()

@@ -27,11 +27,11 @@ struct dxProgramResult
     enum Status
     {
         Programmed,
-        NotConnected,    // the link was closed: nothing sent, nothing changed
-        InvalidSettings, // `problems` lists the values to fix: nothing sent
-        SendFailed,      // the node refused the record or is gone (link closed)
-        ReadBackFailed,  // the record was sent but could not be read back (link closed)
-        NotKept,         // the node reports other values for the settings in `notKept`
+        NotConnected,     // the link was closed: nothing sent, nothing changed
+        InvalidSettings,  // `problems` lists the values to fix: nothing sent
+        SendFailed,       // the node refused the record or is gone (link closed)
+        ReadBackFailed,   // the record was sent but could not be read back (link closed)
+        NotKept,          // the node reports other values for the settings in `notKept`
     };
     Status status = Programmed;
     std::vector<dxKobliProblem> problems;  // InvalidSettings: each invalid value, page and field
@@ -136,7 +136,7 @@ private:
 
     dxHidDevice m_Hid;
     dxKobliConfig m_Config;
-    bool m_UserSettings = false;   // loaded, or a Program did not get through
+    bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
     std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
 
@@ -164,8 +164,7 @@ public:
     std::uint32_t m_SerialNumber = 0;
 
 private:
-    static void ReadPort(const dxKobliPortConfig& port, bxBoolProperty& mode, bxEnumProperty& type,
-                         bxUIntProperty& id);
+    static void ReadPort(const dxKobliPortConfig& port, bxBoolProperty& mode, bxEnumProperty& type, bxUIntProperty& id);
     static void BuildPort(dxKobliPortConfig& port, const bxBoolProperty& mode, const bxEnumProperty& type,
                           const bxUIntProperty& id);
 

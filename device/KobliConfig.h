@@ -20,10 +20,13 @@ constexpr std::size_t dxKOBLI_PORT_CONFIG_SIZE = 8;
 constexpr std::size_t dxKOBLI_CONFIG_SIZE = 60;
 constexpr std::size_t dxKOBLI_REPORT_DATA_SIZE = 64;  // data part of feature report 0
 constexpr std::size_t dxKOBLI_NAME_FIELD_SIZE = 18;
-constexpr std::size_t dxKOBLI_NAME_MAX_LENGTH = 16;   // characters ever written into the name field
+constexpr std::size_t dxKOBLI_NAME_MAX_LENGTH = 16;  // characters ever written into the name field
 // Whether the name field can hold the character of this code: one byte per
 // character, read back as the character of the same code, zero ending the name.
-constexpr bool dxKobliNameHolds(std::uint32_t code) { return code >= 0x01 && code <= 0xFF; }
+constexpr bool dxKobliNameHolds(std::uint32_t code)
+{
+    return code >= 0x01 && code <= 0xFF;
+}
 
 // Port mode codes of the port record.
 constexpr std::uint8_t dxKOBLI_MODE_INPUT = 1;

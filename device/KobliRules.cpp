@@ -211,15 +211,13 @@ dxFieldCheck dxCheckUniverse(int type, unsigned id)
 dxFieldCheck dxCheckName(const wxString& name)
 {
     if (name.length() > dxKOBLI_NAME_MAX_LENGTH)
-        return Make(dxFieldCheck::Invalid,
-                    wxString::Format("The name has %zu characters; the Kobli keeps %zu.", name.length(),
-                                     dxKOBLI_NAME_MAX_LENGTH));
+        return Make(dxFieldCheck::Invalid, wxString::Format("The name has %zu characters; the Kobli keeps %zu.",
+                                                            name.length(), dxKOBLI_NAME_MAX_LENGTH));
     // Otherwise the node would get '?' in its place and the name would differ from
     // what was typed without anyone being told.
     for (wxUniChar c : name)
         if (!dxKobliNameHolds(c.GetValue()))
-            return Make(dxFieldCheck::Invalid,
-                        wxString(wxS("The Kobli cannot store the character \u201C")) + c +
-                            wxS("\u201D in its name; it keeps Latin-1 letters and signs only."));
+            return Make(dxFieldCheck::Invalid, wxString(wxS("The Kobli cannot store the character \u201C")) + c +
+                                                   wxS("\u201D in its name; it keeps Latin-1 letters and signs only."));
     return {};
 }

@@ -79,8 +79,14 @@ unsigned dxUniverseForType(int type, unsigned id);
 // Art-Net splits its universe ID into the sub-net (high nibble) and the universe
 // within the sub-net (low nibble); the port-address a console patches is
 // net << 8 | sub-net << 4 | universe, and the node never carries the net (always 0).
-constexpr unsigned dxArtNetSubNet(unsigned id) { return (id >> 4) & 0x0F; }
-constexpr unsigned dxArtNetUniverse(unsigned id) { return id & 0x0F; }
+constexpr unsigned dxArtNetSubNet(unsigned id)
+{
+    return (id >> 4) & 0x0F;
+}
+constexpr unsigned dxArtNetUniverse(unsigned id)
+{
+    return id & 0x0F;
+}
 constexpr unsigned dxARTNET_NIBBLE_MAX = 15;
 
 // ---- checks -------------------------------------------------------------------

@@ -209,15 +209,13 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
     return true;
 }
 
-dxKobliSimulation::dxKobliSimulation()
-    : m_MemoryNode(std::make_shared<dxHidMemoryNode>())
+dxKobliSimulation::dxKobliSimulation() : m_MemoryNode(std::make_shared<dxHidMemoryNode>())
 {
     FactoryBlock(m_MemoryNode->block.data());
     m_Interface = m_Binding.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, m_MemoryNode);
 }
 
-dxKobliSimulation::dxKobliSimulation(const wxString& path)
-    : m_FileNode(std::make_shared<dxHidFileNode>(path))
+dxKobliSimulation::dxKobliSimulation(const wxString& path) : m_FileNode(std::make_shared<dxHidFileNode>(path))
 {
 }
 

@@ -22,10 +22,10 @@
 // Ways a simulated node can fail to take what it is sent.
 struct dxKobliFaults
 {
-    bool dropField = false;    // `field` keeps its old value on a set
-    bool alterField = false;   // `field` is stored with another value than sent
+    bool dropField = false;   // `field` keeps its old value on a set
+    bool alterField = false;  // `field` is stored with another value than sent
     dxKobliField field = dxKobliField::Name;
-    bool failReadBack = false; // the first get after each set fails
+    bool failReadBack = false;  // the first get after each set fails
 
     // The 64-byte block the node keeps when `sent` arrives while it holds `old`.
     void Apply(const unsigned char* old, unsigned char* sent) const;

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 // Item prefixes (tag and type bits; the low two bits carry the data size).
 enum : unsigned char
 {
@@ -18,7 +17,13 @@ enum : unsigned char
     kLongItem = 0xFE
 };
 
-enum { kInput, kOutput, kFeature, kTypes };
+enum
+{
+    kInput,
+    kOutput,
+    kFeature,
+    kTypes
+};
 const int kMaxPushDepth = 32;
 // Sums are held below this bound, so they never overflow; any report this long is
 // far beyond what the link accepts anyway.
@@ -46,7 +51,7 @@ uint16_t ToLength(uint64_t bits)
     const uint64_t bytes = (bits + 7) / 8 + 1;
     return bytes > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(bytes);
 }
-}
+}  // namespace
 
 bool dxParseReportDescriptor(const unsigned char* data, std::size_t size, dxHidReportInfo& info)
 {
@@ -88,11 +93,21 @@ bool dxParseReportDescriptor(const unsigned char* data, std::size_t size, dxHidR
         int type = -1;
         switch (item)
         {
-        case kMainInput: type = kInput; break;
-        case kMainOutput: type = kOutput; break;
-        case kMainFeature: type = kFeature; break;
-        case kGlobalReportSize: globals.reportSize = value; break;
-        case kGlobalReportCount: globals.reportCount = value; break;
+        case kMainInput:
+            type = kInput;
+            break;
+        case kMainOutput:
+            type = kOutput;
+            break;
+        case kMainFeature:
+            type = kFeature;
+            break;
+        case kGlobalReportSize:
+            globals.reportSize = value;
+            break;
+        case kGlobalReportCount:
+            globals.reportCount = value;
+            break;
         case kGlobalReportId:
             info.usesReportIds = true;
             globals.reportId = value & 0xFF;
@@ -109,7 +124,8 @@ bool dxParseReportDescriptor(const unsigned char* data, std::size_t size, dxHidR
             else
                 globals = stack[--depth];
             break;
-        default: break;
+        default:
+            break;
         }
         if (!ok)
             break;

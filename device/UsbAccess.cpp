@@ -12,8 +12,7 @@
 
 const char* const dxUDEV_RULE_NAME = "70-kobli.rules";
 
-namespace
-{
+namespace {
 bool IsFile(const std::string& path)
 {
     struct stat st;

@@ -22,11 +22,10 @@ enum
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel)
-    EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
+    wxEND_EVENT_TABLE()
 
-dxDetectPanel::dxDetectPanel(wxWindow* parent)
+        dxDetectPanel::dxDetectPanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
     m_PageSizer = new wxBoxSizer(wxVERTICAL);
@@ -47,8 +46,8 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent)
     wxImage blank(1, 1);
     blank.InitAlpha();
     blank.SetAlpha(0, 0, wxIMAGE_ALPHA_TRANSPARENT);
-    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(blank), wxDefaultPosition,
-                                   dxXpmSize(dxDetectPictureXpm()), 0, "staticBitmap");
+    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(blank), wxDefaultPosition, dxXpmSize(dxDetectPictureXpm()),
+                                   0, "staticBitmap");
     m_Picture->SetMinSize(dxXpmSize(dxDetectPictureXpm()));
     pictureRow->Add(m_Picture, 0, wxEXPAND | wxALL, 20);
     m_PageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
@@ -144,8 +143,7 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
         // Built on first need: most users never see it, and a text control with its
         // own font is a good part of the page's cost.
         m_CommandsText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                        wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator,
-                                        "commands");
+                                        wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator, "commands");
         m_CommandsText->SetFont(wxFont(wxFontInfo(dxDETAIL_POINTS).Family(wxFONTFAMILY_TELETYPE)));
         m_PageSizer->Insert(1, m_CommandsText, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     }
@@ -159,11 +157,11 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
 
 void dxDetectPanel::CreateKeptSettingsRow()
 {
-    m_KeptText = dxCreateText(this, "The settings you loaded or edited are kept and will be programmed.",
-                              dxDETAIL_POINTS);
+    m_KeptText =
+        dxCreateText(this, "The settings you loaded or edited are kept and will be programmed.", dxDETAIL_POINTS);
     m_TextSizer->Add(m_KeptText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    m_UseNodeButton = new wxButton(this, ID_USE_NODE, "Use the Kobli's settings", wxDefaultPosition, wxDefaultSize,
-                                   0, wxDefaultValidator, "button");
+    m_UseNodeButton = new wxButton(this, ID_USE_NODE, "Use the Kobli's settings", wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
     m_TextSizer->Add(m_UseNodeButton, 0, wxALL, 10);
 }
 

@@ -63,11 +63,11 @@ private:
     wxStaticText* m_DetailText = nullptr;
     wxTextCtrl* m_CommandsText = nullptr;
     wxStaticBitmap* m_Picture = nullptr;
-    int m_LastState = -1;  // the state the texts show; -1 before the first update
+    int m_LastState = -1;        // the state the texts show; -1 before the first update
     dxHidOpenError m_LastError;  // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;
     wxButton* m_UseNodeButton = nullptr;
-    int m_LastKept = -1;   // whether the kept-settings row shows; -1 before the first update
+    int m_LastKept = -1;  // whether the kept-settings row shows; -1 before the first update
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

@@ -11,25 +11,23 @@
 
 wxIMPLEMENT_CLASS(dxIPPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel)
-    EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
-    EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged)
-    EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel) EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
+    EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged) EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
+        wxEND_EVENT_TABLE()
 
-namespace {
-constexpr int LABEL_WIDTH = 160;
-
-// Wide enough for the longest address, whatever the theme's font.
-void FitLongestAddress(wxTextCtrl* field)
+            namespace
 {
-    const wxSize text = field->GetTextExtent("255.255.255.255");
-    field->SetMinSize(field->GetSizeFromTextSize(text.x + text.y));
-}
+    constexpr int LABEL_WIDTH = 160;
+
+    // Wide enough for the longest address, whatever the theme's font.
+    void FitLongestAddress(wxTextCtrl * field)
+    {
+        const wxSize text = field->GetTextExtent("255.255.255.255");
+        field->SetMinSize(field->GetSizeFromTextSize(text.x + text.y));
+    }
 }  // namespace
 
-dxIPPanel::dxIPPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, sizer, "IP Settings");
@@ -40,14 +38,14 @@ dxIPPanel::dxIPPanel(wxWindow* parent)
     m_ModeCombo->SetSelection(IsDynamic() ? 0 : 1);
     dxAddLabelledRow(this, sizer, "Mode", LABEL_WIDTH, m_ModeCombo);
 
-    m_IpText = new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, "text");
+    m_IpText =
+        new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
     dxAddLabelledRow(this, sizer, "IP Address", LABEL_WIDTH, m_IpText);
 
-    m_MaskText = new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "text");
+    m_MaskText =
+        new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     FitLongestAddress(m_MaskText);
     dxAddLabelledRow(this, sizer, "Subnet Mask", LABEL_WIDTH, m_MaskText);

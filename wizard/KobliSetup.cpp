@@ -30,15 +30,12 @@ enum
 constexpr int ACTION_BUTTON_WIDTH = 120;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
-    EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
-    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
-    EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
-    EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame) EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
+    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious) EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
+        EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit) wxEND_EVENT_TABLE()
 
-dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title,
-                           const wxPoint& pos, const wxSize& /*size*/, long /*style*/)
+            dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                                       const wxSize& /*size*/, long /*style*/)
     // Built at its one size, so that the first layout is the last.
     : wxFrame(parent, id, title, pos, wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
       m_Timer(this, ID_TIMER)
@@ -88,15 +85,15 @@ void dxKobliSetup::CreateControls()
     panelSizer->Add(m_PageSizer, 1, wxEXPAND);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, "Exit", wxDefaultPosition, wxDefaultSize, 0,
-                                   wxDefaultValidator, "button");
+    m_ProgramButton =
+        new wxButton(m_Panel, ID_PROGRAM, "Exit", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(m_ProgramButton, 0, wxEXPAND);
     buttonRow->AddStretchSpacer(1);
     m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, "Previous", wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
     buttonRow->Add(m_PreviousButton, 0, wxEXPAND);
-    m_NextButton = new wxButton(m_Panel, ID_NEXT, "Next", wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "button");
+    m_NextButton =
+        new wxButton(m_Panel, ID_NEXT, "Next", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(m_NextButton, 0, wxEXPAND);
     panelSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
     m_Panel->SetSizer(panelSizer);
@@ -115,8 +112,8 @@ dxBasePanel* dxKobliSetup::GetPage(int index)
 {
     if (index < 0 || index >= PAGE_COUNT)
         return nullptr;
-    dxBasePanel* const pages[PAGE_COUNT] = {m_DetectPanel, m_SavePanel,   m_LoadPanel,    m_Port1Panel,
-                                            m_Port2Panel,  m_IPPanel, m_OptionsPanel, m_RemotePanel};
+    dxBasePanel* const pages[PAGE_COUNT] = {m_DetectPanel, m_SavePanel, m_LoadPanel,    m_Port1Panel,
+                                            m_Port2Panel,  m_IPPanel,   m_OptionsPanel, m_RemotePanel};
     return pages[index] ? pages[index] : CreatePage(index);
 }
 
@@ -125,8 +122,12 @@ dxBasePanel* dxKobliSetup::CreatePage(int index)
     dxBasePanel* page = nullptr;
     switch (index)
     {
-    case 1: page = m_SavePanel = new dxSavePanel(m_Panel); break;
-    case 2: page = m_LoadPanel = new dxLoadPanel(m_Panel); break;
+    case 1:
+        page = m_SavePanel = new dxSavePanel(m_Panel);
+        break;
+    case 2:
+        page = m_LoadPanel = new dxLoadPanel(m_Panel);
+        break;
     case 3:
         page = m_Port1Panel = new dxPortPanel(m_Panel, 0, &g_Kobli->m_Port1Mode, &g_Kobli->m_Port1UniverseType,
                                               &g_Kobli->m_Port1UniverseId, dxBitmapFromXpm(dxPort1PictureXpm()));
@@ -135,10 +136,17 @@ dxBasePanel* dxKobliSetup::CreatePage(int index)
         page = m_Port2Panel = new dxPortPanel(m_Panel, 1, &g_Kobli->m_Port2Mode, &g_Kobli->m_Port2UniverseType,
                                               &g_Kobli->m_Port2UniverseId, dxBitmapFromXpm(dxPort2PictureXpm()));
         break;
-    case 5: page = m_IPPanel = new dxIPPanel(m_Panel); break;
-    case 6: page = m_OptionsPanel = new dxOptionsPanel(m_Panel); break;
-    case 7: page = m_RemotePanel = new dxRemotePanel(m_Panel); break;
-    default: return nullptr;  // the Detect page is built with the window
+    case 5:
+        page = m_IPPanel = new dxIPPanel(m_Panel);
+        break;
+    case 6:
+        page = m_OptionsPanel = new dxOptionsPanel(m_Panel);
+        break;
+    case 7:
+        page = m_RemotePanel = new dxRemotePanel(m_Panel);
+        break;
+    default:
+        return nullptr;  // the Detect page is built with the window
     }
     // Built after the buttons, the page would follow them in keyboard order.
     page->MoveBeforeInTabOrder(m_ProgramButton);

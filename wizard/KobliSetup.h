@@ -24,9 +24,8 @@ class dxKobliSetup : public wxFrame
 {
 public:
     // Always 600 x 390 with caption and close box only, whatever style is passed.
-    dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title,
-                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                 long style = wxDEFAULT_FRAME_STYLE);
+    dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE);
     ~dxKobliSetup() override;
 
     static constexpr int PAGE_COUNT = 8;

@@ -11,11 +11,9 @@
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel)
-    EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad) wxEND_EVENT_TABLE()
 
-dxLoadPanel::dxLoadPanel(wxWindow* parent)
+    dxLoadPanel::dxLoadPanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",

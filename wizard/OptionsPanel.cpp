@@ -11,24 +11,22 @@
 
 wxIMPLEMENT_CLASS(dxOptionsPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel)
-    EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
+wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel) EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
     EVT_COMBOBOX(dxOptionsPanel::ID_LED_MODE, dxOptionsPanel::OnLedModeChanged)
-    EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText)
-wxEND_EVENT_TABLE()
+        EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText) wxEND_EVENT_TABLE()
 
-namespace {
-constexpr int LABEL_WIDTH = 120;
+            namespace
+{
+    constexpr int LABEL_WIDTH = 120;
 }
 
-dxOptionsPanel::dxOptionsPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, sizer, "Options");
 
-    m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
-                                wxDefaultValidator, "text");
+    m_NameText =
+        new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0, wxDefaultValidator, "text");
     m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
     // The field stops where the node's name field does, instead of losing the rest later.
     m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
-wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth,
-                          wxWindow* control, int controlFlags, wxStaticText** label)
+wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth, wxWindow* control,
+                          int controlFlags, wxStaticText** label)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     // The label column is labelWidth wide, or wider where the font does not fit the
@@ -70,21 +70,21 @@ wxString dxChosenPath(const wxFileDialog& dialog)
     return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
-wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId,
-                               const wxString& buttonLabel, const wxBitmap& picture)
+wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId, const wxString& buttonLabel,
+                               const wxBitmap& picture)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* textSizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(page, textSizer, question);
-    textSizer->Add(new wxButton(page, buttonId, buttonLabel, wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "button"),
-                   0, wxALL, 10);
+    textSizer->Add(
+        new wxButton(page, buttonId, buttonLabel, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"), 0,
+        wxALL, 10);
     sizer->Add(textSizer, 0, wxALL, 0);
 
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);
-    pictureRow->Add(new wxStaticBitmap(page, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
-                    0, wxEXPAND);
+    pictureRow->Add(new wxStaticBitmap(page, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"), 0,
+                    wxEXPAND);
     sizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
     return sizer;
 }

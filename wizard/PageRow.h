@@ -13,8 +13,8 @@ class wxWindow;
 // A labelled row: a static text `labelWidth` pixels wide (15 points, the page style)
 // followed by `control`, in a new horizontal sizer that is added to `column` with
 // wxEXPAND | wxALL, border 10. Returns the row; the label is stored in *label when given.
-wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth,
-                          wxWindow* control, int controlFlags = 0, wxStaticText** label = nullptr);
+wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth, wxWindow* control,
+                          int controlFlags = 0, wxStaticText** label = nullptr);
 
 // Reads a number typed by the user with the leading-integer rule. Values below 0 are
 // returned as they are; callers treat them as out of range.
@@ -27,8 +27,8 @@ wxString dxChosenPath(const wxFileDialog& dialog);
 
 // The Save and Load pages are built alike: the question as title, one button below it,
 // and the picture at the bottom right. Returns the page's sizer, ready for FinishPage.
-wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId,
-                               const wxString& buttonLabel, const wxBitmap& picture);
+wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId, const wxString& buttonLabel,
+                               const wxBitmap& picture);
 
 // Marks a field with what the device model's check found: a tinted background and the
 // reason as its tool tip for an invalid value or a warning, the normal look otherwise.

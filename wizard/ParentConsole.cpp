@@ -5,8 +5,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 bool HasHandle(DWORD which)
 {
     const HANDLE handle = GetStdHandle(which);
@@ -26,5 +25,7 @@ void dxUseParentConsole()
         std::freopen("CONOUT$", "w", stderr);
 }
 #else
-void dxUseParentConsole() {}
+void dxUseParentConsole()
+{
+}
 #endif

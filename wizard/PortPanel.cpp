@@ -19,27 +19,24 @@ wxIMPLEMENT_CLASS(dxPortPanel, dxBasePanel);
 
 // The toolkit reports arrow steps of a spin control as wxEVT_SPINCTRL here and as
 // wxEVT_SPIN elsewhere; both mean "the value was stepped".
-wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel)
-    EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
-    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin)
-    EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
-    EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel) EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
+    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin) EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
+        EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText) wxEND_EVENT_TABLE()
 
-namespace {
-constexpr int LABEL_WIDTH = 90;
-
-wxSpinCtrl* MakeSpin(wxWindow* parent, int id)
+            namespace
 {
-    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
-                          "wxSpinCtrl");
-}
+    constexpr int LABEL_WIDTH = 90;
+
+    wxSpinCtrl* MakeSpin(wxWindow * parent, int id)
+    {
+        return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
+                              "wxSpinCtrl");
+    }
 }  // namespace
 
 dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
                          bxUIntProperty* universeId, const wxBitmap& picture)
-    : dxBasePanel(parent), m_PortIndex(portIndex), m_Mode(mode), m_UniverseType(universeType),
-      m_UniverseId(universeId)
+    : dxBasePanel(parent), m_PortIndex(portIndex), m_Mode(mode), m_UniverseType(universeType), m_UniverseId(universeId)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_ColumnSizer = new wxBoxSizer(wxVERTICAL);
@@ -76,8 +73,7 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
 
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
     pictureColumn->AddStretchSpacer(1);
-    pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0,
-                                          "staticBitmap"),
+    pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
                        0, wxEXPAND);
     sizer->Add(pictureColumn, 1, wxALIGN_CENTER_VERTICAL);
 

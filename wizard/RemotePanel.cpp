@@ -13,11 +13,10 @@
 
 wxIMPLEMENT_CLASS(dxRemotePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel)
-    EVT_CHECKBOX(dxRemotePanel::ID_ENABLE, dxRemotePanel::OnEnableRemote)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel) EVT_CHECKBOX(dxRemotePanel::ID_ENABLE, dxRemotePanel::OnEnableRemote)
+    wxEND_EVENT_TABLE()
 
-dxRemotePanel::dxRemotePanel(wxWindow* parent)
+        dxRemotePanel::dxRemotePanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);

@@ -12,11 +12,9 @@
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel)
-    EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave) wxEND_EVENT_TABLE()
 
-dxSavePanel::dxSavePanel(wxWindow* parent)
+    dxSavePanel::dxSavePanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",

@@ -19,8 +19,7 @@ constexpr int dxDETAIL_POINTS = 10;  // detail lines
 wxFont dxMakeFont(int points);
 
 // A static text in the wizard's colour and font, child of parent (which owns it).
-wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points,
-                           const wxSize& size = wxDefaultSize);
+wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points, const wxSize& size = wxDefaultSize);
 
 class wxSizer;
 

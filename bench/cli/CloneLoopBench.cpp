@@ -1,6 +1,6 @@
 // What the command line adds to the node exchanges. Every benchmark handles
-// NODES nodes per iteration (a time per iteration / NODES is the time per node) on the same file-backed simulated node, plugging and
-// unplugging them the same way, so the harness costs the same everywhere:
+// NODES nodes per iteration (a time per iteration / NODES is the time per node) on the same file-backed simulated node,
+// plugging and unplugging them the same way, so the harness costs the same everywhere:
 //   BareExchanges  - connect and read, program, read back: the floor;
 //   CloneLoop      - the same nodes through --write FILE --repeat;
 //   WriteCommand   - one --write per node (load, check, read, program, verify).

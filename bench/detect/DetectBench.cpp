@@ -30,8 +30,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kAppearances = 24;
@@ -206,8 +205,24 @@ double Max(const std::vector<double>& v)
 }
 }  // namespace
 
-BENCHMARK(NodeAppears)->ArgName("watch")->Arg(1)->Arg(0)->Iterations(1)->Repetitions(kAppearances)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("max", Max)->ReportAggregatesOnly(true);
-BENCHMARK(NodeUnplugged)->ArgName("watch")->Arg(1)->Arg(0)->Iterations(1)->Repetitions(kAppearances)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("max", Max)->ReportAggregatesOnly(true);
+BENCHMARK(NodeAppears)
+    ->ArgName("watch")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Repetitions(kAppearances)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("max", Max)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(NodeUnplugged)
+    ->ArgName("watch")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Repetitions(kAppearances)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("max", Max)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(IdleCpu)->ArgName("watch")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -69,9 +69,8 @@ void BM_BuildGrid(benchmark::State& state)
     for (auto _ : state)
         scene.grid->BuildGrid();
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * count),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildGrid)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -32,7 +32,8 @@ public:
         m_Status.Init(this, wxT("Status"), wxPG_LABEL, 0, status);
         m_Level.Init(this, wxT("Level"), wxPG_LABEL, 0, level);
         m_Serial.Init(this, wxT("Serial"), wxPG_LABEL, 0, 0);
-        for (bxProperty* property : std::initializer_list<bxProperty*>{&m_Group, &m_Name, &m_Status, &m_Level, &m_Serial})
+        for (bxProperty* property :
+             std::initializer_list<bxProperty*>{&m_Group, &m_Name, &m_Status, &m_Level, &m_Serial})
             AddProperty(property);
     }
     bxStringProperty m_Group, m_Name, m_Status, m_Level;

@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const wxString& block : blocks)
         for (const wxString& token : bxObjectFilter::SplitEscaped(block, wxT('+')))
             if (valued.size() < 24)
-                valued.push_back(std::make_unique<FuzzItem>(token, wxString(), wxString(), static_cast<int>(valued.size())));
+                valued.push_back(
+                    std::make_unique<FuzzItem>(token, wxString(), wxString(), static_cast<int>(valued.size())));
     bxSortedPool byName(wxT("Name, Count"), 100);
     for (size_t i = 0; i < valued.size(); ++i)
         byName.AddSorted(valued[i].get(), false, i % 2 == 0);

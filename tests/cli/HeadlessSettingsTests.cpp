@@ -27,7 +27,7 @@ std::map<std::string, std::string> Values(dxKobli& kobli)
 struct SettingsCase
 {
     std::vector<std::string> assignments;
-    std::string error;  // fragment of the message; empty: accepted
+    std::string error;                          // fragment of the message; empty: accepted
     std::map<std::string, std::string> expect;  // values afterwards (when accepted)
 };
 
@@ -42,7 +42,8 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"name=seventeen chars!!"}, "name: 'seventeen chars!!': The name has 17 characters; the Kobli keeps 16", {}},
         {{"name=caf\xc3\xa9"}, "", {{"name", "caf\xc3\xa9"}}},  // the name field holds Latin-1
         {{"name=\xe2\x82\xac"}, "name: '\xe2\x82\xac': The Kobli cannot store the character", {}},
-        {{"ip=192.168.1.20", "mask=255.255.255.0"}, "",
+        {{"ip=192.168.1.20", "mask=255.255.255.0"},
+         "",
          {{"ip", "192.168.1.20"}, {"mask", "255.255.255.0"}, {"address", "static"}}},
         {{"ip=010.1.2.3", "mask=255.0.0.0"}, "", {{"ip", "10.1.2.3"}}},  // stored in its plain form
         {{"ip=192.168.0.300"}, "ip: '192.168.0.300': Each number of an address is 0 to 255", {}},
@@ -63,18 +64,24 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"led="}, "led: ''", {}},
         {{"port1.mode=input", "port2.mode=Output"}, "", {{"port1.mode", "input"}, {"port2.mode", "output"}}},
         {{"port1.mode=in"}, "port1.mode: 'in' is neither input nor output", {}},
-        {{"port1.protocol=Art-Net", "port1.universe=2.3"}, "", {{"port1.protocol", "ArtNet"}, {"port1.universe", "2.3"}}},
+        {{"port1.protocol=Art-Net", "port1.universe=2.3"},
+         "",
+         {{"port1.protocol", "ArtNet"}, {"port1.universe", "2.3"}}},
         {{"port1.universe=35"}, "", {{"port1.universe", "2.3"}}},  // Art-Net IDs are SubNet*16+Universe
         {{"port1.universe=15.15"}, "", {{"port1.universe", "15.15"}}},
         {{"port1.universe=16.0"}, "port1.universe: '16.0' is not SubNet.Universe", {}},
         {{"port1.universe=256"}, "port1.universe: 256 is not a Art-Net universe; Art-Net universes are 0 to 255", {}},
         // The universe is judged under the protocol set in the same run, whatever the order.
-        {{"port2.universe=63999", "port2.protocol=sacn"}, "", {{"port2.protocol", "sACN"}, {"port2.universe", "63999"}}},
+        {{"port2.universe=63999", "port2.protocol=sacn"},
+         "",
+         {{"port2.protocol", "sACN"}, {"port2.universe", "63999"}}},
         {{"port2.protocol=sACN"}, "port2.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", {}},
         {{"port2.protocol=sacn", "port2.universe=64000"}, "port2.universe: 64000 is not a sACN universe", {}},
         {{"port2.protocol=sacn", "port2.universe=2.3"}, "SubNet.Universe form, which is for ArtNet only", {}},
         {{"port2.protocol=shownet", "port2.universe=127"}, "", {{"port2.protocol", "Shownet"}}},
-        {{"port2.protocol=shownet", "port2.universe=128"}, "port2.universe: 128 is not a Shownet universe; Shownet universes are 0 to 127", {}},
+        {{"port2.protocol=shownet", "port2.universe=128"},
+         "port2.universe: 128 is not a Shownet universe; Shownet universes are 0 to 127",
+         {}},
         {{"port2.protocol=dmx"}, "port2.protocol: 'dmx' is not one of ArtNet, sACN, Shownet", {}},
         {{"port3.mode=input"}, "unknown key 'port3.mode'", {}},
         {{"port1.speed=1"}, "unknown key 'port1.speed'", {}},
@@ -209,8 +216,13 @@ TEST_F(VerifyFixture, FailuresNameKeysAndExitCodes)
     };
     const Case cases[] = {
         {18, 36, {"name=Lost", "led=3"}, false, false, "verify: the node did not keep name", dxEXIT_PROGRAM},
-        {0, 60, {"name=Lost", "led=3", "port2.universe=3"}, false, false,
-         "verify: the node did not keep name, led, port2.universe", dxEXIT_PROGRAM},
+        {0,
+         60,
+         {"name=Lost", "led=3", "port2.universe=3"},
+         false,
+         false,
+         "verify: the node did not keep name, led, port2.universe",
+         dxEXIT_PROGRAM},
         {0, 0, {}, true, false, "program: the node refused the settings", dxEXIT_PROGRAM},
         {0, 0, {}, false, true, "verify: the node could not be read back", dxEXIT_PROGRAM},
     };
@@ -238,11 +250,10 @@ TEST_F(VerifyFixture, InvalidSettingsAreRefusedBeforeSending)
     kobli.m_Port1UniverseType.SetValue(dxUNIVERSE_SACN);
     kobli.m_Port1UniverseId.SetValue(0);
     const dxProgramResult result = kobli.ProgramAndVerify();
-    EXPECT_EQ(dxProgramFailure(result),
-              "2 settings cannot be programmed:\n"
-              "- port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999\n"
-              "- led: 600 is not a DMX address; the LED address is 1 to 512\n"
-              "Nothing was programmed.");
+    EXPECT_EQ(dxProgramFailure(result), "2 settings cannot be programmed:\n"
+                                        "- port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999\n"
+                                        "- led: 600 is not a DMX address; the LED address is 1 to 512\n"
+                                        "Nothing was programmed.");
     EXPECT_EQ(dxProgramExitCode(result), dxEXIT_BAD_INPUT);
     EXPECT_EQ(node->setCount, 0);
 }
@@ -258,8 +269,7 @@ TEST(HeadlessNodes, UnopenableNodesGiveTheReason)
     {
         ~Restore() { dxHidPlatform::SetDefault(nullptr); }
     } restore;
-    auto denied = binding.Add("sim:denied", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID,
-                              std::make_shared<dxHidMemoryNode>());
+    auto denied = binding.Add("sim:denied", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, std::make_shared<dxHidMemoryNode>());
     denied->openFailure = dxHID_OPEN_DENIED;
     denied->openFailureText = "Permission denied";
     dxHeadlessHooks hooks;

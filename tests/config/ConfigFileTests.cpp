@@ -128,8 +128,8 @@ struct SuffixCase
 TEST(ConfigFile, SuffixRule)
 {
     const SuffixCase cases[] = {
-        {"config", "config.kob"},   {"Kobli.kob", "Kobli.kob"}, {"a.KOB", "a.KOB.kob"},
-        {"a.kob.txt", "a.kob.txt.kob"}, {"kob", "kob.kob"},     {"x.Kob", "x.Kob.kob"},
+        {"config", "config.kob"},       {"Kobli.kob", "Kobli.kob"}, {"a.KOB", "a.KOB.kob"},
+        {"a.kob.txt", "a.kob.txt.kob"}, {"kob", "kob.kob"},         {"x.Kob", "x.Kob.kob"},
     };
     for (const SuffixCase& c : cases)
     {
@@ -144,11 +144,10 @@ TEST(ConfigFile, SuffixRule)
     }
 }
 
-const char* const kDeviceElement =
-    "  <Kobli>\n"
-    "    <Generic Name=\"From file\" IP_Address=\"10.1.2.3\" Subnet_Mask=\"255.0.0.0\" "
-    "DHCP_Server_Enabled=\"False\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
-    "  </Kobli>\n";
+const char* const kDeviceElement = "  <Kobli>\n"
+                                   "    <Generic Name=\"From file\" IP_Address=\"10.1.2.3\" Subnet_Mask=\"255.0.0.0\" "
+                                   "DHCP_Server_Enabled=\"False\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
+                                   "  </Kobli>\n";
 
 std::string Document(const std::string& rootAttributes, const std::string& children)
 {
@@ -194,8 +193,8 @@ TEST(ConfigFile, UnusableFilesChangeNothingAndSayWhy)
         {"blank file", " \n", dxConfigStatus::NotXml},
         {"cut off", Document(" version=\"1.0\"", kDeviceElement).substr(0, 120), dxConfigStatus::NotXml},
         {"not XML", "Name=My Kobli\n", dxConfigStatus::NotXml},
-        {"other root", "<?xml version=\"1.0\"?>\n<Config version=\"1.0\">\n" + std::string(kDeviceElement) +
-                           "</Config>\n",
+        {"other root",
+         "<?xml version=\"1.0\"?>\n<Config version=\"1.0\">\n" + std::string(kDeviceElement) + "</Config>\n",
          dxConfigStatus::NotConfig},
         {"root case", "<kobliconfig version=\"1.0\">" + std::string(kDeviceElement) + "</kobliconfig>",
          dxConfigStatus::NotConfig},
@@ -360,9 +359,10 @@ TEST(ConfigFile, MissingOrBadSettingsChangeNothingAndAreNamed)
         std::vector<const char*> named;  // what the message must name
     };
     const std::vector<Case> cases = {
-        {"only a name", Document(" version=\"1.0\"", "<Kobli><Generic Name=\"Only name\"/></Kobli>"),
-         {"\"IP_Address\" in <Generic> is missing", "\"Subnet_Mask\"", "\"DHCP_Server_Enabled\"",
-          "\"Remote_Enabled\"", "\"LED_Address\"", "\"Universe_ID\" in <Port_1>", "<Port_2>"}},
+        {"only a name",
+         Document(" version=\"1.0\"", "<Kobli><Generic Name=\"Only name\"/></Kobli>"),
+         {"\"IP_Address\" in <Generic> is missing", "\"Subnet_Mask\"", "\"DHCP_Server_Enabled\"", "\"Remote_Enabled\"",
+          "\"LED_Address\"", "\"Universe_ID\" in <Port_1>", "<Port_2>"}},
         {"universe not a number", Complete("Universe_ID", "abc"), {"\"Universe_ID\" in <Port_1>"}},
         {"universe overflowing", Complete("Universe_ID", "99999999999999999999"), {"\"Universe_ID\" in <Port_1>"}},
         {"unknown protocol", Complete("Universe_Type", "3"), {"\"Universe_Type\""}},

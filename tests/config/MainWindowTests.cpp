@@ -43,8 +43,7 @@ protected:
     void Next() { Press(m_Frame->GetNextButton()); }
     void Previous() { Press(m_Frame->GetPreviousButton()); }
     dxBasePanel* Page() const { return m_Frame->GetCurrentPage(); }
-    template <class Control>
-    Control* Find(int id) const
+    template <class Control> Control* Find(int id) const
     {
         auto* control = dynamic_cast<Control*>(Page()->FindWindow(id));
         EXPECT_NE(control, nullptr) << "no control " << id << " on page " << m_Frame->GetPageIndex();

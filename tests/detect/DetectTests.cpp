@@ -314,8 +314,8 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
     };
     const Case cases[] = {
         {dxHID_OPEN_DENIED, "A Kobli is plugged in,\nbut you may not open it.. :(", "udev rule", true},
-        {dxHID_OPEN_BUSY, "A Kobli is plugged in,\nbut another program is using it.. :(",
-         "Close the other program", false},
+        {dxHID_OPEN_BUSY, "A Kobli is plugged in,\nbut another program is using it.. :(", "Close the other program",
+         false},
         {dxHID_OPEN_OTHER, "A Kobli is plugged in,\nbut it cannot be opened.. :(",
          "The system says: Input/output error\nUnplug and replug the Kobli.", false},
     };

@@ -21,29 +21,29 @@ std::vector<std::uint8_t> EncodeConfig(const dxKobliConfig& c)
 TEST(KobliConfig, EncodesAndDecodesEveryFieldLittleEndian)
 {
     dxKobliConfig c;
-    c.m_IpAddress = 0xC0A8000A;    // 192.168.0.10
-    c.m_SubnetMask = 0xFFFFFF00;   // 255.255.255.0
+    c.m_IpAddress = 0xC0A8000A;   // 192.168.0.10
+    c.m_SubnetMask = 0xFFFFFF00;  // 255.255.255.0
     c.m_Reserved = 0x11223344;
     c.m_Flags = 0x00000003;
     c.m_LedAddress = 0x01FF;
     c.SetName("Stage left");
     c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x42, 0x4C, 0x49};
-    c.m_SerialNumber = 4660;       // 0x1234
+    c.m_SerialNumber = 4660;  // 0x1234
     c.m_Ports[0] = {1, 1, 0x0301, 0, 0};
     c.m_Ports[1] = {2, 2, 0x017F, 0xA55A, 0x0102};
 
     const std::vector<std::uint8_t> expected = {
-        0x0A, 0x00, 0xA8, 0xC0,                    //  0 IP address 192.168.0.10
-        0x00, 0xFF, 0xFF, 0xFF,                    //  4 subnet mask 255.255.255.0
-        0x44, 0x33, 0x22, 0x11,                    //  8 reserved
-        0x03, 0x00, 0x00, 0x00,                    // 12 flags: remote, DHCP server
-        0xFF, 0x01,                                // 16 LED address 511
-        'S', 't', 'a', 'g', 'e', ' ', 'l', 'e',    // 18 name "Stage left"
-        'f', 't', 0, 0, 0, 0, 0, 0, 0, 0,          //    ... zero-padded to 18
-        0x02, 0x4B, 0x4F, 0x42, 0x4C, 0x49,        // 36 hardware address
-        0x34, 0x12,                                // 42 serial number 4660
-        0x01, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00,  // 44 port 1: input, sACN 1
-        0x02, 0x02, 0x7F, 0x01, 0x5A, 0xA5, 0x02, 0x01,  // 52 port 2: output, ShowNet 127
+        0x0A, 0x00, 0xA8, 0xC0,                                //  0 IP address 192.168.0.10
+        0x00, 0xFF, 0xFF, 0xFF,                                //  4 subnet mask 255.255.255.0
+        0x44, 0x33, 0x22, 0x11,                                //  8 reserved
+        0x03, 0x00, 0x00, 0x00,                                // 12 flags: remote, DHCP server
+        0xFF, 0x01,                                            // 16 LED address 511
+        'S',  't',  'a',  'g',  'e',  ' ',  'l',  'e',         // 18 name "Stage left"
+        'f',  't',  0,    0,    0,    0,    0,    0,    0, 0,  //    ... zero-padded to 18
+        0x02, 0x4B, 0x4F, 0x42, 0x4C, 0x49,                    // 36 hardware address
+        0x34, 0x12,                                            // 42 serial number 4660
+        0x01, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00,        // 44 port 1: input, sACN 1
+        0x02, 0x02, 0x7F, 0x01, 0x5A, 0xA5, 0x02, 0x01,        // 52 port 2: output, ShowNet 127
     };
     ASSERT_EQ(expected.size(), dxKOBLI_CONFIG_SIZE);
     EXPECT_EQ(EncodeConfig(c), expected);
@@ -74,13 +74,13 @@ TEST(KobliConfig, IpFromStringTable)
         std::uint32_t value;
     } const cases[] = {
         {"192.168.0.10", 0xC0A8000A},
-        {"10.0.1", 0x000A0001},           // missing leading number counts as 0
-        {"192.168.0.300", 0xC0A8002C},    // 300 keeps its low 8 bits: 44
+        {"10.0.1", 0x000A0001},         // missing leading number counts as 0
+        {"192.168.0.300", 0xC0A8002C},  // 300 keeps its low 8 bits: 44
         {"", 0},
         {"0.0.0.0", 0},
         {"255.255.255.255", 0xFFFFFFFF},
-        {"1.2.3.4.5", 0x02030405},        // extra leading numbers are ignored
-        {" 10. +20.3x.-1", 0x0A1403FF},   // blanks, sign, trailing junk; -1 keeps 0xFF
+        {"1.2.3.4.5", 0x02030405},       // extra leading numbers are ignored
+        {" 10. +20.3x.-1", 0x0A1403FF},  // blanks, sign, trailing junk; -1 keeps 0xFF
         {"a.b.c.d", 0},
         {"...", 0},
         {"99999999999999999999.1.1.1", 0xFF010101},  // no overflow trap: (10^20 - 1) mod 256
@@ -124,7 +124,7 @@ TEST(KobliConfig, UniverseWordDecodingTable)
         {0x1234, true, dxUNIVERSE_SACN, 3892},  // ranges are open upward
         {0x02FF, true, dxUNIVERSE_ARTNET, 255},
         {0xFFFF, true, dxUNIVERSE_SACN, 64767},
-        {0x00FF, false, -7, 99},                // names no protocol: outputs untouched
+        {0x00FF, false, -7, 99},  // names no protocol: outputs untouched
         {0x0000, false, -7, 99},
     };
     for (const Case& c : cases)
@@ -150,15 +150,15 @@ TEST(KobliConfig, UniverseWordEncodingClampsIntoTheProtocolsRange)
         {dxUNIVERSE_ARTNET, 0, 0x0200},
         {dxUNIVERSE_ARTNET, 0x25, 0x0225},
         {dxUNIVERSE_ARTNET, 255, 0x02FF},
-        {dxUNIVERSE_ARTNET, 256, 0x0200},      // would decode as sACN 0
+        {dxUNIVERSE_ARTNET, 256, 0x0200},  // would decode as sACN 0
         {dxUNIVERSE_SHOWNET, 127, 0x017F},
-        {dxUNIVERSE_SHOWNET, 128, 0x0100},     // beyond what the page offers
-        {dxUNIVERSE_SHOWNET, 300, 0x0100},     // would decode as Art-Net
+        {dxUNIVERSE_SHOWNET, 128, 0x0100},  // beyond what the page offers
+        {dxUNIVERSE_SHOWNET, 300, 0x0100},  // would decode as Art-Net
         {dxUNIVERSE_SACN, 1, 0x0301},
-        {dxUNIVERSE_SACN, 0, 0x0301},          // not a valid sACN universe
+        {dxUNIVERSE_SACN, 0, 0x0301},  // not a valid sACN universe
         {dxUNIVERSE_SACN, 63999, 0x0301 + 63998},
         {dxUNIVERSE_SACN, 64000, 0x0301},
-        {dxUNIVERSE_SACN, 64999, 0x0301},      // would wrap to 0x00E7, no protocol
+        {dxUNIVERSE_SACN, 64999, 0x0301},  // would wrap to 0x00E7, no protocol
         {dxUNIVERSE_SACN, 0xFFFFFFFF, 0x0301},
     };
     for (const Case& c : cases)

@@ -72,11 +72,11 @@ TEST(KobliRules, UniverseRangesPerProtocol)
         bool valid;
         unsigned onSwitch;  // dxUniverseForType
     } const cases[] = {
-        {dxUNIVERSE_ARTNET, 0, true, 0},      {dxUNIVERSE_ARTNET, 255, true, 255},
-        {dxUNIVERSE_ARTNET, 256, false, 0},   {dxUNIVERSE_SACN, 0, false, 1},
-        {dxUNIVERSE_SACN, 1, true, 1},        {dxUNIVERSE_SACN, 63999, true, 63999},
-        {dxUNIVERSE_SACN, 64000, false, 1},   {dxUNIVERSE_SHOWNET, 127, true, 127},
-        {dxUNIVERSE_SHOWNET, 128, false, 0},  {7, 5, false, 5},
+        {dxUNIVERSE_ARTNET, 0, true, 0},     {dxUNIVERSE_ARTNET, 255, true, 255},
+        {dxUNIVERSE_ARTNET, 256, false, 0},  {dxUNIVERSE_SACN, 0, false, 1},
+        {dxUNIVERSE_SACN, 1, true, 1},       {dxUNIVERSE_SACN, 63999, true, 63999},
+        {dxUNIVERSE_SACN, 64000, false, 1},  {dxUNIVERSE_SHOWNET, 127, true, 127},
+        {dxUNIVERSE_SHOWNET, 128, false, 0}, {7, 5, false, 5},
     };
     for (const Case& c : cases)
     {
@@ -97,10 +97,10 @@ TEST(KobliRules, StoredTextsTheFileMayHold)
         bool accepted;
     } const cases[] = {
         {&k.m_Port1UniverseId, "35", true},
-        {&k.m_Port1UniverseId, "0", true},          // not programmable for sACN, but the user's draft
+        {&k.m_Port1UniverseId, "0", true},  // not programmable for sACN, but the user's draft
         {&k.m_Port1UniverseId, "65535", true},
         {&k.m_Port1UniverseId, "65536", false},
-        {&k.m_Port1UniverseId, "abc", false},       // was taken as 0
+        {&k.m_Port1UniverseId, "abc", false},                   // was taken as 0
         {&k.m_Port1UniverseId, "99999999999999999999", false},  // was 4294967295
         {&k.m_Port1UniverseId, "", false},
         {&k.m_Port1UniverseId, " 5", false},
@@ -108,13 +108,13 @@ TEST(KobliRules, StoredTextsTheFileMayHold)
         {&k.m_Port2UniverseType, "02", true},
         {&k.m_Port2UniverseType, "3", false},
         {&k.m_Port2UniverseType, "-1", false},
-        {&k.m_LedAddress, "600", true},             // marked on its page, refused by Program
+        {&k.m_LedAddress, "600", true},  // marked on its page, refused by Program
         {&k.m_LedAddress, "70000", false},
         {&k.m_RemoteEnabled, "False", true},
         {&k.m_RemoteEnabled, "yes", false},
         {&k.m_DeviceName, "0123456789ABCDEF", true},
         {&k.m_DeviceName, "0123456789ABCDEFG", false},
-        {&k.m_IpAddress, "192.168.1.300", true},    // a typo stays the user's to fix
+        {&k.m_IpAddress, "192.168.1.300", true},  // a typo stays the user's to fix
         {&k.m_IpAddress, wxString('1', 1000000), false},
         {&k.m_SubnetMask, "", true},
     };

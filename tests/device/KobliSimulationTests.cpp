@@ -99,7 +99,7 @@ TEST_F(FileNode, PluggedInExactlyWhileTheFileExists)
 TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
 {
     WriteFile(path, Pattern(64, 1));
-#ifndef _WIN32   // permission bits are POSIX's
+#ifndef _WIN32  // permission bits are POSIX's
     ASSERT_EQ(::chmod(path.fn_str(), 0640), 0);
 #endif
     ASSERT_TRUE(OpenLink());
@@ -123,7 +123,7 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     EXPECT_EQ(Bytes(back, back + 64), sent);
 }
 
-#ifndef _WIN32   // symbolic links and modes are POSIX's
+#ifndef _WIN32  // symbolic links and modes are POSIX's
 // A node file behind a link is programmed in place; a read-only one refuses.
 TEST(FileNodeSetup, LinkedNodeIsWrittenThroughAndReadOnlyNodeRefuses)
 {

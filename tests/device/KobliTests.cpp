@@ -111,14 +111,14 @@ TEST(Kobli, PropertyListInOrderWithDistinctNames)
 {
     dxKobli kobli;
     const bxProperty* const expected[] = {
-        &kobli.m_GenericCategory, &kobli.m_DeviceName,        &kobli.m_IpAddress,       &kobli.m_SubnetMask,
-        &kobli.m_DhcpServerEnabled, &kobli.m_RemoteEnabled,   &kobli.m_LedAddress,      &kobli.m_Port1Category,
-        &kobli.m_Port1Mode,       &kobli.m_Port1UniverseId,   &kobli.m_Port1UniverseType, &kobli.m_Port2Category,
-        &kobli.m_Port2Mode,       &kobli.m_Port2UniverseId,   &kobli.m_Port2UniverseType,
+        &kobli.m_GenericCategory,   &kobli.m_DeviceName,      &kobli.m_IpAddress,         &kobli.m_SubnetMask,
+        &kobli.m_DhcpServerEnabled, &kobli.m_RemoteEnabled,   &kobli.m_LedAddress,        &kobli.m_Port1Category,
+        &kobli.m_Port1Mode,         &kobli.m_Port1UniverseId, &kobli.m_Port1UniverseType, &kobli.m_Port2Category,
+        &kobli.m_Port2Mode,         &kobli.m_Port2UniverseId, &kobli.m_Port2UniverseType,
     };
-    const char* const labels[] = {"Generic", "Name",        "IP Address",   "Subnet Mask", "DHCP Server Enabled",
-                                  "Remote Enabled", "LED Address", "Port 1", "Mode", "Universe ID",
-                                  "Universe Type", "Port 2", "Mode", "Universe ID", "Universe Type"};
+    const char* const labels[] = {"Generic",        "Name",        "IP Address", "Subnet Mask", "DHCP Server Enabled",
+                                  "Remote Enabled", "LED Address", "Port 1",     "Mode",        "Universe ID",
+                                  "Universe Type",  "Port 2",      "Mode",       "Universe ID", "Universe Type"};
     bxPropertyList* list = kobli.GetProperties();
     ASSERT_EQ(list->GetCount(), 15u);
     std::vector<wxString> names;
@@ -299,13 +299,11 @@ TEST_F(Device, ReadingPortFieldsAndNamesTable)
         std::uint8_t mode;
         std::uint16_t word;
         bool input;
-        int type;      // expected; the port starts as sACN 77 so "unchanged" shows
+        int type;  // expected; the port starts as sACN 77 so "unchanged" shows
         unsigned id;
     } const cases[] = {
-        {1, 0x0205, true, dxUNIVERSE_ARTNET, 5},
-        {2, 0x0301, false, dxUNIVERSE_SACN, 1},
-        {0, 0x0100, false, dxUNIVERSE_SHOWNET, 0},
-        {3, 0x1234, false, dxUNIVERSE_SACN, 3892},
+        {1, 0x0205, true, dxUNIVERSE_ARTNET, 5},   {2, 0x0301, false, dxUNIVERSE_SACN, 1},
+        {0, 0x0100, false, dxUNIVERSE_SHOWNET, 0}, {3, 0x1234, false, dxUNIVERSE_SACN, 3892},
         {1, 0x00FF, true, dxUNIVERSE_SACN, 77},
     };
     PlugIn();
@@ -365,26 +363,30 @@ TEST_F(Device, ProgrammingTable)
              k.m_Port1UniverseType.SetValue(dxUNIVERSE_SACN);
              k.m_Port1UniverseId.SetValue(1);
          },
-         44, {0x01, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00}},
+         44,
+         {0x01, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00}},
         {"port 2 output Shownet 127",
          [](dxKobli& k) {
              k.m_Port2Mode.SetValue(false);
              k.m_Port2UniverseType.SetValue(dxUNIVERSE_SHOWNET);
              k.m_Port2UniverseId.SetValue(127);
          },
-         52, {0x02, 0x02, 0x7F, 0x01, 0x00, 0x00, 0x00, 0x00}},
+         52,
+         {0x02, 0x02, 0x7F, 0x01, 0x00, 0x00, 0x00, 0x00}},
         {"Art-Net sub-net 2 universe 5",
          [](dxKobli& k) {
              k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
              k.m_Port1UniverseId.SetValue(0x25);
          },
-         46, {0x25, 0x02}},
+         46,
+         {0x25, 0x02}},
         {"sACN 63999, the largest universe",
          [](dxKobli& k) {
              k.m_Port2UniverseType.SetValue(dxUNIVERSE_SACN);
              k.m_Port2UniverseId.SetValue(63999);
          },
-         54, {0xFF, 0xFC}},
+         54,
+         {0xFF, 0xFC}},
         {"IP 192.168.1.20", [](dxKobli& k) { k.m_IpAddress.SetValue("192.168.1.20"); }, 0, {0x14, 0x01, 0xA8, 0xC0}},
         {"mask 255.255.0.0", [](dxKobli& k) { k.m_SubnetMask.SetValue("255.255.0.0"); }, 4, {0x00, 0x00, 0xFF, 0xFF}},
         {"LED address 512", [](dxKobli& k) { k.m_LedAddress.SetValue(512); }, 16, {0x00, 0x02}},
@@ -393,15 +395,17 @@ TEST_F(Device, ProgrammingTable)
              k.m_RemoteEnabled.SetValue(false);
              k.m_DhcpServerEnabled.SetValue(true);
          },
-         12, {0x02, 0x00, 0x00, 0x00}},
+         12,
+         {0x02, 0x00, 0x00, 0x00}},
         {"16-character name",
          [](dxKobli& k) { k.m_DeviceName.SetValue("ABCDEFGHIJKLMNOP"); },
-         18, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0, 0}},
+         18,
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0, 0}},
         {"name in Latin-1: one byte per character, as the node reads it back",
          [](dxKobli& k) { k.m_DeviceName.SetValue(wxString::FromUTF8("B\xC3\xBChne")); },
-         18, {'B', 0xFC, 'h', 'n', 'e', 0, 0}},
-        {"hardware address and serial as read", [](dxKobli&) {},
-         36, {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30, 0x34, 0x12}},
+         18,
+         {'B', 0xFC, 'h', 'n', 'e', 0, 0}},
+        {"hardware address and serial as read", [](dxKobli&) {}, 36, {0x02, 0x4B, 0x4F, 0x10, 0x20, 0x30, 0x34, 0x12}},
         {"reserved field and tail sent as zero", [](dxKobli&) {}, 8, {0, 0, 0, 0}},
         {"tail after the record", [](dxKobli&) {}, 60, {0, 0, 0, 0}},
     };
@@ -596,7 +600,8 @@ TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
     ASSERT_EQ(kobli.Connect(), 2);
     const Bytes before = Block(*node);
     ASSERT_TRUE(kobli.Program());
-    EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36), Bytes(before.begin() + 18, before.begin() + 36));
+    EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36),
+              Bytes(before.begin() + 18, before.begin() + 36));
 }
 
 TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)

@@ -85,8 +85,7 @@ protected:
         ASSERT_TRUE(dxWaitUntil([field] {
             wxWindow* focus = wxWindow::FindFocus();
             return focus == field || (focus && focus == field->GetParent() && dynamic_cast<wxComboCtrl*>(focus));
-        }))
-            << "the field did not get the keyboard focus";
+        })) << "the field did not get the keyboard focus";
     }
 
     std::vector<std::unique_ptr<FilterItem>> m_Items;
@@ -102,10 +101,10 @@ TEST_F(FilterControlTest, EditingInsideTheTextKeepsTheRestWithCompletionOn)
     struct Case
     {
         const char* what;
-        const char* text;         // in the field before
-        const char* typedAtEnd;   // typed first, so that a completion shows
-        long cursor;              // then the cursor goes here
-        int key;                  // and this key is pressed
+        const char* text;        // in the field before
+        const char* typedAtEnd;  // typed first, so that a completion shows
+        long cursor;             // then the cursor goes here
+        int key;                 // and this key is pressed
         const char* expect;
         long expectCursor;
     };
@@ -249,7 +248,7 @@ TEST_F(FilterComboBoxTest, HistoryKeepsTenNewestFirst)
     EXPECT_EQ(m_Combo->GetPopup()->GetItemCount(), 10);
     EXPECT_EQ(m_Combo->GetPopup()->GetItemText(9), wxT("filter 2"));
 
-    m_Combo->StoreFilter(wxT("filter 5"));   // stored already: nothing changes
+    m_Combo->StoreFilter(wxT("filter 5"));    // stored already: nothing changes
     m_Combo->StoreFilter(wxT(" filter 7 "));  // trimmed before the check
     m_Combo->StoreFilter(wxT("   "));
     EXPECT_EQ(m_Combo->GetHistory()[0], wxT("filter 11"));

@@ -13,9 +13,9 @@
 class FilterItem : public bxObjectWithProperties
 {
 public:
-    explicit FilterItem(const wxString& name, const wxString& status = wxString(),
-                        const wxString& level = wxString(), const wxString& type = wxString(),
-                        const wxString& info = wxString(), const wxString& group = wxString(), int count = 0)
+    explicit FilterItem(const wxString& name, const wxString& status = wxString(), const wxString& level = wxString(),
+                        const wxString& type = wxString(), const wxString& info = wxString(),
+                        const wxString& group = wxString(), int count = 0)
     {
         SetName(wxT("Item"));
         m_Name.Init(this, wxT("Name"), wxPG_LABEL, 0, name);
@@ -25,8 +25,8 @@ public:
         m_Info.Init(this, wxT("Info"), wxPG_LABEL, 0, info);
         m_Group.Init(this, wxT("Group"), wxPG_LABEL, 0, group);
         m_Count.Init(this, wxT("Count"), wxPG_LABEL, 0, count);
-        for (bxProperty* property : std::initializer_list<bxProperty*>{&m_Name, &m_Status, &m_Level, &m_Type,
-                                                                       &m_Info, &m_Group, &m_Count})
+        for (bxProperty* property :
+             std::initializer_list<bxProperty*>{&m_Name, &m_Status, &m_Level, &m_Type, &m_Info, &m_Group, &m_Count})
             AddProperty(property);
     }
 

@@ -26,16 +26,16 @@ TEST(SplitEscaped, CutsAtUnescapedSeparatorsAndTrims)
     const Case cases[] = {
         {"", ',', ""},
         {"a", ',', "[a]"},
-        {"a,", ',', "[a]"},                 // a separator at the end adds nothing
+        {"a,", ',', "[a]"},  // a separator at the end adds nothing
         {",a", ',', "[]|[a]"},
-        {"a,,b", ',', "[a]|[]|[b]"},        // two in a row give an empty token
+        {"a,,b", ',', "[a]|[]|[b]"},  // two in a row give an empty token
         {" a , b ", ',', "[a]|[b]"},
         {"a\\,b", ',', "[a,b]"},
-        {"a\\,", ',', "[a,]"},              // pending text at the end is the last token
+        {"a\\,", ',', "[a,]"},  // pending text at the end is the last token
         {"a\\,\\,b,c", ',', "[a,,b]|[c]"},
-        {"a\\+b", ',', "[a\\+b]"},          // only a backslash before this level's separator
+        {"a\\+b", ',', "[a\\+b]"},  // only a backslash before this level's separator
         {"a\\+b+c", '+', "[a+b]|[c]"},
-        {"x\\", ',', "[x\\]"},              // a backslash at the very end is plain text
+        {"x\\", ',', "[x\\]"},  // a backslash at the very end is plain text
         {",", ',', "[]"},
     };
     for (const Case& c : cases)
@@ -59,8 +59,8 @@ TEST(ParseConditions, FirstOperatorOfTheTestOrderWins)
         {"Name!=lamp", "Name", bxFILTER_NOT_EQUAL, "lamp"},
         {"Level<5", "Level", bxFILTER_LESS, "5"},
         {"Level>5", "Level", bxFILTER_GREATER, "5"},
-        {"a<=5", "a<", bxFILTER_CONTAINS, "5"},       // "=" is tested before "<"
-        {"a!=b==c", "a!=b", bxFILTER_EQUAL, "c"},     // "==" before "!="
+        {"a<=5", "a<", bxFILTER_CONTAINS, "5"},    // "=" is tested before "<"
+        {"a!=b==c", "a!=b", bxFILTER_EQUAL, "c"},  // "==" before "!="
         {"x<y>z", "x", bxFILTER_LESS, "y>z"},
         {"=x", "", bxFILTER_CONTAINS, "x"},
         {"Name = lamp", "Name ", bxFILTER_CONTAINS, " lamp"},  // inner blanks stay
@@ -91,8 +91,7 @@ TEST(ParseConditions, AtMostTenAndResetBetweenBlocks)
 class FilterExpressions : public ::testing::Test
 {
 protected:
-    FilterExpressions()
-        : m_Filter(&m_Source)
+    FilterExpressions() : m_Filter(&m_Source)
     {
         m_Items.push_back(
             std::make_unique<FilterItem>(wxT("lamp post"), wxT("on"), wxT("7"), wxT("lamp"), wxT("Desk lamp")));
@@ -121,8 +120,8 @@ TEST_F(FilterExpressions, SelectsTheExpectedObjects)
     };
     const Case cases[] = {
         {"", "lamp post|Lamp|fan|a+b|heater"},
-        {"lamp,on", "lamp post"},                     // every block must hold
-        {"lamp+on", "lamp post|Lamp|fan|heater"},     // one condition of a block suffices
+        {"lamp,on", "lamp post"},                  // every block must hold
+        {"lamp+on", "lamp post|Lamp|fan|heater"},  // one condition of a block suffices
         {" lamp , on ", "lamp post"},
         {"lamp,", "lamp post|Lamp"},
         {"lamp,,on", ""},                             // an empty block matches nothing
@@ -131,18 +130,18 @@ TEST_F(FilterExpressions, SelectsTheExpectedObjects)
         {"Name==LAMP", ""},                           // exact
         {"Name==Lamp", "Lamp"},
         {"Status!=on", "Lamp|a+b"},
-        {"Level>5", "lamp post|a+b|heater"},          // n/a is not a number
+        {"Level>5", "lamp post|a+b|heater"},  // n/a is not a number
         {"Level<5", "Lamp"},
         {"Level>abc", ""},
-        {"Level<=9", ""},                             // a contains condition on "Level<"
+        {"Level<=9", ""},  // a contains condition on "Level<"
         {"Name=a\\+b", "a+b"},
         {"Type==lamp,Status==on", "lamp post"},
-        {"Nothing==x", ""},                           // unknown property: empty text
+        {"Nothing==x", ""},  // unknown property: empty text
         {"Nothing!=x", "lamp post|Lamp|fan|a+b|heater"},
-        {"DEVICE=desk", "lamp post"},                 // label found without case
+        {"DEVICE=desk", "lamp post"},  // label found without case
         {"state==off", "Lamp|a+b"},
-        {"x1+x2+x3+x4+x5+x6+x7+x8+x9+fan", "fan"},    // the tenth condition counts
-        {"x1+x2+x3+x4+x5+x6+x7+x8+x9+x10+fan", ""},   // the eleventh does not
+        {"x1+x2+x3+x4+x5+x6+x7+x8+x9+fan", "fan"},   // the tenth condition counts
+        {"x1+x2+x3+x4+x5+x6+x7+x8+x9+x10+fan", ""},  // the eleventh does not
     };
     for (const Case& c : cases)
         EXPECT_EQ(NamesOf(*m_Filter.Filter(wxString(c.expression))), wxString(c.names))

@@ -35,10 +35,7 @@ protected:
     }
     void TearDown() override { m_Frame->Destroy(); }
 
-    bxPropertyGrid* NewGrid()
-    {
-        return new bxPropertyGrid(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(480, 600));
-    }
+    bxPropertyGrid* NewGrid() { return new bxPropertyGrid(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(480, 600)); }
 
     // Lets queued notices arrive and runs ticks of the grid's timer until nothing is due
     // (by hand: that the timer runs them is shown in GridCreatedByClassNameRunsItsTimerOnceCreated).
@@ -184,8 +181,7 @@ TEST_F(GridTest, OffsetRowShowsValuePlusOffsetAfterEveryChange)
         dxRunEventsFor(50);
     };
     const Case cases[] = {
-        {"typed", [](bxPropertyGrid* g, auto&) { ASSERT_TRUE(g->ChangePropertyValue("GeneralIndex", 20L)); }, 19,
-         "20"},
+        {"typed", [](bxPropertyGrid* g, auto&) { ASSERT_TRUE(g->ChangePropertyValue("GeneralIndex", 20L)); }, 19, "20"},
         {"typed past the upper limit rolls over to the lower one",
          [](bxPropertyGrid* g, auto&) { ASSERT_TRUE(g->ChangePropertyValue("GeneralIndex", 60L)); }, 0, "1"},
         {"spin arrow up, twice",
@@ -194,14 +190,18 @@ TEST_F(GridTest, OffsetRowShowsValuePlusOffsetAfterEveryChange)
              spinUp(g);
          },
          7, "8"},
-        {"changed in code, then a tick", [&](bxPropertyGrid* g, auto& objects) {
+        {"changed in code, then a tick",
+         [&](bxPropertyGrid* g, auto& objects) {
              inCode(objects, 30);
              g->RunTimerStep();
-         }, 30, "31"},
-        {"changed in code, then RefreshValues", [&](bxPropertyGrid* g, auto& objects) {
+         },
+         30, "31"},
+        {"changed in code, then RefreshValues",
+         [&](bxPropertyGrid* g, auto& objects) {
              inCode(objects, 40);
              g->RefreshValues();
-         }, 40, "41"},
+         },
+         40, "41"},
     };
     for (const int count : {1, 2})
         for (const Case& c : cases)

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 const uint16_t kVid = 0x1209;
 const uint16_t kPid = 0x0001;
 
@@ -70,9 +69,10 @@ std::vector<OpenCase> OpenCases()
          },
          kVid, kPid, true, "free"},
         {"the only matching interface cannot be opened",
-         [](dxHidSimulated& sim) { sim.Add("busy", kVid, kPid)->openFailure = dxHID_OPEN_BUSY; }, kVid, kPid, false, ""},
-        {"identifiers are taken as 16-bit values",
-         [](dxHidSimulated& sim) { sim.Add("node", kVid, kPid); }, 0x10000 | kVid, 0x70000 | kPid, true, "node"},
+         [](dxHidSimulated& sim) { sim.Add("busy", kVid, kPid)->openFailure = dxHID_OPEN_BUSY; }, kVid, kPid, false,
+         ""},
+        {"identifiers are taken as 16-bit values", [](dxHidSimulated& sim) { sim.Add("node", kVid, kPid); },
+         0x10000 | kVid, 0x70000 | kPid, true, "node"},
         {"feature report longer than the buffer is refused",
          [](dxHidSimulated& sim) { sim.Add("long", kVid, kPid)->lengths.feature = 66; }, kVid, kPid, false, ""},
         {"input report longer than the buffer is refused",
@@ -88,7 +88,10 @@ std::vector<OpenCase> OpenCases()
         {"capabilities that cannot be obtained are refused",
          [](dxHidSimulated& sim) { sim.Add("nocaps", kVid, kPid)->failCapabilities = true; }, kVid, kPid, false, ""},
         {"every length at the buffer size is accepted",
-         [](dxHidSimulated& sim) { sim.Add("full", kVid, kPid)->lengths = {65, 65, 65}; }, kVid, kPid, true, "full"},
+         [](dxHidSimulated& sim) {
+             sim.Add("full", kVid, kPid)->lengths = {65, 65, 65};
+         },
+         kVid, kPid, true, "full"},
         {"the interface at index 999 is still examined",
          [&](dxHidSimulated& sim) {
              for (int i = 0; i < 999; ++i)
@@ -390,7 +393,7 @@ struct ReasonCase
 {
     const char* name;
     std::vector<dxHidOpenReason> failures;  // one matching interface per entry; OK opens
-    dxHidOpenReason kept;                    // GetOpenError() after Open
+    dxHidOpenReason kept;                   // GetOpenError() after Open
 };
 
 TEST(HidOpenReasons, TheMostTellingReasonIsKeptAndEachInterfaceListed)
@@ -401,8 +404,9 @@ TEST(HidOpenReasons, TheMostTellingReasonIsKeptAndEachInterfaceListed)
         {"busy", {dxHID_OPEN_BUSY}, dxHID_OPEN_BUSY},
         {"gone", {dxHID_OPEN_GONE}, dxHID_OPEN_GONE},
         {"other", {dxHID_OPEN_OTHER}, dxHID_OPEN_OTHER},
-        {"denied wins over gone, busy and other", {dxHID_OPEN_GONE, dxHID_OPEN_BUSY, dxHID_OPEN_DENIED,
-                                                   dxHID_OPEN_OTHER}, dxHID_OPEN_DENIED},
+        {"denied wins over gone, busy and other",
+         {dxHID_OPEN_GONE, dxHID_OPEN_BUSY, dxHID_OPEN_DENIED, dxHID_OPEN_OTHER},
+         dxHID_OPEN_DENIED},
         {"busy wins over other and gone", {dxHID_OPEN_OTHER, dxHID_OPEN_GONE, dxHID_OPEN_BUSY}, dxHID_OPEN_BUSY},
         {"an interface that opens clears the reason", {dxHID_OPEN_DENIED, dxHID_OPEN_OK}, dxHID_OPEN_OK},
     };

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // The node's descriptor: vendor page, one 64-byte feature report, no report IDs.
 const std::vector<unsigned char> kNodeDescriptor = {
     0x06, 0x00, 0xFF,  // Usage Page (Vendor Defined 0xFF00)
@@ -80,16 +79,16 @@ TEST(HidLinux, ListsHidrawEntriesInNumericOrderWithTheirIdentifiers)
     tree.AddSys("hidraw10", "0003:00001209:00000001");
     tree.AddSys("hidraw2", "0003:0000046D:0000C52B");
     tree.AddSys("hidraw0", "0005:00001209:0000BEEF");
-    tree.AddSys("hidraw1", "");                          // no HID_ID line
-    tree.AddSys("hidraw3", "0003:00001209");             // malformed
-    tree.AddSys("hidraw4", "0003:00011209:00000001");    // vendor beyond 16 bits
-    tree.AddSys("hidraw5x", "0003:00001209:00000001");   // not a hidraw name
+    tree.AddSys("hidraw1", "");                         // no HID_ID line
+    tree.AddSys("hidraw3", "0003:00001209");            // malformed
+    tree.AddSys("hidraw4", "0003:00011209:00000001");   // vendor beyond 16 bits
+    tree.AddSys("hidraw5x", "0003:00001209:00000001");  // not a hidraw name
     tree.AddSys("event7", "0003:00001209:00000001");
 
     dxHidLinux binding(tree.Sys(), tree.Dev());
     const auto list = binding.Enumerate();
-    EXPECT_EQ(Paths(list), (std::vector<std::string>{tree.Dev() + "/hidraw0", tree.Dev() + "/hidraw2",
-                                                     tree.Dev() + "/hidraw10"}));
+    EXPECT_EQ(Paths(list),
+              (std::vector<std::string>{tree.Dev() + "/hidraw0", tree.Dev() + "/hidraw2", tree.Dev() + "/hidraw10"}));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].vendorId, 0x1209);
     EXPECT_EQ(list[0].productId, 0xBEEF);
@@ -182,9 +181,8 @@ TEST(HidLinux, OpenFailuresAreMappedFromErrno)
         dxHidOpenReason reason;
     };
     const Case cases[] = {
-        {EACCES, dxHID_OPEN_DENIED}, {EPERM, dxHID_OPEN_DENIED}, {EBUSY, dxHID_OPEN_BUSY},
-        {ENOENT, dxHID_OPEN_GONE},   {ENODEV, dxHID_OPEN_GONE},  {ENXIO, dxHID_OPEN_GONE},
-        {EIO, dxHID_OPEN_OTHER},     {EMFILE, dxHID_OPEN_OTHER},
+        {EACCES, dxHID_OPEN_DENIED}, {EPERM, dxHID_OPEN_DENIED}, {EBUSY, dxHID_OPEN_BUSY}, {ENOENT, dxHID_OPEN_GONE},
+        {ENODEV, dxHID_OPEN_GONE},   {ENXIO, dxHID_OPEN_GONE},   {EIO, dxHID_OPEN_OTHER},  {EMFILE, dxHID_OPEN_OTHER},
     };
     FakeTree tree;
     tree.AddSys("hidraw4", "0003:00001209:00000001");

@@ -14,8 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 dxHidWatchTarget Target(const wxString& folder, const std::string& name, bool prefix, bool content)
 {
     dxHidWatchTarget target;
@@ -82,16 +81,16 @@ TEST(HidFolderWatch, TheSimulatedNodeFileCountsAlsoWhenWritten)
     EXPECT_FALSE(target.namePrefix);
     dxHidFolderWatch watch(target);
     ASSERT_TRUE(watch.Start([] {}));
-    RunSteps(watch, dir.Path().ToStdString(),
-             {
-                 {"the file is written", [](const std::string& d) { Touch(d + "/node.bin"); }, true},
-                 {"a file of a similar name", [](const std::string& d) { Touch(d + "/node.bin.tmp"); }, false},
-                 {"renamed over the node file",
-                  [](const std::string& d) { std::rename((d + "/node.bin.tmp").c_str(), (d + "/node.bin").c_str()); },
-                  true},
-                 {"read (not a change)", [](const std::string& d) { std::ifstream(d + "/node.bin").get(); }, false},
-                 {"removed", [](const std::string& d) { ::unlink((d + "/node.bin").c_str()); }, true},
-             });
+    RunSteps(
+        watch, dir.Path().ToStdString(),
+        {
+            {"the file is written", [](const std::string& d) { Touch(d + "/node.bin"); }, true},
+            {"a file of a similar name", [](const std::string& d) { Touch(d + "/node.bin.tmp"); }, false},
+            {"renamed over the node file",
+             [](const std::string& d) { std::rename((d + "/node.bin.tmp").c_str(), (d + "/node.bin").c_str()); }, true},
+            {"read (not a change)", [](const std::string& d) { std::ifstream(d + "/node.bin").get(); }, false},
+            {"removed", [](const std::string& d) { ::unlink((d + "/node.bin").c_str()); }, true},
+        });
     EXPECT_EQ(dxKobliSimulation().GetWatchTarget().kind, dxHidWatchTarget::NONE) << "the in-memory node never changes";
 }
 

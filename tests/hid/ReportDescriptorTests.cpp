@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // A vendor-defined device with one 64-byte feature report and no report IDs,
 // the shape of the node itself.
 const std::vector<unsigned char> kVendorFeature64 = {
@@ -127,7 +126,11 @@ std::vector<DescriptorCase> Cases()
              0x95, 0x03,  // Report Count (3)       -> 9 bits: 2 bytes
              0x81, 0x02,  // Input
          },
-         true, 3, 0, 0, false},
+         true,
+         3,
+         0,
+         0,
+         false},
         {"push_and_pop_restore_the_globals",
          {
              0x75, 0x08,  // Report Size (8)
@@ -138,14 +141,22 @@ std::vector<DescriptorCase> Cases()
              0xB4,        // Pop
              0xB1, 0x02,  // Feature                  -> 4 more bytes
          },
-         true, 0, 0, 37, false},
+         true,
+         0,
+         0,
+         37,
+         false},
         {"pop_without_push", {0xB4}, false, 0, 0, 0, false},
         {"long_item_is_skipped",
          {
-             0xFE, 0x02, 0x10, 0xB1, 0xB1,  // Long item, 2 data bytes that look like Feature items
+             0xFE, 0x02, 0x10, 0xB1, 0xB1,        // Long item, 2 data bytes that look like Feature items
              0x75, 0x08, 0x95, 0x02, 0x91, 0x02,  // Report Size 8, Count 2, Output
          },
-         true, 0, 3, 0, false},
+         true,
+         0,
+         3,
+         0,
+         false},
         {"truncated_long_item", {0xFE, 0x05, 0x10, 0x00}, false, 0, 0, 0, false},
         {"huge_report_is_held_at_0xffff",
          {
@@ -153,7 +164,11 @@ std::vector<DescriptorCase> Cases()
              0x97, 0xFF, 0xFF, 0xFF, 0xFF,  // Report Count (4294967295)
              0xB1, 0x02, 0xB1, 0x02,        // Feature twice: the sum must not wrap
          },
-         true, 0, 0, 0xFFFF, false},
+         true,
+         0,
+         0,
+         0xFFFF,
+         false},
     };
 }
 
@@ -175,7 +190,9 @@ TEST_P(ReportDescriptor, GivesTheLargestReportOfEachType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReportDescriptor, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<DescriptorCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<DescriptorCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(ReportDescriptorCuts, EveryPrefixOfARealDescriptorIsSafe)
 {

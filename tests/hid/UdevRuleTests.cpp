@@ -47,13 +47,17 @@ TEST(UdevRule, CommandsInstallTheRuleWhereUdevReadsItAndApplyIt)
         std::string commands;
     };
     const Case cases[] = {
-        {"installed already: only apply it", {"/usr/lib/udev/rules.d/70-kobli.rules", "/b/packaging/70-kobli.rules"},
+        {"installed already: only apply it",
+         {"/usr/lib/udev/rules.d/70-kobli.rules", "/b/packaging/70-kobli.rules"},
          apply},
-        {"shipped beside the program: copy it", {"", "/home/me/kobli/build/packaging/70-kobli.rules"},
+        {"shipped beside the program: copy it",
+         {"", "/home/me/kobli/build/packaging/70-kobli.rules"},
          "sudo cp '/home/me/kobli/build/packaging/70-kobli.rules' /etc/udev/rules.d/\n" + apply},
-        {"a path with a quote stays one word", {"", "/tmp/it's/70-kobli.rules"},
+        {"a path with a quote stays one word",
+         {"", "/tmp/it's/70-kobli.rules"},
          "sudo cp '/tmp/it'\\''s/70-kobli.rules' /etc/udev/rules.d/\n" + apply},
-        {"no file at hand: write the rule line", {"", ""},
+        {"no file at hand: write the rule line",
+         {"", ""},
          "echo '" + dxKobliUdevRuleLine() + "' | sudo tee /etc/udev/rules.d/70-kobli.rules\n" + apply},
     };
     for (const Case& c : cases)

@@ -53,13 +53,9 @@ TEST(FloatProperty, ReadsAttributeTexts)
         bool result;
     };
     const Case cases[] = {
-        {"2.5", 2.5f, true},
-        {" -0.25 ", -0.25f, true},
-        {"abc", 0.0f, true},       // not a number: 0
-        {"1,5", 0.0f, true},       // a decimal comma is no number in the file format
-        {"", 0.0f, false},
-        {nullptr, 0.0f, false},
-        {"1e3", 1000.0f, true},
+        {"2.5", 2.5f, true}, {" -0.25 ", -0.25f, true}, {"abc", 0.0f, true},  // not a number: 0
+        {"1,5", 0.0f, true},  // a decimal comma is no number in the file format
+        {"", 0.0f, false},   {nullptr, 0.0f, false},    {"1e3", 1000.0f, true},
     };
     for (const Case& c : cases)
     {
@@ -218,7 +214,10 @@ TEST(FloatProperty, CompareAndCreationByName)
         int expected;
     };
     const Case cases[] = {
-        {&a, &one, 0}, {&b, &one, 1}, {&b, &two, -1}, {&a, &two, -1},
+        {&a, &one, 0},
+        {&b, &one, 1},
+        {&b, &two, -1},
+        {&a, &two, -1},
     };
     for (const Case& c : cases)
     {

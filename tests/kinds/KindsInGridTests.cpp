@@ -30,9 +30,9 @@ TEST(KindsInGrid, MultiObjectBuildBlanksOnlyDifferingRows)
         bool blanked;
     };
     const Case cases[] = {
-        {"GeometryPosition", false}, {"GeometryPosition.X", false}, {"GeometrySize", true},
+        {"GeometryPosition", false},   {"GeometryPosition.X", false}, {"GeometrySize", true},
         {"GeometrySize.Width", false}, {"GeometrySize.Height", true}, {"GeometryScale", false},
-        {"LookColour", false},       {"LookTexture", false},
+        {"LookColour", false},         {"LookTexture", false},
     };
     for (const Case& c : cases)
     {

@@ -3,4 +3,3 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-

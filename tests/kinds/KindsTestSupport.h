@@ -63,14 +63,10 @@ class dxShapeObject : public bxObjectWithProperties
 {
 public:
     dxShapeObject()
-        : m_Geometry(this, "Geometry"),
-          m_Position(this, "Position", Labels({"X", "Y", "Z"})),
-          m_Size(this, "Size", Labels({"Width", "Height"})),
-          m_Scale(this, "Scale", wxPG_LABEL, 0, 1.0f),
-          m_Look(this, "Look"),
-          m_Colour(this, "Colour", wxPG_LABEL, 0, wxColour(10, 20, 30)),
-          m_Texture(this, "Texture"),
-          m_Offset(this, "Tool Offset", Labels({"Left Edge", "Top"}))
+        : m_Geometry(this, "Geometry"), m_Position(this, "Position", Labels({"X", "Y", "Z"})),
+          m_Size(this, "Size", Labels({"Width", "Height"})), m_Scale(this, "Scale", wxPG_LABEL, 0, 1.0f),
+          m_Look(this, "Look"), m_Colour(this, "Colour", wxPG_LABEL, 0, wxColour(10, 20, 30)),
+          m_Texture(this, "Texture"), m_Offset(this, "Tool Offset", Labels({"Left Edge", "Top"}))
     {
         SetName("Shape");
         AddProperty(&m_Geometry);
@@ -132,4 +128,3 @@ private:
     wxFrame* m_Frame;
     bxPropertyGrid* m_Grid;
 };
-

@@ -206,8 +206,8 @@ TEST(MultiProperty, ParentRowEditRefreshesChildRowsInGrid)
 {
     dxGridFrame frame;
     dxShapeObject shape;
-    for (bxMultiProperty* p : {static_cast<bxMultiProperty*>(&shape.m_Position),
-                               static_cast<bxMultiProperty*>(&shape.m_Offset)})
+    for (bxMultiProperty* p :
+         {static_cast<bxMultiProperty*>(&shape.m_Position), static_cast<bxMultiProperty*>(&shape.m_Offset)})
     {
         SCOPED_TRACE(S(p->GetName()));
         wxPGProperty* parent = p->AddPropertyToPropertyGrid(frame.Grid());

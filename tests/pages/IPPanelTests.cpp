@@ -42,8 +42,9 @@ struct DynamicCase
 TEST_F(IPPage, DynamicTestLooksAtBothTextsExactly)
 {
     const DynamicCase cases[] = {
-        {"0.0.0.0", "0.0.0.0", true},      {"0.0.0.0", "255.0.0.0", false}, {"10.0.0.5", "0.0.0.0", false},
-        {"", "", false},                   {"0.0.0.0 ", "0.0.0.0", false},  {"10.0.0.5", "255.0.0.0", false},
+        {"0.0.0.0", "0.0.0.0", true},   {"0.0.0.0", "255.0.0.0", false},
+        {"10.0.0.5", "0.0.0.0", false}, {"", "", false},
+        {"0.0.0.0 ", "0.0.0.0", false}, {"10.0.0.5", "255.0.0.0", false},
     };
     dxIPPanel* page = Make();
     for (const DynamicCase& c : cases)
@@ -144,7 +145,7 @@ TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
     {
         const char* ip;
         const char* mask;
-        const wxColour* ipColour;    // null: normal look, no tool tip
+        const wxColour* ipColour;  // null: normal look, no tool tip
         const wxColour* maskColour;
     } const cases[] = {
         {"192.168.1.20", "255.255.255.0", nullptr, nullptr},

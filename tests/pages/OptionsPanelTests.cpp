@@ -55,9 +55,9 @@ struct AddressCase
 TEST_F(OptionsPage, TypedLedAddressesAboveTheRangeAreUndone)
 {
     const AddressCase cases[] = {
-        {"512", 512, false}, {"513", 37, true}, {"70000", 37, true}, {"12abc", 12, false},
-        {" +40", 40, false}, {"0", 0, false},   {"", 0, false},
-        {"-3", 37, true},  // a negative number would wrap round to a huge address
+        {"512", 512, false}, {"513", 37, true}, {"70000", 37, true}, {"12abc", 12, false}, {" +40", 40, false},
+        {"0", 0, false},     {"", 0, false},    {"-3", 37, true},  // a negative number would wrap round to a huge
+                                                                   // address
     };
     for (const AddressCase& c : cases)
     {
@@ -80,9 +80,9 @@ TEST_F(OptionsPage, TheNameFieldStopsAtSixteenCharacters)
     // Typed for real: the field takes no more than the node keeps, so nothing typed
     // is dropped silently later.
     dxOptionsPanel* page = Make();
-    ASSERT_TRUE(TypeKeys(Name(page), "Twenty characters!!!",
-                         [&] { return m_Kobli->m_DeviceName.GetValue() == "Twenty character"; }))
-        << m_Kobli->m_DeviceName.GetValue();
+    ASSERT_TRUE(TypeKeys(Name(page), "Twenty characters!!!", [&] {
+        return m_Kobli->m_DeviceName.GetValue() == "Twenty character";
+    })) << m_Kobli->m_DeviceName.GetValue();
     EXPECT_EQ(Name(page)->GetValue(), "Twenty character");
     EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Twenty character");
 }

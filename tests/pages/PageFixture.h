@@ -40,8 +40,7 @@ protected:
     void TearDown() override;
 
     // Adds the page to the frame, then does what the main window does before showing it.
-    template <class Page>
-    Page* Show(Page* page)
+    template <class Page> Page* Show(Page* page)
     {
         m_Sizer->Add(page, 1, wxEXPAND);
         page->UpdateControls();
@@ -55,8 +54,7 @@ protected:
 
     wxWindow* Parent() const { return m_Frame; }
 
-    template <class Control>
-    static Control* Find(wxWindow* page, int id)
+    template <class Control> static Control* Find(wxWindow* page, int id)
     {
         auto* control = dynamic_cast<Control*>(page->FindWindow(id));
         EXPECT_NE(control, nullptr) << "no control " << id;

@@ -141,8 +141,8 @@ struct LoadedCase
 TEST_F(PortPage, LoadedIdsOutsideTheRangeGetTheDefault)
 {
     const LoadedCase cases[] = {
-        {ARTNET, 300, 0},   {ARTNET, 255, 255},  {SACN, 0, 1},      {SACN, 63999, 63999},
-        {SACN, 64000, 1},   {SACN, 64999, 1},    {SHOWNET, 128, 0}, {SHOWNET, 127, 127},
+        {ARTNET, 300, 0}, {ARTNET, 255, 255}, {SACN, 0, 1},      {SACN, 63999, 63999},
+        {SACN, 64000, 1}, {SACN, 64999, 1},   {SHOWNET, 128, 0}, {SHOWNET, 127, 127},
     };
     dxPortPanel* page = Make();
     for (const LoadedCase& c : cases)
@@ -177,12 +177,10 @@ TEST_F(PortPage, TypedValuesOverTheLimitAreUndone)
 {
     const int ID = dxPortPanel::ID_ID, NET = dxPortPanel::ID_NET;
     const TypedCase cases[] = {
-        {ARTNET, 0x23, ID, "16", 0x23, 2},     {ARTNET, 0x23, NET, "16", 0x23, 2},
-        {ARTNET, 0x23, ID, "15", 0xF3, 15},    {ARTNET, 0x23, NET, "-1", 0x23, 2},
-        {SACN, 7, ID, "65000", 7, 7},          {SACN, 7, ID, "64000", 7, 7},
-        {SACN, 7, ID, "63999", 63999, 63999},  {SACN, 7, ID, "0", 0, 7},
-        {SHOWNET, 5, ID, "128", 5, 5},         {SHOWNET, 5, ID, "127", 127, 127},
-        {SHOWNET, 5, ID, "12x", 12, 12},
+        {ARTNET, 0x23, ID, "16", 0x23, 2},    {ARTNET, 0x23, NET, "16", 0x23, 2}, {ARTNET, 0x23, ID, "15", 0xF3, 15},
+        {ARTNET, 0x23, NET, "-1", 0x23, 2},   {SACN, 7, ID, "65000", 7, 7},       {SACN, 7, ID, "64000", 7, 7},
+        {SACN, 7, ID, "63999", 63999, 63999}, {SACN, 7, ID, "0", 0, 7},           {SHOWNET, 5, ID, "128", 5, 5},
+        {SHOWNET, 5, ID, "127", 127, 127},    {SHOWNET, 5, ID, "12x", 12, 12},
     };
     for (const TypedCase& c : cases)
     {

@@ -11,10 +11,8 @@ class PoolTest : public ::testing::Test
 {
 protected:
     PoolTest()
-        : a(wxT("a"), wxT("on"), wxT("1"), wxT("lamp")),
-          b(wxT("b"), wxT("off"), wxT("2"), wxT("lamp")),
-          c(wxT("c"), wxT("on"), wxT("3"), wxT("fan")),
-          pool(3)
+        : a(wxT("a"), wxT("on"), wxT("1"), wxT("lamp")), b(wxT("b"), wxT("off"), wxT("2"), wxT("lamp")),
+          c(wxT("c"), wxT("on"), wxT("3"), wxT("fan")), pool(3)
     {
         pool.AddHandler(&recorder);
     }
@@ -104,9 +102,14 @@ TEST_F(PoolTest, NotificationsCarryTheirCodes)
     pool.Clear(false);
 
     const std::vector<PoolEvent> expected = {
-        {bxPOOL_ADDED, &a},       {bxPOOL_ADDED, &b},         {bxPOOL_REMOVED, &c},
-        {bxPOOL_ITEM, &item},     {bxPOOL_BEGIN_UPDATE, nullptr}, {bxPOOL_BEGIN_UPDATE, nullptr},
-        {bxPOOL_END_UPDATE, nullptr}, {bxPOOL_CLEARED, nullptr},
+        {bxPOOL_ADDED, &a},
+        {bxPOOL_ADDED, &b},
+        {bxPOOL_REMOVED, &c},
+        {bxPOOL_ITEM, &item},
+        {bxPOOL_BEGIN_UPDATE, nullptr},
+        {bxPOOL_BEGIN_UPDATE, nullptr},
+        {bxPOOL_END_UPDATE, nullptr},
+        {bxPOOL_CLEARED, nullptr},
     };
     EXPECT_EQ(recorder.Take(), expected);
     EXPECT_TRUE(recorder.textsEmpty);

@@ -29,21 +29,21 @@ TEST(SortText, PairsOrderAsDefined)
         {"item2", "item1b", -1},   // so item2 must come before item1b as well
         {"a5", "a-", 1},           // an integer after the characters below '0'
         {"a5", "a:", -1},
-        {"3", "abc", -1},          // a number before a text
+        {"3", "abc", -1},  // a number before a text
         {"abc", "3", 1},
-        {"9", "10", -1},           // numbers by value, not by characters
+        {"9", "10", -1},  // numbers by value, not by characters
         {"1.5", "1.25", 1},
         {"-2", "1", -1},
         {"1e3", "999", 1},
-        {"1.0", "1", 0},           // equal values
+        {"1.0", "1", 0},  // equal values
         {"x", "x", 0},
         {"abc", "abd", -1},
-        {"ab", "abc", -1},         // a prefix first
+        {"ab", "abc", -1},  // a prefix first
         {"", "a", -1},
         {"", "3", 1},
-        {"B", "a", -1},            // character codes: capitals first
-        {" 3", "3", 1},            // a blank makes it a text
-        {"a07", "a7", -1},         // equal integers: the first differing character decides
+        {"B", "a", -1},     // character codes: capitals first
+        {" 3", "3", 1},     // a blank makes it a text
+        {"a07", "a7", -1},  // equal integers: the first differing character decides
         {"a99999999999999999999", "a100000000000000000000", -1},  // no overflow
         {"v1.10", "v1.9", 1},
     };
@@ -67,8 +67,9 @@ TEST(SortText, NumbersIgnoreTheDecimalCommaLocale)
 // Sorting needs a strict weak order: whatever three texts, no cycle.
 TEST(SortText, IsTransitive)
 {
-    const char* texts[] = {"item1b", "item2", "item10", "item1", "item01", "item", "itemb", "item 2", "item-3",
-                           "3", "3.0", "-1", "a5", "a-", "a:", "a1b2", "a12", "", "B", "b10c", "b9c"};
+    const char* texts[] = {"item1b", "item2",  "item10", "item1", "item01", "item", "itemb",
+                           "item 2", "item-3", "3",      "3.0",   "-1",     "a5",   "a-",
+                           "a:",     "a1b2",   "a12",    "",      "B",      "b10c", "b9c"};
     for (const char* a : texts)
         for (const char* b : texts)
             for (const char* c : texts)
@@ -106,7 +107,8 @@ class SortedPoolTest : public ::testing::Test
 protected:
     FilterItem* Make(const wxString& name, const wxString& group = wxString(), int count = 0)
     {
-        m_Items.push_back(std::make_unique<FilterItem>(name, wxString(), wxString(), wxString(), wxString(), group, count));
+        m_Items.push_back(
+            std::make_unique<FilterItem>(name, wxString(), wxString(), wxString(), wxString(), group, count));
         return m_Items.back().get();
     }
 

@@ -100,10 +100,21 @@ TEST(ObjectWithProperties, CategoriesNameAndNumberTheirProperties)
 {
     dxDeviceLikeObject device;
     const std::vector<wxString> expected = {
-        "Generic",     "GenericName",          "GenericIP Address",      "GenericSubnet Mask",
-        "GenericDHCP Server Enabled", "GenericRemote Enabled", "GenericLED Address", "Port 1",
-        "Port_1Mode",  "Port_1Universe ID",    "Port_1Universe Type",    "Port 2",
-        "Port_2Mode",  "Port_2Universe ID",    "Port_2Universe Type",
+        "Generic",
+        "GenericName",
+        "GenericIP Address",
+        "GenericSubnet Mask",
+        "GenericDHCP Server Enabled",
+        "GenericRemote Enabled",
+        "GenericLED Address",
+        "Port 1",
+        "Port_1Mode",
+        "Port_1Universe ID",
+        "Port_1Universe Type",
+        "Port 2",
+        "Port_2Mode",
+        "Port_2Universe ID",
+        "Port_2Universe Type",
     };
     EXPECT_EQ(Names(*device.GetProperties()), expected);
     EXPECT_EQ(device.m_Port1UniverseId.GetCategory(), "Port_1");
@@ -271,8 +282,7 @@ TEST(ObjectWithProperties, PathsCopiesColumnsAndChangedMarks)
     const wxArrayString labels = source.GetColumnLabels();
     EXPECT_EQ(std::vector<wxString>(labels.begin(), labels.end()), (std::vector<wxString>{"Name", "Mode"}));
     const wxArrayString names = source.GetColumnNames();
-    EXPECT_EQ(std::vector<wxString>(names.begin(), names.end()),
-              (std::vector<wxString>{"GenericName", "Port_1Mode"}));
+    EXPECT_EQ(std::vector<wxString>(names.begin(), names.end()), (std::vector<wxString>{"GenericName", "Port_1Mode"}));
     EXPECT_EQ(source.GetColumnValue(1), "Yes");
     EXPECT_EQ(source.GetColumnValue(2), "");
     EXPECT_EQ(source.GetColumnValue(-1), "");

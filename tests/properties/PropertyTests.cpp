@@ -83,11 +83,7 @@ TEST(Property, InitNamesAndXmlNames)
 TEST(Property, SplitTrimsPiecesUntilNothingIsLeft)
 {
     const std::vector<std::pair<wxString, std::vector<wxString>>> cases = {
-        {" a , b,c ", {"a", "b", "c"}},
-        {"a,,b", {"a", "", "b"}},
-        {"a, ", {"a"}},
-        {"", {}},
-        {"single", {"single"}},
+        {" a , b,c ", {"a", "b", "c"}}, {"a,,b", {"a", "", "b"}}, {"a, ", {"a"}}, {"", {}}, {"single", {"single"}},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -223,8 +219,14 @@ TEST(Property, NumberTextsIgnoreTheUsersLocale)
 TEST(Property, NumberReadingRules)
 {
     const std::vector<std::pair<wxString, long long>> leading = {
-        {"12abc", 12}, {"  -7x", -7}, {"+3", 3}, {"", 0}, {"abc", 0}, {"- 5", 0},
-        {"99999999999999999999999", LLONG_MAX}, {"-99999999999999999999999", LLONG_MIN},
+        {"12abc", 12},
+        {"  -7x", -7},
+        {"+3", 3},
+        {"", 0},
+        {"abc", 0},
+        {"- 5", 0},
+        {"99999999999999999999999", LLONG_MAX},
+        {"-99999999999999999999999", LLONG_MIN},
     };
     for (const auto& [text, expected] : leading)
         EXPECT_EQ(bxParseLeadingInteger(text), expected) << text;
@@ -256,7 +258,7 @@ TEST(PropertyKinds, ChangedMarkFollowsEffectiveChangesOnly)
     struct Case
     {
         const char* what;
-        std::function<bxProperty*()> make;       // a property holding some value
+        std::function<bxProperty*()> make;        // a property holding some value
         std::function<void(bxProperty&)> same;    // sets the value it already has
         std::function<void(bxProperty&)> change;  // sets another value
     };
@@ -349,8 +351,8 @@ TEST(PropertyKinds, GridSettersAndMaxLengthLeaveTheMarkAlone)
 TEST(PropertyKinds, BooleanTexts)
 {
     const std::vector<std::pair<const char*, bool>> reads = {
-        {"True", true}, {"False", false}, {"yes", true}, {"no", false}, {"TRUE", false},
-        {"1", true},    {"0", false},     {"12abc", true}, {"", false}, {nullptr, false},
+        {"True", true}, {"False", false}, {"yes", true},   {"no", false}, {"TRUE", false},
+        {"1", true},    {"0", false},     {"12abc", true}, {"", false},   {nullptr, false},
     };
     for (const auto& [attribute, expected] : reads)
     {
@@ -397,10 +399,10 @@ TEST(PropertyKinds, StringCompareOrdersNumbersFirstThenTextThisFirstIsMinusOne)
         const char* b;
         int expected;
     };
-    for (const Case& c : {Case{"10", "9", 1}, Case{"9", "10", -1}, Case{"2.5", "2.50", 0}, Case{"10", "abc", -1},
-                          Case{"abc", "10", 1}, Case{"abc", "abc", 0}, Case{"abc", "abd", -1}, Case{"abd", "abc", 1},
-                          Case{"item2", "item10", -1}, Case{"item10", "item2", 1}, Case{"item10", "item1b", -1},
-                          Case{"ab", "abc", -1}, Case{"abc", "ab", 1}})
+    for (const Case& c :
+         {Case{"10", "9", 1}, Case{"9", "10", -1}, Case{"2.5", "2.50", 0}, Case{"10", "abc", -1}, Case{"abc", "10", 1},
+          Case{"abc", "abc", 0}, Case{"abc", "abd", -1}, Case{"abd", "abc", 1}, Case{"item2", "item10", -1},
+          Case{"item10", "item2", 1}, Case{"item10", "item1b", -1}, Case{"ab", "abc", -1}, Case{"abc", "ab", 1}})
     {
         bxStringProperty a(nullptr, "A", wxPG_LABEL, 0, c.a), b(nullptr, "B", wxPG_LABEL, 0, c.b);
         EXPECT_EQ(a.Compare(&b), c.expected) << c.a << " vs " << c.b;
@@ -426,8 +428,8 @@ TEST(PropertyKinds, RangeRollsOverToTheOppositeLimit)
         int given;
         int stored;
     };
-    for (const Case& c : {Case{16, 17, 1}, Case{1, 0, 16}, Case{5, 100, 1}, Case{5, -3, 16}, Case{5, 9, 9},
-                          Case{16, 16, 16}})
+    for (const Case& c :
+         {Case{16, 17, 1}, Case{1, 0, 16}, Case{5, 100, 1}, Case{5, -3, 16}, Case{5, 9, 9}, Case{16, 16, 16}})
     {
         bxIntProperty number(nullptr, "I", wxPG_LABEL, 0, c.held);
         number.SetLimits(1, 16);
@@ -470,9 +472,8 @@ TEST(PropertyKinds, UnsignedTextsAndXml)
 
 TEST(PropertyKinds, UnsignedGridRowWithOffsetAndAutoIncrement)
 {
-    bxUIntProperty first(nullptr, "U", wxPG_LABEL, bxPROP_INCREMENT, 3), second(nullptr, "U", wxPG_LABEL,
-                                                                             bxPROP_INCREMENT, 3),
-        third(nullptr, "U", wxPG_LABEL, bxPROP_INCREMENT, 3);
+    bxUIntProperty first(nullptr, "U", wxPG_LABEL, bxPROP_INCREMENT, 3),
+        second(nullptr, "U", wxPG_LABEL, bxPROP_INCREMENT, 3), third(nullptr, "U", wxPG_LABEL, bxPROP_INCREMENT, 3);
     wxUIntProperty row("U", "U", 10ul);
     EXPECT_FALSE(first.SetValueFromGrid(&row, nullptr));
     EXPECT_TRUE(second.SetValueFromGrid(&row, &first));

@@ -76,9 +76,9 @@ TEST(Tlv, NestedBlockOfThirteenBytesUsesOneLengthByte)
 TEST(Tlv, IntegersUseTheFewestBytesAndReadBackSignExtended)
 {
     const std::vector<std::pair<int32_t, size_t>> cases = {
-        {0, 1},        {-1, 1},       {-128, 1},      {127, 1},       {-129, 2},       {128, 2},
-        {-32768, 2},   {32767, 2},    {-32769, 3},    {32768, 3},     {-8388608, 3},   {8388607, 3},
-        {-8388609, 4}, {8388608, 4},  {INT32_MIN, 4}, {INT32_MAX, 4},
+        {0, 1},        {-1, 1},      {-128, 1},      {127, 1},       {-129, 2},     {128, 2},
+        {-32768, 2},   {32767, 2},   {-32769, 3},    {32768, 3},     {-8388608, 3}, {8388607, 3},
+        {-8388609, 4}, {8388608, 4}, {INT32_MIN, 4}, {INT32_MAX, 4},
     };
     for (const auto& [value, bytes] : cases)
     {
@@ -127,7 +127,7 @@ TEST(Tlv, WritesThatDoNotFitWriteNothingAndKeepEarlierBytes)
 {
     unsigned char buffer[6];
     bxTlv writer = bxTlv::Writer(buffer, sizeof buffer);
-    ASSERT_TRUE(writer.WriteInt(1, 1000));  // 3 bytes
+    ASSERT_TRUE(writer.WriteInt(1, 1000));     // 3 bytes
     EXPECT_FALSE(writer.WriteInt(2, 100000));  // 4 more would not fit
     EXPECT_EQ(Written(writer, buffer), (Bytes{0x21, 0x03, 0xE8}));
     ASSERT_TRUE(writer.WriteInt(2, 1));  // a smaller item still does

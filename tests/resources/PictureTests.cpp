@@ -40,8 +40,12 @@ TEST(Pictures, CompiledInPicturesDecodeAsTheToolkitDoes)
         const char* const* xpm;
         const char* name;
     } pictures[] = {
-        {dxIconXpm(), "icon"},           {dxDetectPictureXpm(), "detect"}, {dxSavePictureXpm(), "save"},
-        {dxLoadPictureXpm(), "load"},    {dxPort1PictureXpm(), "port 1"},  {dxPort2PictureXpm(), "port 2"},
+        {dxIconXpm(), "icon"},
+        {dxDetectPictureXpm(), "detect"},
+        {dxSavePictureXpm(), "save"},
+        {dxLoadPictureXpm(), "load"},
+        {dxPort1PictureXpm(), "port 1"},
+        {dxPort2PictureXpm(), "port 2"},
         {dxRemotePictureXpm(), "remote"},
     };
     for (const auto& p : pictures)

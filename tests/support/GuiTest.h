@@ -28,7 +28,7 @@ struct dxSeenDialog
 {
     wxString className;  // e.g. "wxMessageDialog", "wxFileDialog"
     wxString title;
-    wxString message;    // message boxes: the message; file dialogs: the wildcard
+    wxString message;  // message boxes: the message; file dialogs: the wildcard
     long style = 0;
     int answer = 0;
 };

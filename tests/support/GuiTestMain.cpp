@@ -24,8 +24,7 @@ namespace {
 
 dxExpectAsserts* g_ExpectAsserts = nullptr;
 
-void OnToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                     const wxString& msg)
+void OnToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
     const std::string text = (func + ": " + cond + ": " + msg).ToStdString();
     if (g_ExpectAsserts)
@@ -213,8 +212,8 @@ dxTempDir::dxTempDir()
 #ifdef _WIN32
     // No mkdtemp here: fresh names until one is created (creating fails when it exists).
     static unsigned s_Count = 0;
-    const wxString base = wxFileName::GetTempDir() + wxFILE_SEP_PATH +
-                          wxString::Format("kobli-test-%lu-", wxGetProcessId());
+    const wxString base =
+        wxFileName::GetTempDir() + wxFILE_SEP_PATH + wxString::Format("kobli-test-%lu-", wxGetProcessId());
     for (int attempt = 0; attempt < 100 && m_Path.empty(); ++attempt)
     {
         const wxString path = base + wxString::Format("%u", s_Count++);

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::wstring Widen(const char* text)
 {
     const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -90,7 +89,7 @@ int main(int argc, char** argv)
         }
         if (seen || GetTickCount() - start > timeout)
             break;
-        Sleep(100);   // polling another process's windows; bounded by the time-out
+        Sleep(100);  // polling another process's windows; bounded by the time-out
     }
     if (search.found)
     {

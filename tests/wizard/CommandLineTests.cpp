@@ -89,7 +89,8 @@ TEST(CommandLine, HeadlessCommands)
         {{"--verify", "a.kob", "--wait", "2.5"}, dxCommand::Verify, "a.kob"},
         {{"--set", "name=x", "--set=led=3"}, dxCommand::Write, ""},  // --set alone programs
         {{"--write", "a.kob", "--repeat", "--count", "5", "--name", "Stage %n", "--start=3", "--universe-step", "2"},
-         dxCommand::Write, "a.kob"},
+         dxCommand::Write,
+         "a.kob"},
     };
     for (const Run& r : runs)
     {
@@ -102,8 +103,9 @@ TEST(CommandLine, HeadlessCommands)
         EXPECT_EQ(options.file, r.file) << argv[1];
     }
     dxOptions options;
-    const char* argv[] = {"kobli-setup", "--write", "a.kob", "--repeat", "--count", "5", "--name", "Stage %n",
-                          "--start=3", "--universe-step", "2", "--set", "led=1", "--wait", "0.5"};
+    const char* argv[] = {"kobli-setup", "--write", "a.kob",    "--repeat",  "--count",
+                          "5",           "--name",  "Stage %n", "--start=3", "--universe-step",
+                          "2",           "--set",   "led=1",    "--wait",    "0.5"};
     ASSERT_TRUE(dxParseCommandLine(15, argv, options).run);
     EXPECT_TRUE(options.repeat);
     EXPECT_EQ(options.count, 5u);

@@ -42,8 +42,8 @@ protected:
     dxKobliSetup* frame = nullptr;
 };
 
-const char* const kPageOrder[] = {"dxDetectPanel", "dxSavePanel",    "dxLoadPanel",  "dxPortPanel",
-                                  "dxPortPanel",   "dxIPPanel",      "dxOptionsPanel", "dxRemotePanel"};
+const char* const kPageOrder[] = {"dxDetectPanel", "dxSavePanel", "dxLoadPanel",    "dxPortPanel",
+                                  "dxPortPanel",   "dxIPPanel",   "dxOptionsPanel", "dxRemotePanel"};
 
 }  // namespace
 

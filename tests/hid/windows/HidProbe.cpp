@@ -12,8 +12,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 int g_Failures = 0;
 
 void Check(bool condition, const char* what)
@@ -73,9 +72,9 @@ int main()
         DWORD code;
         dxHidOpenReason reason;
     } codes[] = {
-        {ERROR_ACCESS_DENIED, dxHID_OPEN_DENIED},       {ERROR_SHARING_VIOLATION, dxHID_OPEN_BUSY},
-        {ERROR_FILE_NOT_FOUND, dxHID_OPEN_GONE},        {ERROR_PATH_NOT_FOUND, dxHID_OPEN_GONE},
-        {ERROR_DEVICE_NOT_CONNECTED, dxHID_OPEN_GONE},  {ERROR_GEN_FAILURE, dxHID_OPEN_OTHER},
+        {ERROR_ACCESS_DENIED, dxHID_OPEN_DENIED},      {ERROR_SHARING_VIOLATION, dxHID_OPEN_BUSY},
+        {ERROR_FILE_NOT_FOUND, dxHID_OPEN_GONE},       {ERROR_PATH_NOT_FOUND, dxHID_OPEN_GONE},
+        {ERROR_DEVICE_NOT_CONNECTED, dxHID_OPEN_GONE}, {ERROR_GEN_FAILURE, dxHID_OPEN_OTHER},
     };
     for (const auto& c : codes)
     {

@@ -10,8 +10,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 DWORD HandleCount()
 {
     DWORD count = 0;
