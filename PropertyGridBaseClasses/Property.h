@@ -185,6 +185,9 @@ public:
     int GetEditIndex() const { return m_EditIndex; }
     void SetEditIndex(int index) { m_EditIndex = index; }
     const wxString& GetXmlName() const { return m_XmlName; }
+    // Gives the property an XML name of its own instead of the one made from its label
+    // (for files whose names must not follow a translated label).
+    void SetXmlName(const wxString& name) { m_XmlName = name; }
     bool IsExpanded() const { return m_Expanded; }
     const wxString& GetConfirmText() const { return m_ConfirmText; }
     void SetConfirmText(const wxString& text) { m_ConfirmText = text; }

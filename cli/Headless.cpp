@@ -76,7 +76,7 @@ void ReadListed(const dxHidInterfaceInfo& info, ListedNode& node)
         node.reason = "cannot be read";
     else
     {
-        const dxKobliConfig config = dxKobliConfig::Decode(buffer + 1);
+        const dxKobliRecord config = dxKobliRecord::Decode(buffer + 1);
         node.readable = true;
         node.serial = config.m_SerialNumber;
         node.name = Utf8(config.GetName());
@@ -184,7 +184,7 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
         err << "kobli-setup: no Kobli found\n";
         return dxEXIT_NO_NODE;
     }
-    if (kobli.Connect() == 0)
+    if (kobli.Connect() == dxConnectStep::NoNode)
     {
         if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
             err << "kobli-setup: a Kobli is present but " << OpenFailure(kobli.GetOpenError()) << '\n';
@@ -338,12 +338,12 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         }
         {
             dxKobli kobli;
-            const int opened = kobli.Connect();
+            const dxConnectStep opened = kobli.Connect();
             if (!kobli.IsConnected())
             {
                 ++failed;
                 out << "serial ?  failed: "
-                    << (opened != 0                               ? std::string("cannot be read")
+                    << (opened != dxConnectStep::NoNode           ? std::string("cannot be read")
                         : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailure(kobli.GetOpenError())
                                                                   : std::string("went away"))
                     << std::endl;

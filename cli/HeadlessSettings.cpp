@@ -2,27 +2,25 @@
 
 #include "device/Kobli.h"
 
+#include <wx/intl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-struct Port
+// The universe-type property of the port whose universe `universeRow` is.
+bxEnumProperty& TypeOf(dxKobli& k, const dxSettingInfo& universeRow)
 {
-    bxBoolProperty& mode;
-    bxEnumProperty& type;
-    bxUIntProperty& id;
-};
-
-Port GetPort(dxKobli& k, int port)
-{
-    if (port == 1)
-        return {k.m_Port1Mode, k.m_Port1UniverseType, k.m_Port1UniverseId};
-    return {k.m_Port2Mode, k.m_Port2UniverseType, k.m_Port2UniverseId};
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.field == universeRow.field && s.form == dxValueForm::Protocol)
+            return *static_cast<bxEnumProperty*>(s.property(k));
+    return k.m_Port1UniverseType;  // unreachable: every universe row has its protocol row
 }
 
 std::string Lower(std::string s)
@@ -142,23 +140,100 @@ std::string RefusedValue(const std::string& key, const std::string& value, const
     return key + ": '" + value + "': " + Reason(check.why);
 }
 
-constexpr const char* KEY_HELP =
-    "  name=TEXT                up to 16 characters\n"
-    "  address=dynamic|static   dynamic sets ip and mask to 0.0.0.0; static needs both\n"
-    "  ip=A.B.C.D  mask=A.B.C.D the fixed address and subnet mask\n"
-    "  dhcp-server=on|off       the node's own DHCP server\n"
-    "  remote=on|off            remote control through the node's web page\n"
-    "  led=N|off                DMX start address (1 to 512) of the RGB LED; off or 0\n"
-    "                           for a plain status LED\n"
-    "  portN.mode=input|output  N is 1 or 2\n"
-    "  portN.protocol=ArtNet|sACN|Shownet\n"
-    "  portN.universe=ID        the universe ID; for ArtNet also SubNet.Universe, e.g. 2.3\n";
+// The table's rows with each port's protocol before its universe: how a universe
+// reads depends on the protocol.
+std::vector<std::reference_wrapper<const dxSettingInfo>> CommandLineOrder()
+{
+    std::vector<std::reference_wrapper<const dxSettingInfo>> rows;
+    for (const dxSettingInfo& s : dxSETTINGS)
+    {
+        if (s.form == dxValueForm::Protocol)
+            continue;
+        if (s.form == dxValueForm::Universe)
+            for (const dxSettingInfo& t : dxSETTINGS)
+                if (t.field == s.field && t.form == dxValueForm::Protocol)
+                    rows.push_back(t);
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+// What a value of each form looks like, for --help.
+std::string FormText(const dxSettingInfo& s)
+{
+    switch (s.form)
+    {
+    case dxValueForm::Name:
+        return "TEXT";
+    case dxValueForm::AddressMode:
+        return "dynamic|static";
+    case dxValueForm::Address:
+        return "A.B.C.D";
+    case dxValueForm::OnOff:
+        return "on|off";
+    case dxValueForm::Led:
+        return "N|off";
+    case dxValueForm::PortMode:
+        return "input|output";
+    case dxValueForm::Protocol:
+    {
+        std::string names;
+        for (const char* label : dxUNIVERSE_TYPE_LABELS)
+            names += (names.empty() ? "" : "|") + std::string(label);
+        return names;
+    }
+    case dxValueForm::Universe:
+        return "ID";
+    }
+    return "";
+}
 
 }  // namespace
 
 std::string dxSettingsHelp()
 {
-    return KEY_HELP;
+    // A port's keys are listed once, as portN; the second port's rows have no help.
+    std::string text;
+    for (const dxSettingInfo& s : CommandLineOrder())
+    {
+        if (!s.help)
+            continue;
+        std::string key = s.key;
+        if (key.rfind("port1.", 0) == 0)
+            key.replace(0, 5, "portN");
+        const std::string left = "  " + key + "=" + FormText(s);
+        const std::string help = *s.help ? Utf8(wxGetTranslation(s.help)) : std::string();
+        // The help column starts at 27; lines end by 80 columns, as a terminal shows them.
+        constexpr std::size_t COLUMN = 27, WIDTH = 80;
+        std::string line = left.size() < COLUMN ? left + std::string(COLUMN - left.size(), ' ') : left;
+        if (left.size() >= COLUMN && !help.empty())
+        {
+            text += line + "\n";
+            line = std::string(COLUMN, ' ');
+        }
+        std::size_t start = 0;
+        bool first = true;
+        while (start < help.size())
+        {
+            std::size_t end = help.find(' ', start);
+            if (end == std::string::npos)
+                end = help.size();
+            const std::string word = help.substr(start, end - start);
+            if (!first && line.size() + 1 + word.size() > WIDTH)
+            {
+                text += line + "\n";
+                line = std::string(COLUMN, ' ') + word;
+            }
+            else
+                line += (first ? "" : " ") + word;
+            first = false;
+            start = end + 1;
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        text += line + "\n";
+    }
+    return text;
 }
 
 std::string dxUniverseText(int type, unsigned id)
@@ -171,27 +246,55 @@ std::string dxUniverseText(int type, unsigned id)
 std::vector<dxSettingValue> dxDescribeSettings(dxKobli& k)
 {
     std::vector<dxSettingValue> v;
-    const std::string name = Utf8(k.m_DeviceName.GetValue());
-    v.push_back({"name", name, name});
-    const std::string address = IsDynamic(k) ? "dynamic" : "static";
-    v.push_back({"address", address, address});
-    const std::string ip = Utf8(k.m_IpAddress.GetValue());
-    v.push_back({"ip", ip, ip});
-    const std::string mask = Utf8(k.m_SubnetMask.GetValue());
-    v.push_back({"mask", mask, mask});
-    v.push_back({"dhcp-server", OnOff(k.m_DhcpServerEnabled.GetValue()), k.m_DhcpServerEnabled.GetValue()});
-    v.push_back({"remote", OnOff(k.m_RemoteEnabled.GetValue()), k.m_RemoteEnabled.GetValue()});
-    const unsigned led = k.m_LedAddress.GetValue();
-    v.push_back({"led", led == 0 ? "off" : std::to_string(led), led});
-    for (int n = 1; n <= 2; ++n)
+    for (const dxSettingInfo& s : CommandLineOrder())
     {
-        const Port p = GetPort(k, n);
-        const std::string prefix = "port" + std::to_string(n) + ".";
-        const std::string mode = p.mode.GetValue() ? "input" : "output";
-        v.push_back({prefix + "mode", mode, mode});
-        const std::string protocol = ProtocolLabel(p.type);
-        v.push_back({prefix + "protocol", protocol, protocol});
-        v.push_back({prefix + "universe", dxUniverseText(p.type.GetValue(), p.id.GetValue()), p.id.GetValue()});
+        bxProperty* p = s.property ? s.property(k) : nullptr;
+        switch (s.form)
+        {
+        case dxValueForm::Name:
+        case dxValueForm::Address:
+        {
+            const std::string text = Utf8(static_cast<bxStringProperty*>(p)->GetValue());
+            v.push_back({s.key, text, text});
+            break;
+        }
+        case dxValueForm::AddressMode:
+        {
+            const std::string mode = IsDynamic(k) ? "dynamic" : "static";
+            v.push_back({s.key, mode, mode});
+            break;
+        }
+        case dxValueForm::OnOff:
+        {
+            const bool on = static_cast<bxBoolProperty*>(p)->GetValue();
+            v.push_back({s.key, OnOff(on), on});
+            break;
+        }
+        case dxValueForm::Led:
+        {
+            const unsigned led = static_cast<bxUIntProperty*>(p)->GetValue();
+            v.push_back({s.key, led == 0 ? "off" : std::to_string(led), led});
+            break;
+        }
+        case dxValueForm::PortMode:
+        {
+            const std::string mode = static_cast<bxBoolProperty*>(p)->GetValue() ? "input" : "output";
+            v.push_back({s.key, mode, mode});
+            break;
+        }
+        case dxValueForm::Protocol:
+        {
+            const std::string protocol = ProtocolLabel(*static_cast<bxEnumProperty*>(p));
+            v.push_back({s.key, protocol, protocol});
+            break;
+        }
+        case dxValueForm::Universe:
+        {
+            const unsigned id = static_cast<bxUIntProperty*>(p)->GetValue();
+            v.push_back({s.key, dxUniverseText(TypeOf(k, s).GetValue(), id), id});
+            break;
+        }
+        }
     }
     return v;
 }
@@ -299,7 +402,7 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
 {
     // Later assignments of a key win. The universes go after the protocols and the
     // address mode after the addresses, so the order on the command line does not matter.
-    std::map<std::string, std::string> universes;
+    std::map<const dxSettingInfo*, std::string> universes;
     std::string addressMode;
     for (const std::string& a : assignments)
     {
@@ -308,38 +411,45 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             return "'" + a + "' is not KEY=VALUE";
         const std::string key = Lower(a.substr(0, eq));
         const std::string value = a.substr(eq + 1);
+        const dxSettingInfo* s = dxFindSetting(key.c_str());
+        if (!s)
+            return "unknown key '" + a.substr(0, eq) + "'";
+        bxProperty* p = s->property ? s->property(k) : nullptr;
         bool flag = false;
         unsigned number = 0;
-        if (key == "name")
+        switch (s->form)
+        {
+        case dxValueForm::Name:
         {
             const wxString name = wxString::FromUTF8(value.c_str());
             const dxFieldCheck check = dxCheckName(name);
             if (!check.IsValid())
                 return RefusedValue(key, value, check);
-            k.m_DeviceName.SetValue(name);
-            if (Utf8(k.m_DeviceName.GetValue()) != value)
+            auto& text = *static_cast<bxStringProperty*>(p);
+            text.SetValue(name);
+            if (Utf8(text.GetValue()) != value)
                 return BadValue(key, value, "is not text the node can store");
+            break;
         }
-        else if (key == "ip" || key == "mask")
+        case dxValueForm::Address:
         {
             std::string address, why;
             if (!ParseAddress(value, address, why))
                 return key + ": '" + value + "': " + why;
-            (key == "ip" ? k.m_IpAddress : k.m_SubnetMask).SetValue(address);
+            static_cast<bxStringProperty*>(p)->SetValue(address);
+            break;
         }
-        else if (key == "address")
-        {
+        case dxValueForm::AddressMode:
             addressMode = Lower(value);
             if (addressMode != "dynamic" && addressMode != "static")
                 return BadValue(key, value, "is neither dynamic nor static");
-        }
-        else if (key == "dhcp-server" || key == "remote")
-        {
+            break;
+        case dxValueForm::OnOff:
             if (!ParseBool(value, flag))
                 return BadValue(key, value, "is neither on nor off");
-            (key == "remote" ? k.m_RemoteEnabled : k.m_DhcpServerEnabled).SetValue(flag);
-        }
-        else if (key == "led")
+            static_cast<bxBoolProperty*>(p)->SetValue(flag);
+            break;
+        case dxValueForm::Led:
         {
             if (Lower(value) == "off" || Lower(value) == "status")
                 number = 0;
@@ -348,44 +458,41 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             const dxFieldCheck check = dxCheckLedAddress(number);
             if (!check.IsValid())
                 return RefusedValue(key, value, check);
-            k.m_LedAddress.SetValue(number);
+            static_cast<bxUIntProperty*>(p)->SetValue(number);
+            break;
         }
-        else if ((key.rfind("port1.", 0) == 0 || key.rfind("port2.", 0) == 0))
+        case dxValueForm::PortMode:
         {
-            const Port p = GetPort(k, key[4] - '0');
-            const std::string item = key.substr(6);
-            if (item == "mode")
-            {
-                const std::string m = Lower(value);
-                if (m != "input" && m != "output")
-                    return BadValue(key, value, "is neither input nor output");
-                p.mode.SetValue(m == "input");
-            }
-            else if (item == "protocol")
-            {
-                int type = 0;
-                if (!ParseProtocol(p.type, value, type))
-                    return BadValue(key, value, "is not one of " + ProtocolNames(p.type));
-                p.type.SetValue(type);
-            }
-            else if (item == "universe")
-                universes[key] = value;
-            else
-                return "unknown key '" + a.substr(0, eq) + "'";
+            const std::string m = Lower(value);
+            if (m != "input" && m != "output")
+                return BadValue(key, value, "is neither input nor output");
+            static_cast<bxBoolProperty*>(p)->SetValue(m == "input");
+            break;
         }
-        else
-            return "unknown key '" + a.substr(0, eq) + "'";
+        case dxValueForm::Protocol:
+        {
+            auto& type = *static_cast<bxEnumProperty*>(p);
+            int choice = 0;
+            if (!ParseProtocol(type, value, choice))
+                return BadValue(key, value, "is not one of " + ProtocolNames(type));
+            type.SetValue(choice);
+            break;
+        }
+        case dxValueForm::Universe:
+            universes[s] = value;
+            break;
+        }
     }
 
-    for (const auto& [key, value] : universes)
+    for (const auto& [s, value] : universes)
     {
-        const Port p = GetPort(k, key[4] - '0');
+        const std::string key = s->key;
         unsigned id = 0;
         const std::size_t dot = value.find('.');
         if (dot != std::string::npos)
         {
             unsigned subNet = 0, universe = 0;
-            if (p.type.GetValue() != dxUNIVERSE_ARTNET)
+            if (TypeOf(k, *s).GetValue() != dxUNIVERSE_ARTNET)
                 return BadValue(key, value, "uses the SubNet.Universe form, which is for ArtNet only");
             if (!ParseNumber(value.substr(0, dot), dxARTNET_NIBBLE_MAX, subNet) ||
                 !ParseNumber(value.substr(dot + 1), dxARTNET_NIBBLE_MAX, universe))
@@ -395,7 +502,7 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
         }
         else if (!ParseNumber(value, dxUNIVERSE_FIELD_MAX, id))
             return BadValue(key, value, "is not a universe number");
-        p.id.SetValue(id);
+        static_cast<bxUIntProperty*>(s->property(k))->SetValue(id);
     }
 
     if (addressMode == "dynamic")

@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstring>
 
 wxIMPLEMENT_CLASS(dxKobli, bxObjectWithProperties);
@@ -14,49 +15,87 @@ namespace {
 constexpr unsigned char REPORT_ID = 0;
 }  // namespace
 
+namespace {
+// The property groups, each opened by its category property; the .kob file keeps each
+// group in an element of the group's fixed name.
+struct Group
+{
+    const char* element;
+    const char* label;
+    bxCategoryProperty dxKobli::*category;
+};
+const Group GROUPS[] = {
+    {"Generic", wxTRANSLATE("Generic"), &dxKobli::m_GenericCategory},
+    {"Port_1", wxTRANSLATE("Port 1"), &dxKobli::m_Port1Category},
+    {"Port_2", wxTRANSLATE("Port 2"), &dxKobli::m_Port2Category},
+};
+
+// Names that files and lookups rely on stay fixed whatever language the labels are
+// shown in: the framework would make them from the (translated) label.
+void FixNames(bxProperty& p, const wxString& element, const wxString& attribute, const wxString& name)
+{
+    p.SetCategory(element);
+    p.SetXmlName(attribute);
+    p.SetName(name);
+}
+}  // namespace
+
 dxKobli::dxKobli()
 {
     SetName("Kobli");
 
-    m_GenericCategory.Init(this, _("Generic"));
-    AddProperty(&m_GenericCategory);
-    m_DeviceName.Init(this, _("Name"), wxPG_LABEL, 0, _("My Kobli"));
-    AddProperty(&m_DeviceName);
-    m_DeviceName.SetMaxLength(static_cast<int>(dxKOBLI_NAME_MAX_LENGTH));
-    m_IpAddress.Init(this, _("IP Address"), wxPG_LABEL, 0, _("0.0.0.0"));
-    AddProperty(&m_IpAddress);
-    m_SubnetMask.Init(this, _("Subnet Mask"), wxPG_LABEL, 0, _("0.0.0.0"));
-    AddProperty(&m_SubnetMask);
-    m_DhcpServerEnabled.Init(this, _("DHCP Server Enabled"), wxPG_LABEL, 0, true);
-    AddProperty(&m_DhcpServerEnabled);
-    m_RemoteEnabled.Init(this, _("Remote Enabled"), wxPG_LABEL, 0, true);
-    AddProperty(&m_RemoteEnabled);
-    m_LedAddress.Init(this, _("LED Address"), wxPG_LABEL, 0, 0);
-    AddProperty(&m_LedAddress);
-
     // Fixed protocol names, not translated; the values are the choice indexes.
     wxPGChoices universeTypes;
-    universeTypes.Add("ArtNet", dxUNIVERSE_ARTNET);
-    universeTypes.Add("sACN", dxUNIVERSE_SACN);
-    universeTypes.Add("Shownet", dxUNIVERSE_SHOWNET);
+    for (int type : {dxUNIVERSE_ARTNET, dxUNIVERSE_SACN, dxUNIVERSE_SHOWNET})
+        universeTypes.Add(dxUNIVERSE_TYPE_LABELS[type], type);
 
-    m_Port1Category.Init(this, _("Port 1"));
-    AddProperty(&m_Port1Category);
-    m_Port1Mode.Init(this, _("Mode"), wxPG_LABEL, 0, false);
-    AddProperty(&m_Port1Mode);
-    m_Port1UniverseId.Init(this, _("Universe ID"), wxPG_LABEL, 0, 0);
-    AddProperty(&m_Port1UniverseId);
-    m_Port1UniverseType.Init(this, _("Universe Type"), universeTypes, wxPG_LABEL, 0, dxUNIVERSE_ARTNET);
-    AddProperty(&m_Port1UniverseType);
-
-    m_Port2Category.Init(this, _("Port 2"));
-    AddProperty(&m_Port2Category);
-    m_Port2Mode.Init(this, _("Mode"), wxPG_LABEL, 0, false);
-    AddProperty(&m_Port2Mode);
-    m_Port2UniverseId.Init(this, _("Universe ID"), wxPG_LABEL, 0, 0);
-    AddProperty(&m_Port2UniverseId);
-    m_Port2UniverseType.Init(this, _("Universe Type"), universeTypes, wxPG_LABEL, 0, dxUNIVERSE_ARTNET);
-    AddProperty(&m_Port2UniverseType);
+    const char* group = "";
+    for (const dxSettingInfo& s : dxSETTINGS)
+    {
+        if (!s.property)
+            continue;
+        if (std::strcmp(group, s.element) != 0)
+        {
+            group = s.element;
+            for (const Group& g : GROUPS)
+                if (std::strcmp(g.element, group) == 0)
+                {
+                    bxCategoryProperty& category = this->*g.category;
+                    category.Init(this, wxGetTranslation(g.label));
+                    AddProperty(&category);
+                    FixNames(category, g.element, g.element, g.element);
+                }
+        }
+        bxProperty* p = s.property(*this);
+        const wxString label = wxGetTranslation(s.propertyLabel);
+        switch (s.form)
+        {
+        case dxValueForm::Name:
+            static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, _("My Kobli"));
+            break;
+        case dxValueForm::Address:
+            static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, dxDYNAMIC_ADDRESS);
+            break;
+        case dxValueForm::OnOff:
+            static_cast<bxBoolProperty*>(p)->Init(this, label, wxPG_LABEL, 0, true);
+            break;
+        case dxValueForm::PortMode:
+            static_cast<bxBoolProperty*>(p)->Init(this, label, wxPG_LABEL, 0, false);
+            break;
+        case dxValueForm::Led:
+        case dxValueForm::Universe:
+            static_cast<bxUIntProperty*>(p)->Init(this, label, wxPG_LABEL, 0, 0);
+            break;
+        case dxValueForm::Protocol:
+            static_cast<bxEnumProperty*>(p)->Init(this, label, universeTypes, wxPG_LABEL, 0, dxUNIVERSE_ARTNET);
+            break;
+        case dxValueForm::AddressMode:
+            break;
+        }
+        AddProperty(p);
+        FixNames(*p, s.element, s.attribute, wxString(s.element) + wxString(s.propertyLabel));
+    }
+    m_DeviceName.SetMaxLength(static_cast<int>(dxKOBLI_NAME_MAX_LENGTH));
 
     m_MacAddress.fill(0);
     m_SerialNumber = 0;
@@ -69,7 +108,7 @@ dxKobli::~dxKobli()
     m_Hid.Close();
 }
 
-int dxKobli::Connect()
+dxConnectStep dxKobli::Connect()
 {
     // An unplugged node is let go at once, so the pages never offer to program it.
     if (m_Hid.IsOpen() && !m_Hid.IsPresent())
@@ -78,36 +117,23 @@ int dxKobli::Connect()
     {
         if (m_State != dxKOBLI_CONNECTED && ReadFromDevice())
             m_State = dxKOBLI_CONNECTED;
-        return 1;
+        return dxConnectStep::StillOpen;
     }
     m_State = dxKOBLI_NO_NODE;
     if (!m_Hid.Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
     {
         if (m_Hid.GetOpenError().PresentButUnopenable())
             m_State = dxKOBLI_NOT_ACCESSIBLE;
-        return 0;
+        return dxConnectStep::NoNode;
     }
     if (ReadFromDevice())
         m_State = dxKOBLI_CONNECTED;
-    return 2;
+    return dxConnectStep::NewlyOpened;
 }
 
 dxHidOpenError dxKobli::GetOpenError() const
 {
     return m_State == dxKOBLI_NOT_ACCESSIBLE ? m_Hid.GetOpenError() : dxHidOpenError();
-}
-
-void dxKobli::ReadPort(const dxKobliPortConfig& port, bxBoolProperty& mode, bxEnumProperty& type, bxUIntProperty& id)
-{
-    mode.SetValue(port.m_Mode == dxKOBLI_MODE_INPUT);
-    int universeType = 0;
-    unsigned universeId = 0;
-    // A word below 0x100 names no protocol: the port keeps what it had.
-    if (dxDecodeUniverseWord(port.m_Universe, universeType, universeId))
-    {
-        type.SetValue(universeType);
-        id.SetValue(universeId);
-    }
 }
 
 std::vector<wxString> dxKobli::Snapshot() const
@@ -130,16 +156,11 @@ void dxKobli::SettingsNowTheNodes()
     m_Baseline = Snapshot();
 }
 
-void dxKobli::TakeSettingsFrom(const dxKobliConfig& config)
+void dxKobli::TakeSettingsFrom(const dxKobliRecord& config)
 {
-    m_DeviceName.SetValue(config.GetName());
-    m_IpAddress.SetValue(IpToString(config.m_IpAddress));
-    m_SubnetMask.SetValue(IpToString(config.m_SubnetMask));
-    m_LedAddress.SetValue(config.m_LedAddress);
-    m_RemoteEnabled.SetValue((config.m_Flags & dxKOBLI_FLAG_REMOTE) != 0);
-    m_DhcpServerEnabled.SetValue((config.m_Flags & dxKOBLI_FLAG_DHCP_SERVER) != 0);
-    ReadPort(config.m_Ports[0], m_Port1Mode, m_Port1UniverseType, m_Port1UniverseId);
-    ReadPort(config.m_Ports[1], m_Port2Mode, m_Port2UniverseType, m_Port2UniverseId);
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.decode)
+            s.decode(config, *this);
     SettingsNowTheNodes();
 }
 
@@ -165,7 +186,7 @@ bool dxKobli::ReadFromDevice()
         m_State = dxKOBLI_NO_NODE;
         return false;
     }
-    m_Config = dxKobliConfig::Decode(data);
+    m_Config = dxKobliRecord::Decode(data);
     m_HasNodeRecord = true;
     m_MacAddress = m_Config.m_MacAddress;
     m_SerialNumber = m_Config.m_SerialNumber;
@@ -175,31 +196,20 @@ bool dxKobli::ReadFromDevice()
     return true;
 }
 
-void dxKobli::BuildPort(dxKobliPortConfig& port, const bxBoolProperty& mode, const bxEnumProperty& type,
-                        const bxUIntProperty& id)
+dxKobliRecord dxKobli::BuildRecord() const
 {
-    port.m_Mode = mode.GetValue() ? dxKOBLI_MODE_INPUT : dxKOBLI_MODE_OUTPUT;
-    port.m_ModeRepeated = port.m_Mode;
-    // An unknown type leaves the word as it was; an ID its protocol cannot carry
-    // is brought into range instead of landing in another protocol's range.
-    dxEncodeUniverseWord(type.GetValue(), id.GetValue(), port.m_Universe);
-    port.m_Reserved1 = 0;
-    port.m_Reserved2 = 0;
-}
-
-dxKobliConfig dxKobli::BuildRecord() const
-{
-    dxKobliConfig record = m_Config;
-    record.SetName(m_DeviceName.GetValue());
-    record.m_IpAddress = IpFromString(m_IpAddress.GetValue());
-    record.m_SubnetMask = IpFromString(m_SubnetMask.GetValue());
-    record.m_Reserved = 0;
-    record.m_LedAddress = static_cast<std::uint16_t>(m_LedAddress.GetValue() & 0xFFFFu);
-    record.m_Flags = (m_RemoteEnabled.GetValue() ? dxKOBLI_FLAG_REMOTE : 0u) |
-                     (m_DhcpServerEnabled.GetValue() ? dxKOBLI_FLAG_DHCP_SERVER : 0u);
-    BuildPort(record.m_Ports[0], m_Port1Mode, m_Port1UniverseType, m_Port1UniverseId);
-    BuildPort(record.m_Ports[1], m_Port2Mode, m_Port2UniverseType, m_Port2UniverseId);
     // Hardware address and serial number go back as the node last reported them.
+    dxKobliRecord record = m_Config;
+    record.m_Reserved = 0;
+    record.m_Flags = 0;  // bits no setting names go out clear
+    for (dxKobliPortRecord& port : record.m_Ports)
+    {
+        port.m_Reserved1 = 0;
+        port.m_Reserved2 = 0;
+    }
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.encode)
+            s.encode(*this, record);
     return record;
 }
 
@@ -220,7 +230,7 @@ dxProgramResult dxKobli::ProgramAndVerify()
         return result;
     }
 
-    const dxKobliConfig sent = BuildRecord();
+    const dxKobliRecord sent = BuildRecord();
     unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
     sent.Encode(data);
     m_Config = sent;
@@ -238,7 +248,7 @@ dxProgramResult dxKobli::ProgramAndVerify()
     unsigned char back[dxKOBLI_REPORT_DATA_SIZE] = {};
     if (!m_Hid.GetFeature(back, REPORT_ID))
         return lost(dxProgramResult::ReadBackFailed);
-    const dxKobliConfig kept = dxKobliConfig::Decode(back);
+    const dxKobliRecord kept = dxKobliRecord::Decode(back);
     result.notKept = dxDifferingFields(sent, kept);
     m_Config = kept;
     if (!result.notKept.empty())
@@ -258,15 +268,19 @@ bool dxKobli::Program()
 
 std::vector<dxKobliProblem> dxKobli::Validate() const
 {
-    static const dxKobliField checked[] = {dxKobliField::Port1Universe, dxKobliField::Port2Universe,
-                                           dxKobliField::IpAddress,     dxKobliField::SubnetMask,
-                                           dxKobliField::Name,          dxKobliField::LedAddress};
+    // In the order the pages come, so the list reads as the user walks the wizard.
+    std::vector<const dxSettingInfo*> checked;
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.check)
+            checked.push_back(&s);
+    std::stable_sort(checked.begin(), checked.end(),
+                     [](const dxSettingInfo* a, const dxSettingInfo* b) { return a->page < b->page; });
     std::vector<dxKobliProblem> problems;
-    for (dxKobliField field : checked)
+    for (const dxSettingInfo* s : checked)
     {
-        const dxFieldCheck check = CheckField(field);
+        const dxFieldCheck check = s->check(*this);
         if (check.level != dxFieldCheck::Valid)
-            problems.push_back({field, check});
+            problems.push_back({s->field, check});
     }
     return problems;
 }
@@ -281,24 +295,8 @@ bool dxKobli::IsProgrammable() const
 
 dxFieldCheck dxKobli::CheckField(dxKobliField field) const
 {
-    const bool dynamic = dxIsDynamicAddress(m_IpAddress.GetValue(), m_SubnetMask.GetValue());
-    switch (field)
-    {
-    case dxKobliField::Name:
-        return dxCheckName(m_DeviceName.GetValue());
-    case dxKobliField::IpAddress:
-        return dxCheckAddress(m_IpAddress.GetValue(), dynamic);
-    case dxKobliField::SubnetMask:
-        return dxCheckMask(m_SubnetMask.GetValue(), dynamic);
-    case dxKobliField::LedAddress:
-        return dxCheckLedAddress(m_LedAddress.GetValue());
-    case dxKobliField::Port1Universe:
-        return dxCheckUniverse(m_Port1UniverseType.GetValue(), m_Port1UniverseId.GetValue());
-    case dxKobliField::Port2Universe:
-        return dxCheckUniverse(m_Port2UniverseType.GetValue(), m_Port2UniverseId.GetValue());
-    default:
-        return {};
-    }
+    const dxSettingInfo& s = dxSettingOf(field);
+    return s.check ? s.check(*this) : dxFieldCheck();
 }
 
 namespace {
@@ -324,10 +322,16 @@ bool ParseNumberUpTo(const wxString& text, unsigned long long max, unsigned long
 
 wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& text) const
 {
-    const bxProperty* p = &property;
-    if (p == &m_RemoteEnabled || p == &m_DhcpServerEnabled || p == &m_Port1Mode || p == &m_Port2Mode)
+    // The lookup only compares addresses.
+    const dxSettingInfo* s = dxSettingOfProperty(const_cast<dxKobli&>(*this), property);
+    if (!s)
+        return wxString();
+    switch (s->form)
+    {
+    case dxValueForm::OnOff:
+    case dxValueForm::PortMode:
         return (text == "True" || text == "False") ? wxString() : wxString("is neither \"True\" nor \"False\"");
-    if (p == &m_Port1UniverseType || p == &m_Port2UniverseType)
+    case dxValueForm::Protocol:
     {
         unsigned long long type = 0;
         dxUniverseRange range;
@@ -335,22 +339,25 @@ wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& t
                    ? wxString()
                    : wxString("is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)");
     }
-    if (p == &m_Port1UniverseId || p == &m_Port2UniverseId)
+    case dxValueForm::Universe:
         return ParseNumberUpTo(text, dxUNIVERSE_FIELD_MAX)
                    ? wxString()
                    : wxString::Format("is not a universe number from 0 to %u", dxUNIVERSE_FIELD_MAX);
-    if (p == &m_LedAddress)
+    case dxValueForm::Led:
         return ParseNumberUpTo(text, dxLED_FIELD_MAX)
                    ? wxString()
                    : wxString::Format("is not a number from 0 to %u", dxLED_FIELD_MAX);
-    if (p == &m_DeviceName)
+    case dxValueForm::Name:
         return text.length() <= dxKOBLI_NAME_MAX_LENGTH
                    ? wxString()
                    : wxString::Format("is longer than %zu characters", dxKOBLI_NAME_MAX_LENGTH);
-    if (p == &m_IpAddress || p == &m_SubnetMask)
+    case dxValueForm::Address:
         return text.length() <= dxADDRESS_TEXT_MAX
                    ? wxString()
                    : wxString::Format("is longer than any address (%zu characters)", text.length());
+    case dxValueForm::AddressMode:
+        break;
+    }
     return wxString();
 }
 

@@ -13,8 +13,9 @@
 #include "PropertyGridBaseClasses/StringProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
 #include "device/HidDevice.h"
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "device/KobliRules.h"
+#include "device/KobliSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -50,6 +51,14 @@ enum dxKobliState
     dxKOBLI_NOT_ACCESSIBLE = 2  // a node is plugged in but cannot be opened; GetOpenError() says why
 };
 
+// What one connection step did with the link.
+enum class dxConnectStep
+{
+    NoNode,      // no node could be opened (see m_State for why)
+    StillOpen,   // the link was open already; the node was read if not yet connected
+    NewlyOpened  // the link has just been opened and the node read (m_State says whether that worked)
+};
+
 class dxKobli : public bxObjectWithProperties
 {
 public:
@@ -64,12 +73,12 @@ public:
     // The connection step, run by the main window's timer and at once when the
     // device watch reports a change. An open link whose node has gone (found without
     // an exchange) is closed first. With the link open: reads the node when not yet
-    // connected and returns 1. Otherwise opens the node by its USB identifiers: when
+    // connected (StillOpen). Otherwise opens the node by its USB identifiers: when
     // that fails the state is dxKOBLI_NOT_ACCESSIBLE if a matching interface is
-    // present but could not be opened, else dxKOBLI_NO_NODE, and 0 is returned;
-    // when it opens, reads it and returns 2. A failed read leaves the object not
-    // connected with the link closed.
-    int Connect();
+    // present but could not be opened, else dxKOBLI_NO_NODE (NoNode); when it opens,
+    // reads it (NewlyOpened). A failed read leaves the object not connected with the
+    // link closed.
+    dxConnectStep Connect();
     // Why the node could not be opened while the state is dxKOBLI_NOT_ACCESSIBLE
     // (the link's reason); reason dxHID_OPEN_OK otherwise.
     dxHidOpenError GetOpenError() const;
@@ -116,33 +125,32 @@ public:
     // drops the user's. False, nothing changed, when no node has been read.
     bool UseNodeSettings();
 
-    // Dotted-quad text <-> the record's 32-bit address value (see KobliConfig.h).
+    // Dotted-quad text <-> the record's 32-bit address value (see KobliRecord.h).
     static std::uint32_t IpFromString(const wxString& text) { return dxIpFromString(text); }
     static wxString IpToString(std::uint32_t value) { return dxIpToString(value); }
 
     // The link, e.g. to bind it to a simulated HID layer.
     dxHidDevice& GetHid() { return m_Hid; }
     // The record as last read from the node or last built for programming.
-    const dxKobliConfig& GetConfig() const { return m_Config; }
-    // True once a record has been read from a node (GetConfig holds its settings).
+    const dxKobliRecord& GetRecord() const { return m_Config; }
+    // True once a record has been read from a node (GetRecord holds its settings).
     bool HasNodeRecord() const { return m_HasNodeRecord; }
 
 private:
     // The properties' values as text, to tell later edits from what was read.
     std::vector<wxString> Snapshot() const;
-    void TakeSettingsFrom(const dxKobliConfig& config);
+    void TakeSettingsFrom(const dxKobliRecord& config);
     void SettingsNowTheNodes();
-    dxKobliConfig BuildRecord() const;
+    dxKobliRecord BuildRecord() const;
 
     dxHidDevice m_Hid;
-    dxKobliConfig m_Config;
+    dxKobliRecord m_Config;
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
     std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
 
 public:
-    // A dxKobliState value.
-    int m_State = dxKOBLI_NO_NODE;
+    dxKobliState m_State = dxKOBLI_NO_NODE;
 
     bxStringProperty m_DeviceName;
     bxStringProperty m_IpAddress;
@@ -164,10 +172,6 @@ public:
     std::uint32_t m_SerialNumber = 0;
 
 private:
-    static void ReadPort(const dxKobliPortConfig& port, bxBoolProperty& mode, bxEnumProperty& type, bxUIntProperty& id);
-    static void BuildPort(dxKobliPortConfig& port, const bxBoolProperty& mode, const bxEnumProperty& type,
-                          const bxUIntProperty& id);
-
     wxDECLARE_CLASS(dxKobli);
 };
 

@@ -1,6 +1,6 @@
 #include "device/KobliRules.h"
 
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 
 const char* const dxDYNAMIC_ADDRESS = "0.0.0.0";
 const char* const dxDEFAULT_STATIC_MASK = "255.0.0.0";
@@ -8,68 +8,6 @@ const char* const dxDEFAULT_STATIC_MASK = "255.0.0.0";
 namespace {
 constexpr unsigned SACN_MAX_UNIVERSE = 63999;  // the largest universe E1.31 allows
 }  // namespace
-
-namespace {
-// Every setting's page, label and command-line key, in one place.
-struct FieldNames
-{
-    dxKobliField field;
-    const char* page;
-    const char* label;
-    const char* key;
-};
-constexpr FieldNames FIELD_NAMES[] = {
-    {dxKobliField::Name, "Options", "Kobli Name", "name"},
-    {dxKobliField::IpAddress, "IP Settings", "IP Address", "ip"},
-    {dxKobliField::SubnetMask, "IP Settings", "Subnet Mask", "mask"},
-    {dxKobliField::DhcpServer, "IP Settings", "DHCP server", "dhcp-server"},
-    {dxKobliField::RemoteEnabled, "Remote Control", "Remote control", "remote"},
-    {dxKobliField::LedAddress, "Options", "LED Address", "led"},
-    {dxKobliField::Port1Mode, "Port 1 Settings", "Mode", "port1.mode"},
-    {dxKobliField::Port1Universe, "Port 1 Settings", "Universe", "port1.universe"},
-    {dxKobliField::Port2Mode, "Port 2 Settings", "Mode", "port2.mode"},
-    {dxKobliField::Port2Universe, "Port 2 Settings", "Universe", "port2.universe"},
-};
-
-const FieldNames& NamesOf(dxKobliField field)
-{
-    for (const FieldNames& names : FIELD_NAMES)
-        if (names.field == field)
-            return names;
-    return FIELD_NAMES[0];  // unreachable: the table lists every field
-}
-}  // namespace
-
-wxString dxFieldPage(dxKobliField field)
-{
-    return NamesOf(field).page;
-}
-
-wxString dxFieldLabel(dxKobliField field)
-{
-    return NamesOf(field).label;
-}
-
-std::string dxFieldKey(dxKobliField field)
-{
-    return NamesOf(field).key;
-}
-
-bool dxFieldFromKey(const std::string& key, dxKobliField& field)
-{
-    for (const FieldNames& names : FIELD_NAMES)
-        if (key == names.key)
-        {
-            field = names.field;
-            return true;
-        }
-    return false;
-}
-
-wxString dxFieldDescription(dxKobliField field)
-{
-    return wxString::Format("%s on the %s page", dxFieldLabel(field), dxFieldPage(field));
-}
 
 bool dxGetUniverseRange(int type, dxUniverseRange& range)
 {

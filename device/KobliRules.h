@@ -25,16 +25,6 @@ enum class dxKobliField
     Port2Universe,
 };
 
-// Page title and field label of a setting, e.g. "IP Settings" / "IP Address".
-wxString dxFieldPage(dxKobliField field);
-wxString dxFieldLabel(dxKobliField field);
-// The command-line key of a setting ("port1.universe").
-std::string dxFieldKey(dxKobliField field);
-// The setting a command-line key names; false (field untouched) for an unknown key.
-bool dxFieldFromKey(const std::string& key, dxKobliField& field);
-// "<label> on the <page> page", the form used in messages.
-wxString dxFieldDescription(dxKobliField field);
-
 // What a check of one value found. A warning is shown but does not stop programming.
 struct dxFieldCheck
 {

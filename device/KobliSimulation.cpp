@@ -1,7 +1,8 @@
 #include "device/KobliSimulation.h"
 
 #include "device/DeviceIds.h"
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
+#include "device/KobliSettings.h"
 #include "Object/SafeFile.h"
 
 #include <wx/ffile.h>
@@ -41,76 +42,14 @@ bool ReadBlock(const wxString& path, unsigned char* block)
 
 }  // namespace
 
-namespace {
-
-// Gives `to` the value `from` has for one setting.
-void CopyField(dxKobliField field, const dxKobliConfig& from, dxKobliConfig& to)
-{
-    switch (field)
-    {
-    case dxKobliField::Name:
-        to.m_Name = from.m_Name;
-        break;
-    case dxKobliField::IpAddress:
-        to.m_IpAddress = from.m_IpAddress;
-        break;
-    case dxKobliField::SubnetMask:
-        to.m_SubnetMask = from.m_SubnetMask;
-        break;
-    case dxKobliField::DhcpServer:
-        to.m_Flags = (to.m_Flags & ~dxKOBLI_FLAG_DHCP_SERVER) | (from.m_Flags & dxKOBLI_FLAG_DHCP_SERVER);
-        break;
-    case dxKobliField::RemoteEnabled:
-        to.m_Flags = (to.m_Flags & ~dxKOBLI_FLAG_REMOTE) | (from.m_Flags & dxKOBLI_FLAG_REMOTE);
-        break;
-    case dxKobliField::LedAddress:
-        to.m_LedAddress = from.m_LedAddress;
-        break;
-    case dxKobliField::Port1Mode:
-        to.m_Ports[0].m_Mode = from.m_Ports[0].m_Mode;
-        break;
-    case dxKobliField::Port1Universe:
-        to.m_Ports[0].m_Universe = from.m_Ports[0].m_Universe;
-        break;
-    case dxKobliField::Port2Mode:
-        to.m_Ports[1].m_Mode = from.m_Ports[1].m_Mode;
-        break;
-    case dxKobliField::Port2Universe:
-        to.m_Ports[1].m_Universe = from.m_Ports[1].m_Universe;
-        break;
-    }
-}
-
-// A record that differs from `c` in exactly the one setting.
-dxKobliConfig Altered(dxKobliField field, dxKobliConfig c)
-{
-    dxKobliConfig other = c;
-    other.m_Name[0] ^= 0x01;
-    other.m_IpAddress ^= 1;
-    other.m_SubnetMask ^= 1;
-    other.m_Flags ^= dxKOBLI_FLAG_DHCP_SERVER | dxKOBLI_FLAG_REMOTE;
-    other.m_LedAddress ^= 1;
-    for (dxKobliPortConfig& port : other.m_Ports)
-    {
-        port.m_Mode = port.m_Mode == dxKOBLI_MODE_INPUT ? dxKOBLI_MODE_OUTPUT : dxKOBLI_MODE_INPUT;
-        port.m_Universe ^= 1;
-    }
-    CopyField(field, other, c);
-    return c;
-}
-
-}  // namespace
-
 void dxKobliFaults::Apply(const unsigned char* old, unsigned char* sent) const
 {
     if (!dropField && !alterField)
         return;
-    dxKobliConfig kept = dxKobliConfig::Decode(sent);
     if (dropField)
-        CopyField(field, dxKobliConfig::Decode(old), kept);
+        dxCopyRecordField(field, old, sent);
     else
-        kept = Altered(field, kept);
-    kept.Encode(sent);
+        dxAlterRecordField(field, sent);
 }
 
 dxKobliFaults dxKobliFaults::Parse(const wxString& text)
@@ -223,12 +162,12 @@ dxKobliSimulation::~dxKobliSimulation() = default;
 
 void dxKobliSimulation::FactoryBlock(unsigned char* block64)
 {
-    dxKobliConfig c;
+    dxKobliRecord c;
     c.m_Flags = dxKOBLI_FLAG_REMOTE | dxKOBLI_FLAG_DHCP_SERVER;
     c.SetName("My Kobli");
     c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x00, 0x00, 0x01};  // locally administered
     c.m_SerialNumber = 1;
-    for (dxKobliPortConfig& port : c.m_Ports)
+    for (dxKobliPortRecord& port : c.m_Ports)
     {
         port.m_Mode = port.m_ModeRepeated = dxKOBLI_MODE_OUTPUT;
         dxEncodeUniverseWord(dxUNIVERSE_ARTNET, 0, port.m_Universe);

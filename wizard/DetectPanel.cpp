@@ -87,7 +87,7 @@ void dxDetectPanel::UpdateState()
         // The node's own name, as it reported it: the properties may hold the user's
         // settings instead. Later edits show at the next change of state.
         const wxString name =
-            g_Kobli->HasNodeRecord() ? g_Kobli->GetConfig().GetName() : g_Kobli->m_DeviceName.GetValue();
+            g_Kobli->HasNodeRecord() ? g_Kobli->GetRecord().GetName() : g_Kobli->m_DeviceName.GetValue();
         m_TitleText->SetLabelText("I found my Kobli!\nIts name is '" + name + "'");
         m_DetailText->SetLabelText(wxString::Format("Serialnumber: %u", g_Kobli->m_SerialNumber));
         ShowCommands(wxEmptyString);

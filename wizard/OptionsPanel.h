@@ -2,7 +2,7 @@
 // status LED, any other value the DMX address of an RGB LED.
 #pragma once
 
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "wizard/BasePanel.h"
 
 class wxComboBox;

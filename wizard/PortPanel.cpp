@@ -4,7 +4,7 @@
 #include "PropertyGridBaseClasses/EnumProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
 #include "device/KobliRules.h"
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
@@ -59,11 +59,11 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_IdSpin = MakeSpin(this, ID_ID);
     dxAddLabelledRow(this, m_ColumnSizer, "ID", LABEL_WIDTH, m_IdSpin, 0, &m_IdLabel);
 
-    m_NetSpin = MakeSpin(this, ID_NET);
+    m_ArtNetUniverseSpin = MakeSpin(this, ID_ARTNET_UNIVERSE);
     // In Art-Net this nibble is the universe within the sub-net; the Net is another
     // field of the port-address, one the node does not carry.
-    m_NetRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", LABEL_WIDTH, m_NetSpin);
-    m_NetSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
+    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", LABEL_WIDTH, m_ArtNetUniverseSpin);
+    m_ArtNetUniverseSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
@@ -90,7 +90,7 @@ void dxPortPanel::SetIdSpin(unsigned value)
 
 void dxPortPanel::SetNetSpin(unsigned value)
 {
-    m_NetSpin->SetValue(int(value));
+    m_ArtNetUniverseSpin->SetValue(int(value));
     m_NetTyped = wxString::Format("%u", value);
 }
 
@@ -109,7 +109,7 @@ void dxPortPanel::ApplyUniverseType()
     else
         m_IdSpin->SetRange(int(range.min), int(range.max));
     m_IdLabel->SetLabel(artNet ? "Sub-Net" : "ID");
-    m_ColumnSizer->Show(m_NetRow, artNet, false);
+    m_ColumnSizer->Show(m_ArtNetUniverseRow, artNet, false);
     const unsigned id = m_UniverseId->GetValue();
     const unsigned kept = dxUniverseForType(type, id);
     if (kept != id)
@@ -154,14 +154,14 @@ void dxPortPanel::UpdateUniverseLabel()
     m_PortAddressLabel->SetLabel(portAddress);
     const dxFieldCheck check = dxCheckUniverse(type, id);
     dxMarkField(m_IdSpin, check);
-    dxMarkField(m_NetSpin, check);
+    dxMarkField(m_ArtNetUniverseSpin, check);
 }
 
 void dxPortPanel::ReadSpins()
 {
     const int id = m_IdSpin->GetValue();
     if (m_UniverseType->GetValue() == dxUNIVERSE_ARTNET)
-        m_UniverseId->SetValue(unsigned(id * 16 + m_NetSpin->GetValue()));
+        m_UniverseId->SetValue(unsigned(id * 16 + m_ArtNetUniverseSpin->GetValue()));
     else
         m_UniverseId->SetValue(unsigned(id));
     ApplyUniverseType();
@@ -221,7 +221,7 @@ void dxPortPanel::OnComboChanged(wxCommandEvent& event)
 
 void dxPortPanel::OnSpin(wxSpinEvent& event)
 {
-    if (event.GetId() == ID_ID || event.GetId() == ID_NET)
+    if (event.GetId() == ID_ID || event.GetId() == ID_ARTNET_UNIVERSE)
         ReadSpins();
 }
 
@@ -232,7 +232,7 @@ void dxPortPanel::OnSpinText(wxCommandEvent& event)
     case ID_ID:
         m_IdTyped = event.GetString();
         break;
-    case ID_NET:
+    case ID_ARTNET_UNIVERSE:
         m_NetTyped = event.GetString();
         break;
     default:

@@ -24,10 +24,10 @@ class dxPortPanel : public dxBasePanel
 public:
     enum
     {
-        ID_MODE = 6000,  // combo box: 0 "Output", 1 "Input"
-        ID_TYPE = 6001,  // combo box: 0 "Art-Net", 1 "sACN", 2 "Shownet"
-        ID_ID = 6002,    // spin control: Art-Net sub-net, or the whole universe ID
-        ID_NET = 6003,   // spin control 0..15, "Universe": the low four bits of an Art-Net universe ID
+        ID_MODE = 6000,             // combo box: 0 "Output", 1 "Input"
+        ID_TYPE = 6001,             // combo box: 0 "Art-Net", 1 "sACN", 2 "Shownet"
+        ID_ID = 6002,               // spin control: Art-Net sub-net, or the whole universe ID
+        ID_ARTNET_UNIVERSE = 6003,  // spin control 0..15, "Universe": the low four bits of an Art-Net universe ID
     };
 
     // portIndex: 0 for port 1, 1 for port 2. The properties are borrowed, not owned;
@@ -66,8 +66,8 @@ private:
     wxComboBox* m_ModeCombo = nullptr;
     wxComboBox* m_TypeCombo = nullptr;
     wxSpinCtrl* m_IdSpin = nullptr;
-    wxSpinCtrl* m_NetSpin = nullptr;
-    wxSizer* m_NetRow = nullptr;
+    wxSpinCtrl* m_ArtNetUniverseSpin = nullptr;
+    wxSizer* m_ArtNetUniverseRow = nullptr;
     wxBoxSizer* m_ColumnSizer = nullptr;
     bxBoolProperty* m_Mode;
     bxEnumProperty* m_UniverseType;

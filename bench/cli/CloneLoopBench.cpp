@@ -8,7 +8,7 @@
 // once, so what is measured is the loop's own work, not its polling period.
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "device/KobliSimulation.h"
 #include "cli/Headless.h"
 

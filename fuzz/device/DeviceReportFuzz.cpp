@@ -21,7 +21,7 @@ void Check(bool ok)
         std::abort();
 }
 
-void CheckPort(const dxKobliPortConfig& port, const bxEnumProperty& type)
+void CheckPort(const dxKobliPortRecord& port, const bxEnumProperty& type)
 {
     Check(port.m_Mode == dxKOBLI_MODE_INPUT || port.m_Mode == dxKOBLI_MODE_OUTPUT);
     Check(port.m_ModeRepeated == port.m_Mode);
@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto original = node->block;
 
     // Round trip of the wire form alone.
-    unsigned char again[dxKOBLI_CONFIG_SIZE];
-    dxKobliConfig::Decode(original.data()).Encode(again);
-    Check(std::memcmp(again, original.data(), dxKOBLI_CONFIG_SIZE) == 0);
+    unsigned char again[dxKOBLI_RECORD_SIZE];
+    dxKobliRecord::Decode(original.data()).Encode(again);
+    Check(std::memcmp(again, original.data(), dxKOBLI_RECORD_SIZE) == 0);
 
     dxHidSimulated sim;
     sim.Add("sim:fuzz", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
     dxKobli kobli;
     kobli.GetHid().SetPlatform(&sim);
-    Check(kobli.Connect() == 2 && kobli.IsConnected());
+    Check(kobli.Connect() == dxConnectStep::NewlyOpened && kobli.IsConnected());
     Check(kobli.m_DeviceName.GetValue().length() <= dxKOBLI_NAME_MAX_LENGTH);
     Check(kobli.m_IpAddress.GetValue() == dxIpToString(dxIpFromString(kobli.m_IpAddress.GetValue())));
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(kobli.Program());
 
-    const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
+    const dxKobliRecord sent = dxKobliRecord::Decode(node->block.data());
     Check(sent.m_Name[16] == 0 && sent.m_Name[17] == 0);
     // One byte per character, whatever the characters are.
     Check(sent.GetName().length() == kobli.m_DeviceName.GetValue().length());
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(sent.m_SerialNumber == (original[42] | (original[43] << 8)));
     CheckPort(sent.m_Ports[0], kobli.m_Port1UniverseType);
     CheckPort(sent.m_Ports[1], kobli.m_Port2UniverseType);
-    for (std::size_t i = dxKOBLI_CONFIG_SIZE; i < 64; ++i)
+    for (std::size_t i = dxKOBLI_RECORD_SIZE; i < 64; ++i)
         Check(node->block[i] == 0);
     return 0;
 }

@@ -185,7 +185,7 @@ struct VerifyFixture : ::testing::Test
         dxKobliSimulation::FactoryBlock(node->block.data());
         iface = binding.Add("sim:forgetful", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
         kobli.GetHid().SetPlatform(&binding);
-        ASSERT_EQ(kobli.Connect(), 2);
+        ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
         ASSERT_TRUE(kobli.IsConnected());
     }
 };
@@ -230,7 +230,7 @@ TEST_F(VerifyFixture, FailuresNameKeysAndExitCodes)
     {
         SCOPED_TRACE(c.failure);
         dxKobliSimulation::FactoryBlock(node->block.data());
-        ASSERT_NE(kobli.Connect(), 0);
+        ASSERT_NE(kobli.Connect(), dxConnectStep::NoNode);
         ASSERT_TRUE(kobli.IsConnected());
         ASSERT_EQ(dxApplySettings(kobli, c.settings), "");
         node->forgetFrom = c.forgetFrom;

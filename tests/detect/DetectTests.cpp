@@ -54,7 +54,7 @@ protected:
     {
         dxHidPlatform::SetDefault(&sim);
         node = std::make_shared<dxHidMemoryNode>();
-        dxKobliConfig c;
+        dxKobliRecord c;
         c.SetName("Stage left");
         c.m_SerialNumber = 4660;
         c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, 0x03};
@@ -196,7 +196,7 @@ TEST_F(MainWindowWithNode, ProgramAndExitWritesOneRecordAndCloses)
     Click(frame->GetProgramButton());
     EXPECT_EQ(node->setCount, 1);
     EXPECT_TRUE(dxDialogs().seen.empty()) << "success shows no message";
-    const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
+    const dxKobliRecord sent = dxKobliRecord::Decode(node->block.data());
     EXPECT_EQ(sent.GetName(), "Stage right");
     EXPECT_EQ(sent.m_Ports[1].m_Universe, 0x0225);
     EXPECT_EQ(sent.m_SerialNumber, 4660) << "identity goes back as read";
@@ -228,7 +228,7 @@ TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSetting
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Edited");
     Click(frame->GetProgramButton());
     EXPECT_EQ(node->setCount, 1);
-    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "Edited");
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "Edited");
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
 }
 
@@ -252,7 +252,7 @@ TEST_F(MainWindowWithNode, CloseBoxNeverProgramsTheNode)
     frame->Close(false);
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
     EXPECT_EQ(node->setCount, 0);
-    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "Stage left");
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "Stage left");
 }
 
 // Each change the watch reports runs exactly one connection step, and the Detect
@@ -474,6 +474,6 @@ TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays
     // Once the node takes it, the same press programs and closes.
     faulty->faults = dxKobliFaults();
     Click(frame->GetProgramButton());
-    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).m_Ports[1].m_Universe, 0x0223);
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).m_Ports[1].m_Universe, 0x0223);
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
 }

@@ -2,7 +2,7 @@
 // real HID link.
 #include "device/DeviceIds.h"
 #include "device/HidDevice.h"
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "device/KobliSimulation.h"
 #include "tests/support/GuiTest.h"
 
@@ -191,12 +191,12 @@ TEST(MemoryNode, StartsWithFactorySettingsAndKeepsWhatIsWritten)
 
     unsigned char data[64];
     ASSERT_TRUE(link.GetFeature(data, 0));
-    const dxKobliConfig c = dxKobliConfig::Decode(data);
+    const dxKobliRecord c = dxKobliRecord::Decode(data);
     EXPECT_EQ(c.GetName(), "My Kobli");
     EXPECT_EQ(c.m_Flags, dxKOBLI_FLAG_REMOTE | dxKOBLI_FLAG_DHCP_SERVER);
     EXPECT_EQ(c.m_SerialNumber, 1);
     EXPECT_EQ(c.m_MacAddress[0] & 0x03, 0x02) << "a locally administered unicast address";
-    for (const dxKobliPortConfig& port : c.m_Ports)
+    for (const dxKobliPortRecord& port : c.m_Ports)
     {
         EXPECT_EQ(port.m_Mode, dxKOBLI_MODE_OUTPUT);
         EXPECT_EQ(port.m_Universe, 0x0200);

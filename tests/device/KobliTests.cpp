@@ -48,7 +48,7 @@ protected:
     void PlugIn() { iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node); }
 
     // Puts a record into the node's block (the last four bytes stay zero).
-    void SetNodeRecord(const dxKobliConfig& c)
+    void SetNodeRecord(const dxKobliRecord& c)
     {
         node->block.fill(0);
         c.Encode(node->block.data());
@@ -60,9 +60,9 @@ protected:
     dxKobli kobli;
 };
 
-dxKobliConfig StageLeft()
+dxKobliRecord StageLeft()
 {
-    dxKobliConfig c;
+    dxKobliRecord c;
     c.m_IpAddress = 0xC0A8000A;
     c.m_SubnetMask = 0xFFFFFF00;
     c.m_Flags = dxKOBLI_FLAG_DHCP_SERVER;
@@ -101,7 +101,7 @@ TEST(Kobli, StartsWithTheDefaults)
     EXPECT_STREQ(kobli.GetClassInfo()->GetClassName(), wxT("dxKobli"));
     EXPECT_TRUE(kobli.IsKindOf(wxCLASSINFO(bxObjectWithProperties)));
     EXPECT_EQ(wxCreateDynamicObject("dxKobli"), nullptr);
-    EXPECT_EQ(kobli.GetConfig(), dxKobliConfig());
+    EXPECT_EQ(kobli.GetRecord(), dxKobliRecord());
 
     kobli.m_DeviceName.SetValue("0123456789ABCDEFGHIJ");
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "0123456789ABCDEF");
@@ -150,23 +150,23 @@ TEST(Kobli, PropertyListInOrderWithDistinctNames)
 // Connect: 0 = no node, 2 = newly opened, 1 = already open (and then no exchange).
 TEST_F(Device, ConnectReturnValuesAndExchanges)
 {
-    EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
     EXPECT_FALSE(kobli.IsConnected());
 
     PlugIn();
     SetNodeRecord(StageLeft());
-    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_TRUE(kobli.IsConnected());
     EXPECT_EQ(node->getCount, 1);
 
-    EXPECT_EQ(kobli.Connect(), 1);
-    EXPECT_EQ(kobli.Connect(), 1);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::StillOpen);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::StillOpen);
     EXPECT_EQ(node->getCount, 1) << "a connected node is not polled";
     EXPECT_EQ(sim.openAttempts, 1);
 
     // Unplugging is noticed by the next step without an exchange: the link closes.
     sim.Unplug(iface);
-    EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
     EXPECT_FALSE(kobli.IsConnected());
     EXPECT_EQ(kobli.m_State, dxKOBLI_NO_NODE);
     EXPECT_FALSE(kobli.GetHid().IsOpen());
@@ -176,7 +176,7 @@ TEST_F(Device, ConnectReturnValuesAndExchanges)
 
     // Plugged back in: the next step opens and reads it again.
     PlugIn();
-    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_TRUE(kobli.IsConnected());
     EXPECT_EQ(node->getCount, 2);
 }
@@ -203,7 +203,7 @@ TEST_F(Device, PresentButNotAccessibleKeepsTheReasonUntilItOpens)
         SCOPED_TRACE(dxHidOpenReasonName(c.reason));
         iface->openFailure = c.reason;
         iface->openFailureText = "system text";
-        EXPECT_EQ(kobli.Connect(), 0);
+        EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
         EXPECT_EQ(kobli.m_State, c.state);
         EXPECT_FALSE(kobli.IsConnected());
         if (c.state == dxKOBLI_NOT_ACCESSIBLE)
@@ -217,16 +217,16 @@ TEST_F(Device, PresentButNotAccessibleKeepsTheReasonUntilItOpens)
     EXPECT_EQ(node->getCount, 0);
 
     iface->openFailure = dxHID_OPEN_DENIED;
-    EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
     iface->openFailure = dxHID_OPEN_OK;  // the rule is installed and the node replugged
-    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_TRUE(kobli.IsConnected());
     EXPECT_EQ(kobli.GetOpenError().reason, dxHID_OPEN_OK);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
 
     // Unplugged: no node, whatever the last reason was.
     sim.Unplug(iface);
-    EXPECT_EQ(kobli.Connect(), 0);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
     EXPECT_EQ(kobli.m_State, dxKOBLI_NO_NODE);
 }
 
@@ -234,25 +234,25 @@ TEST_F(Device, FailedReadClosesTheLinkAndKeepsEverything)
 {
     PlugIn();
     SetNodeRecord(StageLeft());
-    ASSERT_EQ(kobli.Connect(), 2);
-    const dxKobliConfig before = kobli.GetConfig();
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+    const dxKobliRecord before = kobli.GetRecord();
 
     // The next connection's read fails: nothing read before is lost.
-    dxKobliConfig other = StageLeft();
+    dxKobliRecord other = StageLeft();
     other.SetName("Other");
     other.m_SerialNumber = 7;
     SetNodeRecord(other);
     kobli.GetHid().Close();
     iface->failNextGet = true;
-    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_FALSE(kobli.IsConnected());
     EXPECT_FALSE(kobli.GetHid().IsOpen());
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
     EXPECT_EQ(kobli.m_SerialNumber, 4660u);
-    EXPECT_EQ(kobli.GetConfig(), before);
+    EXPECT_EQ(kobli.GetRecord(), before);
 
     // The next tick opens afresh and reads again.
-    EXPECT_EQ(kobli.Connect(), 2);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_TRUE(kobli.IsConnected());
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Other");
     EXPECT_EQ(kobli.m_SerialNumber, 7u);
@@ -261,7 +261,7 @@ TEST_F(Device, FailedReadClosesTheLinkAndKeepsEverything)
     dxKobli second;
     second.GetHid().SetPlatform(&sim);
     ASSERT_TRUE(second.GetHid().Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID));
-    EXPECT_EQ(second.Connect(), 1);
+    EXPECT_EQ(second.Connect(), dxConnectStep::StillOpen);
     EXPECT_TRUE(second.IsConnected());
 
     // A closed link reads nothing.
@@ -274,7 +274,7 @@ TEST_F(Device, ReadFillsEveryProperty)
 {
     PlugIn();
     SetNodeRecord(StageLeft());
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
     EXPECT_EQ(kobli.m_IpAddress.GetValue(), "192.168.0.10");
     EXPECT_EQ(kobli.m_SubnetMask.GetValue(), "255.255.255.0");
@@ -310,15 +310,15 @@ TEST_F(Device, ReadingPortFieldsAndNamesTable)
     for (const Case& c : cases)
     {
         // The port first reads as sACN 77 from the node, so that "unchanged" shows.
-        dxKobliConfig record = StageLeft();
+        dxKobliRecord record = StageLeft();
         record.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0300 + 77, 0, 0};
         SetNodeRecord(record);
-        kobli.m_State = 0;
-        ASSERT_NE(kobli.Connect(), 0);
+        kobli.m_State = dxKOBLI_NO_NODE;
+        ASSERT_NE(kobli.Connect(), dxConnectStep::NoNode);
         record.m_Ports[1] = {c.mode, 9, c.word, 0, 0};
         SetNodeRecord(record);
-        kobli.m_State = 0;
-        ASSERT_NE(kobli.Connect(), 0);
+        kobli.m_State = dxKOBLI_NO_NODE;
+        ASSERT_NE(kobli.Connect(), dxConnectStep::NoNode);
         ASSERT_TRUE(kobli.IsConnected());
         EXPECT_EQ(kobli.m_Port2Mode.GetValue(), c.input) << std::hex << c.word;
         EXPECT_EQ(kobli.m_Port2UniverseType.GetValue(), c.type) << std::hex << c.word;
@@ -326,11 +326,11 @@ TEST_F(Device, ReadingPortFieldsAndNamesTable)
     }
 
     // A name field without a zero byte in its 18 bytes gives its first 16 characters.
-    dxKobliConfig record = StageLeft();
+    dxKobliRecord record = StageLeft();
     for (std::size_t i = 0; i < record.m_Name.size(); ++i)
         record.m_Name[i] = static_cast<std::uint8_t>('a' + i);
     SetNodeRecord(record);
-    kobli.m_State = 0;
+    kobli.m_State = dxKOBLI_NO_NODE;
     kobli.Connect();
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "abcdefghijklmnop");
 }
@@ -413,7 +413,7 @@ TEST_F(Device, ProgrammingTable)
     for (const Case& c : cases)
     {
         // The node holds a record with non-zero reserved fields that must not come back.
-        dxKobliConfig record = StageLeft();
+        dxKobliRecord record = StageLeft();
         record.m_Reserved = 0xDEADBEEF;
         record.m_Flags |= 0xF0;
         record.m_Ports[0].m_Reserved1 = 0x5555;
@@ -421,12 +421,12 @@ TEST_F(Device, ProgrammingTable)
         node->block[60] = 0x77;
         dxKobli k;
         k.GetHid().SetPlatform(&sim);
-        ASSERT_EQ(k.Connect(), 2) << c.what;
+        ASSERT_EQ(k.Connect(), dxConnectStep::NewlyOpened) << c.what;
         c.edit(k);
         ASSERT_TRUE(k.Program()) << c.what;
         const Bytes block = Block(*node);
         EXPECT_EQ(Bytes(block.begin() + c.offset, block.begin() + c.offset + c.bytes.size()), c.bytes) << c.what;
-        EXPECT_EQ(dxKobliConfig::Decode(block.data()), k.GetConfig()) << c.what << ": record kept as sent";
+        EXPECT_EQ(dxKobliRecord::Decode(block.data()), k.GetRecord()) << c.what << ": record kept as sent";
     }
 }
 
@@ -434,11 +434,11 @@ TEST_F(Device, ProgrammingFailures)
 {
     // Link closed: nothing is sent and nothing changes.
     EXPECT_FALSE(kobli.Program());
-    EXPECT_EQ(kobli.GetConfig(), dxKobliConfig());
+    EXPECT_EQ(kobli.GetRecord(), dxKobliRecord());
 
     PlugIn();
     SetNodeRecord(StageLeft());
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     kobli.m_DeviceName.SetValue("Edited");
     kobli.m_Port1UniverseId.SetValue(9);
     iface->failNextSet = true;
@@ -450,10 +450,10 @@ TEST_F(Device, ProgrammingFailures)
 
     // Reconnecting to try again must not overwrite the settings the node never got,
     // but does take the node's identity.
-    dxKobliConfig replaced = StageLeft();
+    dxKobliRecord replaced = StageLeft();
     replaced.m_SerialNumber = 99;
     SetNodeRecord(replaced);
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_TRUE(kobli.IsConnected());
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Edited");
     EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 9u);
@@ -461,7 +461,7 @@ TEST_F(Device, ProgrammingFailures)
 
     ASSERT_TRUE(kobli.Program());
     EXPECT_FALSE(kobli.HoldsUserSettings());
-    const dxKobliConfig sent = dxKobliConfig::Decode(node->block.data());
+    const dxKobliRecord sent = dxKobliRecord::Decode(node->block.data());
     EXPECT_EQ(sent.GetName(), "Edited");
     EXPECT_EQ(sent.m_SerialNumber, 99);
 }
@@ -489,29 +489,29 @@ TEST_F(Device, SettingsTheUserGaveSurviveANodePluggedInLater)
     EXPECT_TRUE(kobli.HoldsUserSettings());
     PlugIn();
     SetNodeRecord(StageLeft());
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "From the file");
     EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 35u);
     EXPECT_EQ(kobli.m_IpAddress.GetValue(), "0.0.0.0") << "every property stays as the user left it";
-    EXPECT_EQ(kobli.GetConfig().GetName(), "Stage left");
+    EXPECT_EQ(kobli.GetRecord().GetName(), "Stage left");
     EXPECT_EQ(kobli.m_SerialNumber, 4660u);
 
     // Unplugged and plugged in again: still the user's.
     sim.Unplug(iface);
     EXPECT_FALSE(kobli.Program()) << "the node is gone";
     PlugIn();
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "From the file");
 
     // Programmed: the node holds them, and reads behave as before.
     ASSERT_TRUE(kobli.Program());
     EXPECT_FALSE(kobli.HoldsUserSettings());
-    EXPECT_EQ(dxKobliConfig::Decode(node->block.data()).GetName(), "From the file");
-    dxKobliConfig other = StageLeft();
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "From the file");
+    dxKobliRecord other = StageLeft();
     other.SetName("Other");
     SetNodeRecord(other);
-    kobli.m_State = 0;
-    ASSERT_EQ(kobli.Connect(), 1);
+    kobli.m_State = dxKOBLI_NO_NODE;
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::StillOpen);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Other");
 }
 
@@ -520,7 +520,7 @@ TEST_F(Device, ALoadUnchangedFromTheDefaultsIsStillTheUsers)
     kobli.MarkUserSettings();  // as the Load page does after a file
     PlugIn();
     SetNodeRecord(StageLeft());
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "My Kobli");
 
     // "Use the Kobli's settings" takes the node's.
@@ -569,7 +569,7 @@ TEST_F(Device, InvalidSettingsProgramNothing)
     {
         dxKobli k;
         k.GetHid().SetPlatform(&sim);
-        ASSERT_EQ(k.Connect(), 2) << c.what;
+        ASSERT_EQ(k.Connect(), dxConnectStep::NewlyOpened) << c.what;
         c.edit(k);
         const int sets = node->setCount;
         const dxProgramResult result = k.ProgramAndVerify();
@@ -584,7 +584,7 @@ TEST_F(Device, InvalidSettingsProgramNothing)
 
     // A gappy mask is only a warning: it is programmed.
     kobli.GetHid().SetPlatform(&sim);
-    ASSERT_NE(kobli.Connect(), 0);
+    ASSERT_NE(kobli.Connect(), dxConnectStep::NoNode);
     kobli.m_SubnetMask.SetValue("255.0.255.0");
     EXPECT_TRUE(kobli.Program());
 }
@@ -592,12 +592,12 @@ TEST_F(Device, InvalidSettingsProgramNothing)
 TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
 {
     PlugIn();
-    dxKobliConfig record = StageLeft();
+    dxKobliRecord record = StageLeft();
     const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, 0x01, 0};
     record.m_Name.fill(0);
     std::copy(std::begin(name), std::end(name), record.m_Name.begin());
     SetNodeRecord(record);
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     const Bytes before = Block(*node);
     ASSERT_TRUE(kobli.Program());
     EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36),
@@ -630,7 +630,7 @@ TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
             faulty->faults = dxKobliFaults();
             dxKobli k;
             k.GetHid().SetPlatform(&sim);
-            ASSERT_EQ(k.Connect(), 2);
+            ASSERT_EQ(k.Connect(), dxConnectStep::NewlyOpened);
             c.edit(k);
             (drop ? faulty->faults.dropField : faulty->faults.alterField) = true;
             faulty->faults.field = c.field;
@@ -648,7 +648,7 @@ TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
 
 TEST_F(FaultyDevice, AFailedReadBackIsAFailedProgram)
 {
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     kobli.m_DeviceName.SetValue("New");
     faulty->faults.failReadBack = true;
     const dxProgramResult result = kobli.ProgramAndVerify();
@@ -659,7 +659,7 @@ TEST_F(FaultyDevice, AFailedReadBackIsAFailedProgram)
     EXPECT_TRUE(kobli.HoldsUserSettings());
     // Reconnecting keeps the settings, and a good read-back then succeeds.
     faulty->faults.failReadBack = false;
-    ASSERT_EQ(kobli.Connect(), 2);
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "New");
     EXPECT_TRUE(kobli.Program());
 }

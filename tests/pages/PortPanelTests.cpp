@@ -1,6 +1,6 @@
 #include "resources/Pictures.h"
 #include "tests/pages/PageFixture.h"
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "wizard/PageRow.h"
 #include "wizard/PortPanel.h"
 
@@ -33,7 +33,7 @@ protected:
     wxComboBox* Mode(wxWindow* page) { return Find<wxComboBox>(page, dxPortPanel::ID_MODE); }
     wxComboBox* Type(wxWindow* page) { return Find<wxComboBox>(page, dxPortPanel::ID_TYPE); }
     wxSpinCtrl* Id(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_ID); }
-    wxSpinCtrl* Net(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_NET); }
+    wxSpinCtrl* Net(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_ARTNET_UNIVERSE); }
 
     // The summary line, the port-address line under it and the first field's label:
     // the only static texts that change.
@@ -167,7 +167,7 @@ struct TypedCase
 {
     int type;
     unsigned start;
-    int field;  // dxPortPanel::ID_ID or ID_NET
+    int field;  // dxPortPanel::ID_ID or ID_ARTNET_UNIVERSE
     const char* typed;
     unsigned stored;
     int idField;  // what the first field shows afterwards
@@ -175,7 +175,7 @@ struct TypedCase
 
 TEST_F(PortPage, TypedValuesOverTheLimitAreUndone)
 {
-    const int ID = dxPortPanel::ID_ID, NET = dxPortPanel::ID_NET;
+    const int ID = dxPortPanel::ID_ID, NET = dxPortPanel::ID_ARTNET_UNIVERSE;
     const TypedCase cases[] = {
         {ARTNET, 0x23, ID, "16", 0x23, 2},    {ARTNET, 0x23, NET, "16", 0x23, 2}, {ARTNET, 0x23, ID, "15", 0xF3, 15},
         {ARTNET, 0x23, NET, "-1", 0x23, 2},   {SACN, 7, ID, "65000", 7, 7},       {SACN, 7, ID, "64000", 7, 7},

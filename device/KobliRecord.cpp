@@ -1,4 +1,4 @@
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 
 #include "Object/LeadingInteger.h"
 #include "device/KobliRules.h"
@@ -30,22 +30,8 @@ std::uint32_t GetLe32(const std::uint8_t* in)
     return v;
 }
 
-// Offsets of the record's fields.
-enum : std::size_t
-{
-    OFF_IP = 0,
-    OFF_MASK = 4,
-    OFF_RESERVED = 8,
-    OFF_FLAGS = 12,
-    OFF_LED = 16,
-    OFF_NAME = 18,
-    OFF_MAC = 36,
-    OFF_SERIAL = 42,
-    OFF_PORT1 = 44,
-    OFF_PORT2 = 52,
-};
-static_assert(OFF_PORT2 + dxKOBLI_PORT_CONFIG_SIZE == dxKOBLI_CONFIG_SIZE, "record layout");
-static_assert(OFF_NAME + dxKOBLI_NAME_FIELD_SIZE == OFF_MAC, "record layout");
+static_assert(dxRECORD_PORT2 + dxKOBLI_PORT_RECORD_SIZE == dxKOBLI_RECORD_SIZE, "record layout");
+static_assert(dxRECORD_NAME + dxKOBLI_NAME_FIELD_SIZE == dxRECORD_MAC, "record layout");
 
 constexpr std::uint16_t BASE_SHOWNET = 0x100;
 constexpr std::uint16_t BASE_ARTNET = 0x200;
@@ -53,7 +39,7 @@ constexpr std::uint16_t BASE_SACN = 0x300;
 
 }  // namespace
 
-void dxKobliPortConfig::Encode(std::uint8_t* out) const
+void dxKobliPortRecord::Encode(std::uint8_t* out) const
 {
     out[0] = m_Mode;
     out[1] = m_ModeRepeated;
@@ -62,9 +48,9 @@ void dxKobliPortConfig::Encode(std::uint8_t* out) const
     PutLe16(out + 6, m_Reserved2);
 }
 
-dxKobliPortConfig dxKobliPortConfig::Decode(const std::uint8_t* in)
+dxKobliPortRecord dxKobliPortRecord::Decode(const std::uint8_t* in)
 {
-    dxKobliPortConfig p;
+    dxKobliPortRecord p;
     p.m_Mode = in[0];
     p.m_ModeRepeated = in[1];
     p.m_Universe = GetLe16(in + 2);
@@ -73,54 +59,54 @@ dxKobliPortConfig dxKobliPortConfig::Decode(const std::uint8_t* in)
     return p;
 }
 
-bool dxKobliPortConfig::operator==(const dxKobliPortConfig& o) const
+bool dxKobliPortRecord::operator==(const dxKobliPortRecord& o) const
 {
     return m_Mode == o.m_Mode && m_ModeRepeated == o.m_ModeRepeated && m_Universe == o.m_Universe &&
            m_Reserved1 == o.m_Reserved1 && m_Reserved2 == o.m_Reserved2;
 }
 
-void dxKobliConfig::Encode(std::uint8_t* out) const
+void dxKobliRecord::Encode(std::uint8_t* out) const
 {
-    PutLe32(out + OFF_IP, m_IpAddress);
-    PutLe32(out + OFF_MASK, m_SubnetMask);
-    PutLe32(out + OFF_RESERVED, m_Reserved);
-    PutLe32(out + OFF_FLAGS, m_Flags);
-    PutLe16(out + OFF_LED, m_LedAddress);
+    PutLe32(out + dxRECORD_IP, m_IpAddress);
+    PutLe32(out + dxRECORD_MASK, m_SubnetMask);
+    PutLe32(out + dxRECORD_RESERVED, m_Reserved);
+    PutLe32(out + dxRECORD_FLAGS, m_Flags);
+    PutLe16(out + dxRECORD_LED, m_LedAddress);
     for (std::size_t i = 0; i < m_Name.size(); ++i)
-        out[OFF_NAME + i] = m_Name[i];
+        out[dxRECORD_NAME + i] = m_Name[i];
     for (std::size_t i = 0; i < m_MacAddress.size(); ++i)
-        out[OFF_MAC + i] = m_MacAddress[i];
-    PutLe16(out + OFF_SERIAL, m_SerialNumber);
-    m_Ports[0].Encode(out + OFF_PORT1);
-    m_Ports[1].Encode(out + OFF_PORT2);
+        out[dxRECORD_MAC + i] = m_MacAddress[i];
+    PutLe16(out + dxRECORD_SERIAL, m_SerialNumber);
+    m_Ports[0].Encode(out + dxRECORD_PORT1);
+    m_Ports[1].Encode(out + dxRECORD_PORT2);
 }
 
-dxKobliConfig dxKobliConfig::Decode(const std::uint8_t* in)
+dxKobliRecord dxKobliRecord::Decode(const std::uint8_t* in)
 {
-    dxKobliConfig c;
-    c.m_IpAddress = GetLe32(in + OFF_IP);
-    c.m_SubnetMask = GetLe32(in + OFF_MASK);
-    c.m_Reserved = GetLe32(in + OFF_RESERVED);
-    c.m_Flags = GetLe32(in + OFF_FLAGS);
-    c.m_LedAddress = GetLe16(in + OFF_LED);
+    dxKobliRecord c;
+    c.m_IpAddress = GetLe32(in + dxRECORD_IP);
+    c.m_SubnetMask = GetLe32(in + dxRECORD_MASK);
+    c.m_Reserved = GetLe32(in + dxRECORD_RESERVED);
+    c.m_Flags = GetLe32(in + dxRECORD_FLAGS);
+    c.m_LedAddress = GetLe16(in + dxRECORD_LED);
     for (std::size_t i = 0; i < c.m_Name.size(); ++i)
-        c.m_Name[i] = in[OFF_NAME + i];
+        c.m_Name[i] = in[dxRECORD_NAME + i];
     for (std::size_t i = 0; i < c.m_MacAddress.size(); ++i)
-        c.m_MacAddress[i] = in[OFF_MAC + i];
-    c.m_SerialNumber = GetLe16(in + OFF_SERIAL);
-    c.m_Ports[0] = dxKobliPortConfig::Decode(in + OFF_PORT1);
-    c.m_Ports[1] = dxKobliPortConfig::Decode(in + OFF_PORT2);
+        c.m_MacAddress[i] = in[dxRECORD_MAC + i];
+    c.m_SerialNumber = GetLe16(in + dxRECORD_SERIAL);
+    c.m_Ports[0] = dxKobliPortRecord::Decode(in + dxRECORD_PORT1);
+    c.m_Ports[1] = dxKobliPortRecord::Decode(in + dxRECORD_PORT2);
     return c;
 }
 
-bool dxKobliConfig::operator==(const dxKobliConfig& o) const
+bool dxKobliRecord::operator==(const dxKobliRecord& o) const
 {
     return m_IpAddress == o.m_IpAddress && m_SubnetMask == o.m_SubnetMask && m_Reserved == o.m_Reserved &&
            m_Flags == o.m_Flags && m_LedAddress == o.m_LedAddress && m_Name == o.m_Name &&
            m_MacAddress == o.m_MacAddress && m_SerialNumber == o.m_SerialNumber && m_Ports == o.m_Ports;
 }
 
-wxString dxKobliConfig::GetName() const
+wxString dxKobliRecord::GetName() const
 {
     wxString name;
     for (std::uint8_t b : m_Name)
@@ -132,7 +118,7 @@ wxString dxKobliConfig::GetName() const
     return name;
 }
 
-void dxKobliConfig::SetName(const wxString& name)
+void dxKobliRecord::SetName(const wxString& name)
 {
     m_Name.fill(0);
     std::size_t n = 0;
@@ -213,24 +199,4 @@ wxString dxIpToString(std::uint32_t value)
 {
     return wxString::Format("%u.%u.%u.%u", (value >> 24) & 0xFFu, (value >> 16) & 0xFFu, (value >> 8) & 0xFFu,
                             value & 0xFFu);
-}
-
-std::vector<dxKobliField> dxDifferingFields(const dxKobliConfig& a, const dxKobliConfig& b)
-{
-    std::vector<dxKobliField> fields;
-    auto check = [&fields](bool same, dxKobliField field) {
-        if (!same)
-            fields.push_back(field);
-    };
-    check(a.m_Name == b.m_Name, dxKobliField::Name);
-    check(a.m_IpAddress == b.m_IpAddress, dxKobliField::IpAddress);
-    check(a.m_SubnetMask == b.m_SubnetMask, dxKobliField::SubnetMask);
-    check((a.m_Flags & dxKOBLI_FLAG_DHCP_SERVER) == (b.m_Flags & dxKOBLI_FLAG_DHCP_SERVER), dxKobliField::DhcpServer);
-    check((a.m_Flags & dxKOBLI_FLAG_REMOTE) == (b.m_Flags & dxKOBLI_FLAG_REMOTE), dxKobliField::RemoteEnabled);
-    check(a.m_LedAddress == b.m_LedAddress, dxKobliField::LedAddress);
-    check(a.m_Ports[0].m_Mode == b.m_Ports[0].m_Mode, dxKobliField::Port1Mode);
-    check(a.m_Ports[0].m_Universe == b.m_Ports[0].m_Universe, dxKobliField::Port1Universe);
-    check(a.m_Ports[1].m_Mode == b.m_Ports[1].m_Mode, dxKobliField::Port2Mode);
-    check(a.m_Ports[1].m_Universe == b.m_Ports[1].m_Universe, dxKobliField::Port2Universe);
-    return fields;
 }

@@ -1,5 +1,5 @@
 // The wire form of the configuration record and its field conversions.
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 namespace {
 
-std::vector<std::uint8_t> EncodeConfig(const dxKobliConfig& c)
+std::vector<std::uint8_t> EncodeConfig(const dxKobliRecord& c)
 {
-    std::vector<std::uint8_t> out(dxKOBLI_CONFIG_SIZE, 0xEE);
+    std::vector<std::uint8_t> out(dxKOBLI_RECORD_SIZE, 0xEE);
     c.Encode(out.data());
     return out;
 }
@@ -18,9 +18,9 @@ std::vector<std::uint8_t> EncodeConfig(const dxKobliConfig& c)
 }  // namespace
 
 // A record with a distinct value in every field, against its bytes on the wire.
-TEST(KobliConfig, EncodesAndDecodesEveryFieldLittleEndian)
+TEST(KobliRecord, EncodesAndDecodesEveryFieldLittleEndian)
 {
-    dxKobliConfig c;
+    dxKobliRecord c;
     c.m_IpAddress = 0xC0A8000A;   // 192.168.0.10
     c.m_SubnetMask = 0xFFFFFF00;  // 255.255.255.0
     c.m_Reserved = 0x11223344;
@@ -45,28 +45,28 @@ TEST(KobliConfig, EncodesAndDecodesEveryFieldLittleEndian)
         0x01, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00,        // 44 port 1: input, sACN 1
         0x02, 0x02, 0x7F, 0x01, 0x5A, 0xA5, 0x02, 0x01,        // 52 port 2: output, ShowNet 127
     };
-    ASSERT_EQ(expected.size(), dxKOBLI_CONFIG_SIZE);
+    ASSERT_EQ(expected.size(), dxKOBLI_RECORD_SIZE);
     EXPECT_EQ(EncodeConfig(c), expected);
-    EXPECT_EQ(dxKobliConfig::Decode(expected.data()), c);
+    EXPECT_EQ(dxKobliRecord::Decode(expected.data()), c);
 }
 
 // Every byte position must survive decode then encode unchanged: a field read
 // from the wrong offset or written with the wrong width shows here.
-TEST(KobliConfig, EveryByteRoundTrips)
+TEST(KobliRecord, EveryByteRoundTrips)
 {
-    std::vector<std::uint8_t> bytes(dxKOBLI_CONFIG_SIZE);
+    std::vector<std::uint8_t> bytes(dxKOBLI_RECORD_SIZE);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(0x80 + i * 7);
-    EXPECT_EQ(EncodeConfig(dxKobliConfig::Decode(bytes.data())), bytes);
+    EXPECT_EQ(EncodeConfig(dxKobliRecord::Decode(bytes.data())), bytes);
 
-    std::vector<std::uint8_t> port(dxKOBLI_PORT_CONFIG_SIZE + 1, 0xEE);
+    std::vector<std::uint8_t> port(dxKOBLI_PORT_RECORD_SIZE + 1, 0xEE);
     const std::uint8_t wire[8] = {0x02, 0x02, 0x25, 0x02, 0x00, 0x00, 0x00, 0x00};  // output, Art-Net 0x25
-    dxKobliPortConfig::Decode(wire).Encode(port.data());
+    dxKobliPortRecord::Decode(wire).Encode(port.data());
     EXPECT_EQ(std::vector<std::uint8_t>(port.begin(), port.begin() + 8), std::vector<std::uint8_t>(wire, wire + 8));
     EXPECT_EQ(port[8], 0xEE) << "the port record wrote past its 8 bytes";
 }
 
-TEST(KobliConfig, IpFromStringTable)
+TEST(KobliRecord, IpFromStringTable)
 {
     struct Case
     {
@@ -89,7 +89,7 @@ TEST(KobliConfig, IpFromStringTable)
         EXPECT_EQ(dxIpFromString(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(KobliConfig, IpToStringTable)
+TEST(KobliRecord, IpToStringTable)
 {
     struct Case
     {
@@ -105,11 +105,11 @@ TEST(KobliConfig, IpToStringTable)
         EXPECT_EQ(dxIpToString(c.value), c.text) << std::hex << c.value;
 
     // The address field bytes 0A 00 A8 C0, in report order, read as 192.168.0.10.
-    std::uint8_t bytes[dxKOBLI_CONFIG_SIZE] = {0x0A, 0x00, 0xA8, 0xC0};
-    EXPECT_EQ(dxIpToString(dxKobliConfig::Decode(bytes).m_IpAddress), "192.168.0.10");
+    std::uint8_t bytes[dxKOBLI_RECORD_SIZE] = {0x0A, 0x00, 0xA8, 0xC0};
+    EXPECT_EQ(dxIpToString(dxKobliRecord::Decode(bytes).m_IpAddress), "192.168.0.10");
 }
 
-TEST(KobliConfig, UniverseWordDecodingTable)
+TEST(KobliRecord, UniverseWordDecodingTable)
 {
     struct Case
     {
@@ -139,7 +139,7 @@ TEST(KobliConfig, UniverseWordDecodingTable)
 
 // IDs a protocol cannot carry are brought into its range before encoding, so a
 // word never lands in another protocol's range or wraps past 16 bits.
-TEST(KobliConfig, UniverseWordEncodingClampsIntoTheProtocolsRange)
+TEST(KobliRecord, UniverseWordEncodingClampsIntoTheProtocolsRange)
 {
     struct Case
     {
@@ -176,7 +176,7 @@ TEST(KobliConfig, UniverseWordEncodingClampsIntoTheProtocolsRange)
     EXPECT_EQ(word, 0xBEEF) << "an unknown type leaves the word as it was";
 }
 
-TEST(KobliConfig, NameFieldTable)
+TEST(KobliRecord, NameFieldTable)
 {
     struct Case
     {
@@ -195,7 +195,7 @@ TEST(KobliConfig, NameFieldTable)
     };
     for (const Case& c : cases)
     {
-        dxKobliConfig config;
+        dxKobliRecord config;
         config.m_Name.fill(0xAA);
         config.SetName(c.name);
         const std::string field(c.field);
@@ -208,11 +208,11 @@ TEST(KobliConfig, NameFieldTable)
     }
 }
 
-TEST(KobliConfig, NameFieldReading)
+TEST(KobliRecord, NameFieldReading)
 {
     // "Stage left" followed by zero bytes reads as Stage left; bytes after the
     // first zero do not count.
-    dxKobliConfig c;
+    dxKobliRecord c;
     const char stage[] = "Stage left";
     for (std::size_t i = 0; i < sizeof stage - 1; ++i)
         c.m_Name[i] = static_cast<std::uint8_t>(stage[i]);

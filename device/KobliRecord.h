@@ -16,8 +16,8 @@
 #include <vector>
 
 // Sizes of the wire forms.
-constexpr std::size_t dxKOBLI_PORT_CONFIG_SIZE = 8;
-constexpr std::size_t dxKOBLI_CONFIG_SIZE = 60;
+constexpr std::size_t dxKOBLI_PORT_RECORD_SIZE = 8;
+constexpr std::size_t dxKOBLI_RECORD_SIZE = 60;
 constexpr std::size_t dxKOBLI_REPORT_DATA_SIZE = 64;  // data part of feature report 0
 constexpr std::size_t dxKOBLI_NAME_FIELD_SIZE = 18;
 constexpr std::size_t dxKOBLI_NAME_MAX_LENGTH = 16;  // characters ever written into the name field
@@ -46,7 +46,7 @@ enum dxUniverseType
 
 // One DMX port, 8 bytes on the wire:
 // mode, mode repeated, universe word (LE16), reserved (LE16), reserved (LE16).
-struct dxKobliPortConfig
+struct dxKobliPortRecord
 {
     std::uint8_t m_Mode = 0;
     std::uint8_t m_ModeRepeated = 0;
@@ -54,20 +54,42 @@ struct dxKobliPortConfig
     std::uint16_t m_Reserved1 = 0;
     std::uint16_t m_Reserved2 = 0;
 
-    // Writes exactly dxKOBLI_PORT_CONFIG_SIZE bytes to out.
+    // Writes exactly dxKOBLI_PORT_RECORD_SIZE bytes to out.
     void Encode(std::uint8_t* out) const;
-    // Reads exactly dxKOBLI_PORT_CONFIG_SIZE bytes from in.
-    static dxKobliPortConfig Decode(const std::uint8_t* in);
+    // Reads exactly dxKOBLI_PORT_RECORD_SIZE bytes from in.
+    static dxKobliPortRecord Decode(const std::uint8_t* in);
 
-    bool operator==(const dxKobliPortConfig& o) const;
-    bool operator!=(const dxKobliPortConfig& o) const { return !(*this == o); }
+    bool operator==(const dxKobliPortRecord& o) const;
+    bool operator!=(const dxKobliPortRecord& o) const { return !(*this == o); }
+};
+
+// Offsets of the record's fields on the wire.
+enum : std::size_t
+{
+    dxRECORD_IP = 0,
+    dxRECORD_MASK = 4,
+    dxRECORD_RESERVED = 8,
+    dxRECORD_FLAGS = 12,
+    dxRECORD_LED = 16,
+    dxRECORD_NAME = 18,
+    dxRECORD_MAC = 36,
+    dxRECORD_SERIAL = 42,
+    dxRECORD_PORT1 = 44,
+    dxRECORD_PORT2 = 52,
+};
+// Offsets within a port record.
+enum : std::size_t
+{
+    dxPORT_MODE = 0,
+    dxPORT_MODE_REPEATED = 1,
+    dxPORT_UNIVERSE = 2,
 };
 
 // The whole configuration, 60 bytes on the wire:
 //   0 IP address (LE32)   4 subnet mask (LE32)   8 reserved (LE32)   12 flags (LE32)
 //  16 LED address (LE16) 18 name (18 bytes)     36 hardware address (6 bytes)
 //  42 serial number (LE16) 44 port 1 (8 bytes)  52 port 2 (8 bytes)
-struct dxKobliConfig
+struct dxKobliRecord
 {
     std::uint32_t m_IpAddress = 0;
     std::uint32_t m_SubnetMask = 0;
@@ -77,12 +99,12 @@ struct dxKobliConfig
     std::array<std::uint8_t, dxKOBLI_NAME_FIELD_SIZE> m_Name{};
     std::array<std::uint8_t, 6> m_MacAddress{};
     std::uint16_t m_SerialNumber = 0;
-    std::array<dxKobliPortConfig, 2> m_Ports{};
+    std::array<dxKobliPortRecord, 2> m_Ports{};
 
-    // Writes exactly dxKOBLI_CONFIG_SIZE bytes to out.
+    // Writes exactly dxKOBLI_RECORD_SIZE bytes to out.
     void Encode(std::uint8_t* out) const;
-    // Reads exactly dxKOBLI_CONFIG_SIZE bytes from in.
-    static dxKobliConfig Decode(const std::uint8_t* in);
+    // Reads exactly dxKOBLI_RECORD_SIZE bytes from in.
+    static dxKobliRecord Decode(const std::uint8_t* in);
 
     // The name field up to its first zero byte (never past its 18 bytes), each
     // byte taken as the character of the same code.
@@ -93,8 +115,8 @@ struct dxKobliConfig
     // n characters always give n bytes; the field always ends in two zero bytes.
     void SetName(const wxString& name);
 
-    bool operator==(const dxKobliConfig& o) const;
-    bool operator!=(const dxKobliConfig& o) const { return !(*this == o); }
+    bool operator==(const dxKobliRecord& o) const;
+    bool operator!=(const dxKobliRecord& o) const { return !(*this == o); }
 };
 
 // Universe word: protocol base plus universe ID (ShowNet 0x100, Art-Net 0x200,
@@ -118,8 +140,3 @@ bool dxEncodeUniverseWord(int type, unsigned id, std::uint16_t& word);
 std::uint32_t dxIpFromString(const wxString& text);
 // "a.b.c.d" from the most significant byte down.
 wxString dxIpToString(std::uint32_t value);
-
-// The settings the user sets (dxKobliField) whose fields differ between two records;
-// empty when the node kept everything. Identity, reserved fields and unused flag
-// bits are not compared.
-std::vector<dxKobliField> dxDifferingFields(const dxKobliConfig& a, const dxKobliConfig& b);
