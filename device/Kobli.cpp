@@ -147,7 +147,73 @@ std::vector<wxString> dxKobli::Snapshot() const
 
 bool dxKobli::HoldsUserSettings() const
 {
-    return m_UserSettings || Snapshot() != m_Baseline;
+    return m_UserSettings || !m_EntryProblems.empty() || Snapshot() != m_Baseline;
+}
+
+namespace {
+bxUIntProperty* NumberOf(dxKobli& k, dxKobliField field)
+{
+    switch (field)
+    {
+    case dxKobliField::LedAddress:
+        return &k.m_LedAddress;
+    case dxKobliField::Port1Universe:
+        return &k.m_Port1UniverseId;
+    case dxKobliField::Port2Universe:
+        return &k.m_Port2UniverseId;
+    default:
+        return nullptr;
+    }
+}
+
+void DropEntry(std::vector<dxKobliProblem>& entries, dxKobliField field)
+{
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [field](const dxKobliProblem& p) { return p.field == field; }),
+        entries.end());
+}
+}  // namespace
+
+bool dxKobli::HasEntryProblem(dxKobliField field) const
+{
+    for (const dxKobliProblem& p : m_EntryProblems)
+        if (p.field == field)
+            return true;
+    return false;
+}
+
+void dxKobli::DropEntryProblem(dxKobliField field)
+{
+    DropEntry(m_EntryProblems, field);
+}
+
+dxFieldCheck dxKobli::EnterNumber(dxKobliField field, long long typed)
+{
+    bxUIntProperty* number = NumberOf(*this, field);
+    if (!number)
+        return CheckField(field);
+    // LED address 0 is the status LED, chosen by the LED mode, never typed.
+    const bool led = field == dxKobliField::LedAddress;
+    const dxFieldCheck check = dxCheckTypedNumber(typed, led ? 1 : 0, led ? dxLED_FIELD_MAX : dxUNIVERSE_FIELD_MAX,
+                                                  led ? _("LED address") : _("universe"));
+    DropEntry(m_EntryProblems, field);
+    if (check.IsValid())
+        number->SetValue(unsigned(typed));
+    else
+        m_EntryProblems.push_back({field, check});
+    return CheckField(field);
+}
+
+dxFieldCheck dxKobli::EnterArtNetUniverse(dxKobliField field, long long subNet, long long universe)
+{
+    dxFieldCheck check = dxCheckTypedNumber(subNet, 0, dxARTNET_NIBBLE_MAX, _("Art-Net sub-net"));
+    if (check.IsValid())
+        check = dxCheckTypedNumber(universe, 0, dxARTNET_NIBBLE_MAX, _("Art-Net universe within a sub-net"));
+    if (check.IsValid())
+        return EnterNumber(field, subNet * 16 + universe);
+    DropEntry(m_EntryProblems, field);
+    m_EntryProblems.push_back({field, check});
+    return CheckField(field);
 }
 
 void dxKobli::SettingsNowTheNodes()
@@ -161,6 +227,7 @@ void dxKobli::TakeSettingsFrom(const dxKobliRecord& config)
     for (const dxSettingInfo& s : dxSETTINGS)
         if (s.decode)
             s.decode(config, *this);
+    m_EntryProblems.clear();
     SettingsNowTheNodes();
 }
 
@@ -278,7 +345,7 @@ std::vector<dxKobliProblem> dxKobli::Validate() const
     std::vector<dxKobliProblem> problems;
     for (const dxSettingInfo* s : checked)
     {
-        const dxFieldCheck check = s->check(*this);
+        const dxFieldCheck check = CheckField(s->field);
         if (check.level != dxFieldCheck::Valid)
             problems.push_back({s->field, check});
     }
@@ -295,6 +362,10 @@ bool dxKobli::IsProgrammable() const
 
 dxFieldCheck dxKobli::CheckField(dxKobliField field) const
 {
+    // What the field shows counts: a typed number no value holds, before the value.
+    for (const dxKobliProblem& p : m_EntryProblems)
+        if (p.field == field)
+            return p.check;
     const dxSettingInfo& s = dxSettingOf(field);
     return s.check ? s.check(*this) : dxFieldCheck();
 }

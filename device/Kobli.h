@@ -115,12 +115,33 @@ public:
     // then marked by their pages.
     wxString CheckStoredValue(const bxProperty& property, const wxString& text) const;
 
+    // ---- numbers as typed ------------------------------------------------------
+    // A number typed into the field of a numeric setting (LedAddress, Port1Universe,
+    // Port2Universe). One the setting can hold becomes its value; any other is kept
+    // as an entry problem of the field instead, the value staying as it was, so that
+    // CheckField, Validate and Program refuse it until the field holds a number again.
+    // Returns the field's check afterwards.
+    dxFieldCheck EnterNumber(dxKobliField field, long long typed);
+    // The sub-net and universe typed into an Art-Net port's two fields (each 0 to 15);
+    // as EnterNumber otherwise.
+    dxFieldCheck EnterArtNetUniverse(dxKobliField field, long long subNet, long long universe);
+    // True while a field's typed text is an entry problem (the field shows it, the
+    // value does not).
+    bool HasEntryProblem(dxKobliField field) const;
+    // Forgets a field's entry problem (its field no longer counts, such as the LED
+    // address of a status LED); the value stays.
+    void DropEntryProblem(dxKobliField field);
+
     // ---- the user's settings versus the node's --------------------------------
     // True when the properties hold settings the user gave (a loaded file, an edit,
     // a Program that did not succeed) that no node has received yet.
     bool HoldsUserSettings() const;
     // Marks the current properties as the user's (after a load from file).
-    void MarkUserSettings() { m_UserSettings = true; }
+    void MarkUserSettings()
+    {
+        m_UserSettings = true;
+        m_EntryProblems.clear();
+    }
     // Takes the node's settings from the record last read into the properties and
     // drops the user's. False, nothing changed, when no node has been read.
     bool UseNodeSettings();
@@ -147,7 +168,9 @@ private:
     dxKobliRecord m_Config;
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
-    std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
+    std::vector<wxString> m_Baseline;
+    std::vector<dxKobliProblem> m_EntryProblems;  // typed numbers no value holds, one per field  // Snapshot() when the
+                                                  // values last were the node's (or the defaults)
 
 public:
     dxKobliState m_State = dxKOBLI_NO_NODE;
