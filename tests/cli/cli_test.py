@@ -138,6 +138,11 @@ class Commands(unittest.TestCase):
             ((n, "--set", "bogus=1"), factory, 4, "", "unknown key 'bogus'", same),
             ((n, "--set", "bogus=1"), None, 4, "", "unknown key 'bogus'", None),  # judged before looking for a node
             ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3': An address has four numbers", same),
+            ((n, "--set", "ip=10.0.0.0", "--set", "mask=255.0.0.0"), factory, 4, "",
+             "ip: 10.0.0.0 is the address of the network itself", same),
+            ((n, "--set", "ip=10.0.0.5", "--set", "mask=255.255.255.255"), factory, 4, "", "mask: The mask", same),
+            ((n, "--set", "ip= 10.0.0.5 ", "--set", "mask=255.0.0.0 "), factory, 0, "", "",
+             {"ip": 0x0A000005, "mask": 0xFF000000}),
             ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
             ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
             ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
