@@ -445,20 +445,45 @@ wxString dxProgramResult::Message() const
                "Your settings are kept. You can save them to a file, or connect the Kobli and press "
                "\"Program and Exit\" again.";
     case ReadBackFailed:
-        return "The Kobli was not programmed: it did not report its settings back after programming, so "
-               "they cannot be trusted.\n\nYour settings are kept. Connect the Kobli and press "
-               "\"Program and Exit\" again.";
+        // The record went out: "not programmed" would be false, "programmed" unproven.
+        return "The settings were written to the Kobli, but it did not report them back, so they are not "
+               "confirmed.\n\nRead the Kobli again by unplugging and replugging it, or press \"Program and Exit\" "
+               "again. Your settings are kept.";
     case InvalidSettings:
         text = "Nothing was programmed. Please correct these settings first:\n";
         for (const dxKobliProblem& problem : problems)
             text += "\n- " + dxFieldDescription(problem.field) + ": " + problem.check.why;
         return text;
     case NotKept:
-        text = "The Kobli was not programmed: it did not keep these settings:\n";
+        // Everything else is on the node now (its read-back shows it): say so.
+        text = "The settings were written to the Kobli, but it did not keep these:\n";
         for (dxKobliField field : notKept)
             text += "\n- " + dxFieldDescription(field);
-        text += "\n\nYour settings are kept. Press \"Program and Exit\" to try again.";
+        text += "\n\nIt kept all the other settings. Your settings are kept; press \"Program and Exit\" to try "
+                "again.";
         return text;
+    }
+    return text;
+}
+
+wxString dxProgramResult::Summary() const
+{
+    wxString text;
+    switch (status)
+    {
+    case Programmed:
+        return _("Programmed and verified.");
+    case NotConnected:
+    case SendFailed:
+        return _("Not programmed: the Kobli did not accept the settings.");
+    case InvalidSettings:
+        return _("Nothing was programmed: some settings need correcting first.");
+    case ReadBackFailed:
+        return _("Written, but not confirmed: the Kobli did not report its settings back.");
+    case NotKept:
+        for (dxKobliField field : notKept)
+            text += (text.empty() ? "" : ", ") + dxFieldDescription(field);
+        return wxString::Format(_("Written, but the Kobli did not keep: %s. It kept the other settings."), text);
     }
     return text;
 }

@@ -41,6 +41,10 @@ struct dxProgramResult
     bool Ok() const { return status == Programmed; }
     // One message for the user naming every page and field concerned; empty when Ok.
     wxString Message() const;
+    // One line for the page saying what is known to be on the node now: "Programmed
+    // and verified.", written but not kept (each setting named), written but not
+    // confirmed, or not programmed.
+    wxString Summary() const;
 };
 
 // The connection state, m_State.

@@ -78,16 +78,22 @@ void dxDetectPanel::UpdateState()
 {
     const int state = g_Kobli ? g_Kobli->m_State : dxKOBLI_NO_NODE;
     const dxHidOpenError error = g_Kobli ? g_Kobli->GetOpenError() : dxHidOpenError();
-    if (state == m_LastState && error == m_LastError)
+    // The node's name as it reported it last (also after a programming it only partly
+    // kept): a change of name or serial is a change of what the page shows.
+    const wxString name = (g_Kobli && g_Kobli->HasNodeRecord()) ? g_Kobli->GetRecord().GetName()
+                          : g_Kobli                             ? g_Kobli->m_DeviceName.GetValue()
+                                                                : wxString();
+    const unsigned serial = g_Kobli ? g_Kobli->m_SerialNumber : 0;
+    if (state == m_LastState && error == m_LastError && name == m_LastName && serial == m_LastSerial)
         return;
     m_LastState = state;
     m_LastError = error;
+    m_LastName = name;
+    m_LastSerial = serial;
     if (state == dxKOBLI_CONNECTED)
     {
         // The node's own name, as it reported it: the properties may hold the user's
         // settings instead. Later edits show at the next change of state.
-        const wxString name =
-            g_Kobli->HasNodeRecord() ? g_Kobli->GetRecord().GetName() : g_Kobli->m_DeviceName.GetValue();
         m_TitleText->SetLabelText("I found my Kobli!\nIts name is '" + name + "'");
         m_DetailText->SetLabelText(wxString::Format("Serialnumber: %u", g_Kobli->m_SerialNumber));
         ShowCommands(wxEmptyString);
@@ -188,4 +194,19 @@ void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
     if (g_Kobli)
         g_Kobli->UseNodeSettings();
     UpdateKeptSettings();
+}
+
+void dxDetectPanel::ShowProgramResult(const wxString& text)
+{
+    if (!m_ResultText)
+    {
+        if (text.empty())
+            return;
+        m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+        m_TextSizer->Insert(2, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    }
+    m_ResultText->SetLabelText(text);
+    m_ResultText->Wrap(540);
+    m_ResultText->Show(!text.empty());
+    Layout();
 }

@@ -36,6 +36,11 @@ public:
     // touches nothing while that state holds.
     void UpdateKeptSettings();
 
+    // Shows what the last programming did, in words, under the node's name (empty
+    // hides it); the name itself is rewritten from the record the node reported.
+    void ShowProgramResult(const wxString& text);
+    wxStaticText* GetResultText() const { return m_ResultText; }
+
     // Read access for tests. The kept-settings row and the commands are built when
     // first shown: until then their getters return null.
     wxStaticText* GetKeptText() const { return m_KeptText; }
@@ -63,8 +68,11 @@ private:
     wxStaticText* m_DetailText = nullptr;
     wxTextCtrl* m_CommandsText = nullptr;
     wxStaticBitmap* m_Picture = nullptr;
-    int m_LastState = -1;        // the state the texts show; -1 before the first update
-    dxHidOpenError m_LastError;  // the reason shown with dxKOBLI_NOT_ACCESSIBLE
+    int m_LastState = -1;  // the state the texts show; -1 before the first update
+    wxString m_LastName;   // the node's name and serial the texts show
+    unsigned m_LastSerial = 0;
+    wxStaticText* m_ResultText = nullptr;  // what the last programming did; built on first need
+    dxHidOpenError m_LastError;            // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;
     wxButton* m_UseNodeButton = nullptr;
     int m_LastKept = -1;  // whether the kept-settings row shows; -1 before the first update

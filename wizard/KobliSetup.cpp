@@ -236,6 +236,7 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
     if (g_Kobli->IsConnected())
     {
         const dxProgramResult result = g_Kobli->ProgramAndVerify();
+        m_DetectPanel->ShowProgramResult(result.Summary());
         if (!result.Ok())
         {
             // Closing now would throw the user's settings away as if they had been sent.

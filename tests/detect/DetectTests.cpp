@@ -452,6 +452,52 @@ TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)
     EXPECT_TRUE(g_Kobli->IsConnected());
 }
 
+// What the message and the Detect page say is what is known: a node that kept all but
+// one setting was written (its new name shows), a read-back that failed leaves the
+// settings written but unconfirmed; neither is "not programmed".
+TEST_F(MainWindowWithNode, ProgrammingResultsSayWhatIsKnown)
+{
+    struct Case
+    {
+        bool failReadBack;
+        const char* message;
+        const char* line;
+    } const cases[] = {
+        {false, "written to the Kobli, but it did not keep these", "Written, but the Kobli did not keep"},
+        {true, "not confirmed", "Written, but not confirmed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        auto faulty = std::make_shared<dxKobliFaultyNode>(node);
+        faulty->faults.dropField = !c.failReadBack;
+        faulty->faults.failReadBack = c.failReadBack;
+        faulty->faults.field = dxKobliField::Port2Universe;
+        iface = sim.Add(c.failReadBack ? "sim:kobli-b" : "sim:kobli-a", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, faulty);
+        Connect();
+        ASSERT_TRUE(g_Kobli->IsConnected());
+        g_Kobli->m_DeviceName.SetValue(c.failReadBack ? "Read back" : "Stage right");
+        g_Kobli->m_Port2UniverseId.SetValue(0x23);
+        dxDialogs().seen.clear();
+        Click(frame->GetProgramButton());
+        ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+        const wxString message = dxDialogs().Messages()[0];
+        EXPECT_TRUE(message.Contains(c.message)) << message;
+        EXPECT_FALSE(message.Contains("not programmed")) << message;
+        dxRunEventsFor(200);
+        ASSERT_TRUE(weakFrame) << "the window stays open";
+        ASSERT_NE(detect->GetResultText(), nullptr);
+        EXPECT_TRUE(detect->GetResultText()->IsShown());
+        EXPECT_TRUE(detect->GetResultText()->GetLabel().StartsWith(c.line)) << detect->GetResultText()->GetLabel();
+        Connect();  // after a failed read-back the node is read again
+        EXPECT_TRUE(detect->GetTitleText()->GetLabel().Contains(c.failReadBack ? "Read back" : "Stage right"))
+            << detect->GetTitleText()->GetLabel() << ": the name the node has now";
+        EXPECT_EQ(g_Kobli->m_Port2UniverseId.GetValue(), 0x23u) << "the user's settings are kept";
+        sim.Unplug(iface);
+        Tick();
+    }
+}
+
 TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays)
 {
     auto faulty = std::make_shared<dxKobliFaultyNode>(node);
