@@ -1,5 +1,7 @@
 #include "wizard/LoadPanel.h"
 
+#include "wizard/Style.h"
+
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -7,7 +9,10 @@
 
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
 
@@ -16,8 +21,12 @@ wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, d
     dxLoadPanel::dxLoadPanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
-    FinishPage(dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
-                                     dxBitmapFromXpm(dxLoadPictureXpm())));
+    wxSizer* sizer = dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
+                                           dxBitmapFromXpm(dxLoadPictureXpm()));
+    // Says that the load happened, and from where: the other pages now show the file.
+    m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+    sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    FinishPage(sizer);
 }
 
 bool dxLoadPanel::LoadConfiguration(const wxString& path)
@@ -30,6 +39,9 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
         wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
     else if (!result.Ok())
         wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+    m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Loaded %s: the pages show its settings."), path)
+                                           : wxString::Format(_("Not loaded: %s"), path));
+    Layout();
     return result.Ok();
 }
 

@@ -1,5 +1,7 @@
 #include "wizard/SavePanel.h"
 
+#include "wizard/Style.h"
+
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -8,7 +10,10 @@
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
 
@@ -17,8 +22,12 @@ wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, d
     dxSavePanel::dxSavePanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
-    FinishPage(dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
-                                     dxBitmapFromXpm(dxSavePictureXpm())));
+    wxSizer* sizer = dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
+                                           dxBitmapFromXpm(dxSavePictureXpm()));
+    // Says that the save happened, and where: a dialog that just closes says nothing.
+    m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+    sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    FinishPage(sizer);
 }
 
 bool dxSavePanel::SaveConfiguration(const wxString& path)
@@ -26,6 +35,9 @@ bool dxSavePanel::SaveConfiguration(const wxString& path)
     const dxConfigResult result = dxSaveConfiguration(*g_Kobli, path);
     if (!result.Ok())
         wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+    m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Saved to %s"), dxConfigSavePath(path))
+                                           : wxString::Format(_("Not saved: %s"), dxConfigSavePath(path)));
+    Layout();
     return result.Ok();
 }
 
