@@ -4,6 +4,11 @@
 #include "net/ArtNet.h"
 #include "net/KobliOnNetwork.h"
 
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
 #include <mutex>
 #include <vector>
 
@@ -80,6 +85,42 @@ void dxArtNetResponder::Run()
     }
 }
 
+dxNetworkFaults dxNetworkFaults::Parse(const wxString& text)
+{
+    dxNetworkFaults faults;
+    wxStringTokenizer lines(text, "\r\n", wxTOKEN_STRTOK);
+    while (lines.HasMoreTokens())
+    {
+        const wxString line = lines.GetNextToken().Trim().Trim(false);
+        if (line == "net-silent")
+            faults.silent = true;
+        else if (line.StartsWith("net-alter "))
+            faults.alter.push_back(std::string(line.Mid(10).Trim(false).utf8_str()));
+    }
+    return faults;
+}
+
+bool dxNetworkFaults::Apply(dxKobliConfig& record) const
+{
+    if (silent)
+        return false;
+    for (const std::string& key : alter)
+    {
+        if (key == "name")
+            record.SetName(record.GetName() + "?");
+        else if (key == "ip")
+            record.m_IpAddress += 1;
+        else if (key == "port1.universe" || key == "port2.universe")
+            record.m_Ports[key[4] - '1'].m_Universe += 1;
+        else if (key == "port1.mode" || key == "port2.mode")
+        {
+            dxKobliPortConfig& port = record.m_Ports[key[4] - '1'];
+            port.m_Mode = port.m_Mode == dxKOBLI_MODE_INPUT ? dxKOBLI_MODE_OUTPUT : dxKOBLI_MODE_INPUT;
+        }
+    }
+    return true;
+}
+
 dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, const wxString& path)
 {
     std::shared_ptr<dxHidSimNode> node;
@@ -87,12 +128,19 @@ dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, con
         node = std::make_shared<dxHidFileNode>(path);
     else
         node = simulation.MemoryNode();
-    return [node](dxKobliConfig& record) {
+    return [node, path](dxKobliConfig& record) {
         unsigned char block[dxKOBLI_REPORT_DATA_SIZE] = {};
         if (!node || !node->GetFeature(0, block, sizeof block))
             return false;
         record = dxKobliConfig::Decode(block);
-        return true;
+        if (path.empty())
+            return true;
+        wxLogNull quiet;
+        wxFFile knobs;
+        wxString text;
+        if (wxFileExists(path + ".fault") && knobs.Open(path + ".fault", "r"))
+            knobs.ReadAll(&text);
+        return dxNetworkFaults::Parse(text).Apply(record);
     };
 }
 

@@ -13,15 +13,31 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class dxKobliSimulation;
 
 // Gives the node's current record; false when the node has none (unplugged, broken).
 using dxNetworkRecordSource = std::function<bool(dxKobliConfig& record)>;
 
-// The record of a simulated node (a file-backed one reads `path`; an empty path
-// means the in-memory node of `simulation`). Call it on the thread that programs the
-// node: the in-memory node has no lock.
+// How a simulated node misbehaves on the network, for tests: lines of the node's
+// "PATH.fault" file (beside the HID knobs, which ignore them). "net-silent": it does
+// not answer; "net-alter KEY" (name, ip, port1.mode, port1.universe, port2...): it
+// reports another value for that setting than it holds.
+struct dxNetworkFaults
+{
+    bool silent = false;
+    std::vector<std::string> alter;
+
+    static dxNetworkFaults Parse(const wxString& text);
+    // Changes `record` into what the node reports; false when it stays silent.
+    bool Apply(dxKobliConfig& record) const;
+};
+
+// The record of a simulated node (a file-backed one reads `path` and applies the
+// network knobs of "PATH.fault"; an empty path means the in-memory node of
+// `simulation`). Call it on the thread that programs the node: the in-memory node
+// has no lock.
 dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, const wxString& path);
 
 // Answers every ArtPoll on UDP 6454 with dxKobliReplies of the record `source` gives,
