@@ -97,7 +97,8 @@ dxDiscoveryResult dxDiscover(dxNetPlatform& platform, const dxDiscoveryOptions& 
             nextPoll = t + std::max(100, options.pollIntervalMs);
         }
         // Short slices, so that a cancel is seen promptly.
-        const int wait = static_cast<int>(std::min<long long>({end - t, finishing ? end - t : nextPoll - t, 100}));
+        const int wait = static_cast<int>(
+            std::min<long long>({end - t, finishing ? end - t : nextPoll - t, std::max(1, options.sliceMs)}));
         std::size_t length = 0;
         std::uint32_t from = 0;
         const dxReceiveStatus status =

@@ -26,6 +26,8 @@ struct dxDiscoveryOptions
     // answered). `finishMs` more are still listened for, for its further replies.
     std::function<bool(const dxArtNetNodeList&)> found;
     int finishMs = 300;
+    // The longest single wait for a datagram: how soon a cancel is seen.
+    int sliceMs = 100;
 };
 
 // Datagrams that were not replies.

@@ -59,7 +59,7 @@ void dxArtNetResponder::Run()
         std::size_t length = 0;
         std::uint32_t from = 0;
         std::string error;
-        const dxReceiveStatus status = m_Socket->Receive(buffer, sizeof buffer, 50, length, from, error);
+        const dxReceiveStatus status = m_Socket->Receive(buffer, sizeof buffer, 20, length, from, error);
         if (status == dxReceiveStatus::Failed)
             return;
         if (status != dxReceiveStatus::Datagram || !dxIsArtPoll(buffer, length))

@@ -198,5 +198,5 @@ void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
 
 void dxDetectPanel::OnCheckNetwork(wxCommandEvent& /*event*/)
 {
-    dxNetworkDialog::Show(wxGetTopLevelParent(this), g_Kobli)->StartCheck();
+    dxNetworkDialog::ShowFor(wxGetTopLevelParent(this), g_Kobli)->StartCheck();
 }

@@ -178,7 +178,7 @@ dxNetworkDialog* dxNetworkDialog::Find(wxWindow* parent)
     return dynamic_cast<dxNetworkDialog*>(wxWindow::FindWindowByName(WINDOW_NAME, parent));
 }
 
-dxNetworkDialog* dxNetworkDialog::Show(wxWindow* parent, dxKobli* kobli)
+dxNetworkDialog* dxNetworkDialog::ShowFor(wxWindow* parent, dxKobli* kobli)
 {
     dxNetworkDialog* dialog = Find(parent);
     if (!dialog)
@@ -198,6 +198,8 @@ void dxNetworkDialog::StartCheck()
         m_Record = m_Kobli->GetConfig();
     dxDiscoveryOptions options;
     options.windowMs = m_WindowMs;
+    // Closing the window waits for the worker: it must notice soon.
+    options.sliceMs = 20;
     if (m_HasRecord && !dxRecordIsDynamic(m_Record))
         options.targets.push_back(m_Record.m_IpAddress);
     const std::function<long long()> now = m_Now ? m_Now : std::function<long long()>(SteadyMs);

@@ -46,7 +46,11 @@ public:
 
     // For tests: the binding and clock the next check uses (the default binding and the
     // real clock when unset), and how long it listens.
-    void SetPlatform(dxNetPlatform* platform) { m_Platform = platform; }
+    void SetPlatform(dxNetPlatform* platform)
+    {
+        m_Platform = platform;
+        UpdateAdvice();
+    }
     void SetClock(std::function<long long()> now) { m_Now = std::move(now); }
     void SetWindowMs(int ms) { m_WindowMs = ms; }
 
@@ -60,7 +64,7 @@ public:
     const std::vector<dxArtNetNode>& GetListedNodes() const { return m_Listed; }
 
     // The one window of the frame `parent`, made on first need; shown and raised.
-    static dxNetworkDialog* Show(wxWindow* parent, dxKobli* kobli);
+    static dxNetworkDialog* ShowFor(wxWindow* parent, dxKobli* kobli);
     // The open window of the frame, or null.
     static dxNetworkDialog* Find(wxWindow* parent);
 

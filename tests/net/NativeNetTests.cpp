@@ -21,6 +21,14 @@ TEST(NativeNet, ListsInterfaces)
 #endif
 }
 
+#ifdef _WIN32
+TEST(NativeNet, OpensASocket)
+{
+    // An ephemeral port: nothing here takes the host's Art-Net port or sends anything.
+    dxNetOpenError error;
+    EXPECT_TRUE(dxNetPlatform::Native().OpenUdp(0, error)) << error.text;
+}
+#else
 TEST(NativeNet, OpensTheArtNetPortShared)
 {
     dxNetOpenError error;
@@ -30,7 +38,6 @@ TEST(NativeNet, OpensTheArtNetPortShared)
     EXPECT_TRUE(b) << "a second socket on the port: " << error.text;
 }
 
-#ifndef _WIN32
 TEST(NativeNet, DirectedBroadcastReachesEverySharedSocket)
 {
     dxNetOpenError error;
