@@ -42,8 +42,13 @@ public:
     dxReceiveStatus Receive(std::uint8_t* buffer, std::size_t capacity, int timeoutMs, std::size_t& length,
                             std::uint32_t& from, std::string& error) override
     {
+        // A datagram already queued is taken at once: during a burst of replies that
+        // is one system call per datagram instead of two.
+        dxReceiveStatus status = TryReceive(buffer, capacity, length, from, error);
+        if (status != dxReceiveStatus::TimedOut || timeoutMs <= 0)
+            return status;
         pollfd p{m_Fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+        const int ready = ::poll(&p, 1, timeoutMs);
         if (ready == 0 || (ready < 0 && errno == EINTR))
             return dxReceiveStatus::TimedOut;
         if (ready < 0)
@@ -51,9 +56,16 @@ public:
             error = SystemText(errno);
             return dxReceiveStatus::Failed;
         }
+        return TryReceive(buffer, capacity, length, from, error);
+    }
+
+private:
+    dxReceiveStatus TryReceive(std::uint8_t* buffer, std::size_t capacity, std::size_t& length, std::uint32_t& from,
+                               std::string& error)
+    {
         sockaddr_in sender{};
         socklen_t size = sizeof sender;
-        const ssize_t n = ::recvfrom(m_Fd, buffer, capacity, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+        const ssize_t n = ::recvfrom(m_Fd, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &size);
         if (n < 0)
         {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
@@ -66,7 +78,6 @@ public:
         return dxReceiveStatus::Datagram;
     }
 
-private:
     int m_Fd;
 };
 
