@@ -71,6 +71,12 @@ class OtherNode(threading.Thread):
         self.sock.close()
 
 
+def udp_sockets_on(port):
+    """UDP sockets of the namespace bound to `port`."""
+    with open("/proc/net/udp") as f:
+        return sum(1 for line in f.readlines()[1:] if int(line.split()[1].split(":")[1], 16) == port)
+
+
 def labels_of(app, root):
     return [text_of(n) for n in app.find_all("label", root=root)]
 
@@ -94,6 +100,9 @@ def test():
     try:
         app.start()
         app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'", timeout=15)
+        # Started, node read: only the other node's socket is on the Art-Net port.
+        if udp_sockets_on(6454) != 1:
+            fail(f"{udp_sockets_on(6454)} sockets on port 6454 before the check was asked for")
         app.screenshot("network-detect")
         app.press("Check on network")
         dialog = find_window(app, TITLE)

@@ -95,6 +95,12 @@ class WireNode(threading.Thread):
         self.sock.close()
 
 
+def udp_ports_in_use():
+    """Local ports of the namespace's UDP sockets (IPv4)."""
+    with open("/proc/net/udp") as f:
+        return {int(line.split()[1].split(":")[1], 16) for line in f.readlines()[1:]}
+
+
 def run(*args, wrap=()):
     p = subprocess.run([*wrap, BIN, *args], env=ENV, capture_output=True, text=True, timeout=TIMEOUT)
     return p.returncode, p.stdout, p.stderr
@@ -236,17 +242,28 @@ class Network(unittest.TestCase):
             self.assertEqual(rc, 1, (args, err))
 
     def test_no_port_bound_without_a_network_command(self):
-        # A program that does not share the port: any bind of ours, even shared, would fail it.
-        rc, _, err = run("--simulate=" + self.node, "--set", "name=Quiet")
-        self.assertEqual(rc, 0, err)
-        hog = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        # The clone loop with the simulated node unplugged waits for it without end:
+        # meanwhile the namespace's socket table shows nothing on port 6454.
+        os.remove(self.node)
+        proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--write", self.path_of("x.kob"), "--repeat"],
+                                env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
-            hog.bind(("0.0.0.0", PORT))
-            rc, out, err = run("--simulate=" + self.node, "--read")
-            self.assertEqual(rc, 0, err)
+            # Its first line says it waits; the program is past its start-up then.
+            self.assertIn("waiting for a Kobli", proc.stderr.readline())
+            self.assertIsNone(proc.poll())
+            self.assertNotIn(PORT, udp_ports_in_use())
         finally:
-            hog.close()
+            proc.kill()
+            proc.wait()
+            proc.stdout.close()
+            proc.stderr.close()
 
+    def path_of(self, name):
+        path = os.path.join(self.tmp.name, name)
+        if name.endswith(".kob") and not os.path.exists(path):
+            rc, _, err = run("--simulate", "--read", path)
+            self.assertEqual(rc, 0, err)
+        return path
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
