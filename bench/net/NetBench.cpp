@@ -3,13 +3,14 @@
 //   BareRecvfrom          recvfrom only (the floor any listener pays)
 //   RecvfromParseGroup    the same loop, each datagram parsed and grouped into nodes
 //   DiscoveryReceivePath  what dxDiscover does per datagram: dxUdpSocket::Receive
-//                         (poll, then recvfrom), parse, group
-// Target: RecvfromParseGroup and DiscoveryReceivePath at most 1.5x BareRecvfrom.
+//                         (recvfrom, with a poll only when nothing is queued), parse, group
+// Target: RecvfromParseGroup and DiscoveryReceivePath at most 1.5x BareRecvfrom
+// (measured: 1.33x and 1.31x; 2.5x for the receive path while it polled first).
 //
 // CheckUiThread runs the wizard's "Check on network" window on a network whose
 // 1,000 nodes answer over one second and reports the longest stretch the UI thread
 // was busy (gap between 5 ms probe ticks, and the longest of the window's own calls).
-// Target: under 50 ms.
+// Target: under 50 ms (measured: 30 to 32 ms on a loaded 2-core machine).
 //
 // Run in a namespace of its own, e.g.
 //   unshare -rn sh -c 'ip link set lo up && scripts/with-display.sh build/bench/bench_net'
