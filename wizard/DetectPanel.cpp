@@ -3,6 +3,7 @@
 #include "device/Kobli.h"
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
+#include "wizard/NetworkPanel.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
@@ -17,13 +18,14 @@ namespace {
 enum
 {
     ID_USE_NODE = 6001,
+    ID_CHECK_NETWORK = 6002,
 };
 }  // namespace
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
 wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
-    wxEND_EVENT_TABLE()
+    EVT_BUTTON(ID_CHECK_NETWORK, dxDetectPanel::OnCheckNetwork) wxEND_EVENT_TABLE()
 
         dxDetectPanel::dxDetectPanel(wxWindow* parent)
     : dxBasePanel(parent)
@@ -36,6 +38,10 @@ wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetect
     m_DetailText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_TextSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
     m_PageSizer->Add(m_TextSizer, 0, wxALL, 0);
+    // Nothing goes on the network unless the user presses it.
+    m_CheckNetworkButton = new wxButton(this, ID_CHECK_NETWORK, _("Check on network"), wxDefaultPosition, wxDefaultSize,
+                                        0, wxDefaultValidator, "button");
+    m_PageSizer->Add(m_CheckNetworkButton, 0, wxLEFT | wxRIGHT, 10);
 
     // The picture is decoded after the window has been shown (OnFirstIdle); its room
     // is kept from the start so that nothing moves when it comes.
@@ -188,4 +194,9 @@ void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
     if (g_Kobli)
         g_Kobli->UseNodeSettings();
     UpdateKeptSettings();
+}
+
+void dxDetectPanel::OnCheckNetwork(wxCommandEvent& /*event*/)
+{
+    dxNetworkDialog::ShowFor(wxGetTopLevelParent(this), g_Kobli)->StartCheck();
 }

@@ -6,6 +6,7 @@
 #include "wizard/DetectPanel.h"
 #include "wizard/IPPanel.h"
 #include "wizard/LoadPanel.h"
+#include "wizard/NetworkPanel.h"
 #include "wizard/OptionsPanel.h"
 #include "wizard/PortPanel.h"
 #include "wizard/RemotePanel.h"
@@ -241,6 +242,13 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
             // Closing now would throw the user's settings away as if they had been sent.
             wxMessageBox(result.Message(), "Kobli Setup", wxOK | wxICON_ERROR, this);
             // The node may have gone with the failure.
+            m_DetectPanel->UpdateControls();
+            return;
+        }
+        // With the network check open, the user wants to see the node live: stay.
+        if (dxNetworkDialog* check = dxNetworkDialog::Find(this))
+        {
+            check->NoteProgrammed();
             m_DetectPanel->UpdateControls();
             return;
         }
