@@ -310,7 +310,7 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     err << "kobli-setup: programmed and verified serial " << kobli.m_SerialNumber
         << (changes.empty() ? " (nothing changed)\n" : "\n");
     if (options.checkNetwork)
-        return dxRunNetworkCheck(kobli.GetConfig(), options, out, err, hooks);
+        return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
     return dxEXIT_OK;
 }
 

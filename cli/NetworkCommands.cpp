@@ -144,14 +144,14 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
     return dxEXIT_OK;
 }
 
-void dxAdviseReachability(const dxKobliConfig& record, std::ostream& err)
+void dxAdviseReachability(const dxKobliRecord& record, std::ostream& err)
 {
     const dxReachability r = dxRecordReachability(record, CurrentInterfaces(), false);
     if (r.kind == dxReachability::Unreachable || r.kind == dxReachability::NoInterface)
         err << "kobli-setup: " << Utf8(r.text) << '\n';
 }
 
-int dxRunNetworkCheck(const dxKobliConfig& record, const dxOptions& options, std::ostream& out, std::ostream& err,
+int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std::ostream& out, std::ostream& err,
                       const dxHeadlessHooks& hooks)
 {
     dxDiscoveryOptions discovery;
@@ -208,5 +208,5 @@ int dxRunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ost
         err << "kobli-setup: no Kobli found to read its settings from\n";
         return dxEXIT_NO_NODE;
     }
-    return dxRunNetworkCheck(kobli.GetConfig(), options, out, err, hooks);
+    return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
 }

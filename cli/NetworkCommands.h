@@ -8,7 +8,7 @@
 
 #include <iosfwd>
 
-struct dxKobliConfig;
+struct dxKobliRecord;
 
 // --discover [--json] [--timeout SECONDS]: one line (or JSON object) per node.
 // Returns dxEXIT_OK when a node answered, dxEXIT_NO_NODE when none did or nothing
@@ -23,9 +23,9 @@ int dxRunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ost
 // and compares what it reports: dxEXIT_OK all as programmed, dxEXIT_PROGRAM when a
 // setting differs (each named on `out`), dxEXIT_NO_NODE when it was not seen (with
 // the reachability advice on `err`).
-int dxRunNetworkCheck(const dxKobliConfig& record, const dxOptions& options, std::ostream& out, std::ostream& err,
+int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std::ostream& out, std::ostream& err,
                       const dxHeadlessHooks& hooks);
 
 // Before programming: the reachability advice for the record about to be sent, on
 // `err`, when this computer is not in the node's network. Sends nothing.
-void dxAdviseReachability(const dxKobliConfig& record, std::ostream& err);
+void dxAdviseReachability(const dxKobliRecord& record, std::ostream& err);

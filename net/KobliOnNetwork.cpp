@@ -11,7 +11,7 @@ std::string Utf8(const wxString& s)
 }
 
 // The name field as UTF-8 (its bytes are Latin-1 characters).
-std::string RecordName(const dxKobliConfig& record)
+std::string RecordName(const dxKobliRecord& record)
 {
     return Utf8(record.GetName());
 }
@@ -40,9 +40,9 @@ const dxArtNetPort* PortOf(const dxArtNetNode& node, unsigned k)
 
 }  // namespace
 
-dxKobliConfig dxNetworkRecord(const dxKobli& kobli)
+dxKobliRecord dxNetworkRecord(const dxKobli& kobli)
 {
-    dxKobliConfig record = kobli.GetConfig();
+    dxKobliRecord record = kobli.GetRecord();
     record.m_MacAddress = kobli.m_MacAddress;
     record.m_IpAddress = dxIpFromString(kobli.m_IpAddress.GetValue());
     record.m_SubnetMask = dxIpFromString(kobli.m_SubnetMask.GetValue());
@@ -52,19 +52,19 @@ dxKobliConfig dxNetworkRecord(const dxKobli& kobli)
     const bxUIntProperty* ids[] = {&kobli.m_Port1UniverseId, &kobli.m_Port2UniverseId};
     for (unsigned k = 0; k < 2; ++k)
     {
-        dxKobliPortConfig& port = record.m_Ports[k];
+        dxKobliPortRecord& port = record.m_Ports[k];
         port.m_Mode = port.m_ModeRepeated = modes[k]->GetValue() ? dxKOBLI_MODE_INPUT : dxKOBLI_MODE_OUTPUT;
         dxEncodeUniverseWord(types[k]->GetValue(), ids[k]->GetValue(), port.m_Universe);
     }
     return record;
 }
 
-bool dxRecordIsDynamic(const dxKobliConfig& record)
+bool dxRecordIsDynamic(const dxKobliRecord& record)
 {
     return record.m_IpAddress == 0 && record.m_SubnetMask == 0;
 }
 
-std::uint32_t dxRecordAddress(const dxKobliConfig& record)
+std::uint32_t dxRecordAddress(const dxKobliRecord& record)
 {
     if (!dxRecordIsDynamic(record))
         return record.m_IpAddress;
@@ -72,7 +72,7 @@ std::uint32_t dxRecordAddress(const dxKobliConfig& record)
     return (2u << 24) | (std::uint32_t(m[3]) << 16) | (std::uint32_t(m[4]) << 8) | m[5];
 }
 
-std::vector<dxArtPollReply> dxKobliReplies(const dxKobliConfig& record)
+std::vector<dxArtPollReply> dxKobliReplies(const dxKobliRecord& record)
 {
     std::vector<dxArtPollReply> replies;
     for (unsigned k = 0; k < record.m_Ports.size(); ++k)
@@ -89,7 +89,7 @@ std::vector<dxArtPollReply> dxKobliReplies(const dxKobliConfig& record)
         r.status2 = dxARTNET_STATUS2_DHCP_CAPABLE | dxARTNET_STATUS2_PORT_ADDRESS_15 |
                     (dxRecordIsDynamic(record) ? dxARTNET_STATUS2_DHCP_USED : 0);
         r.numPorts = 1;
-        const dxKobliPortConfig& port = record.m_Ports[k];
+        const dxKobliPortRecord& port = record.m_Ports[k];
         const bool output = port.m_Mode != dxKOBLI_MODE_INPUT;
         int type = -1;
         unsigned id = 0;
@@ -107,7 +107,7 @@ std::vector<dxArtPollReply> dxKobliReplies(const dxKobliConfig& record)
     return replies;
 }
 
-const dxArtNetNode* dxFindProgrammedNode(const dxArtNetNodeList& nodes, const dxKobliConfig& record)
+const dxArtNetNode* dxFindProgrammedNode(const dxArtNetNodeList& nodes, const dxKobliRecord& record)
 {
     const dxArtNetNode* first = nullptr;
     for (const dxArtNetNode& node : nodes.Nodes())
@@ -130,7 +130,7 @@ std::string dxPortText(const dxArtNetPort& port)
     return mode + PortAddressText(port.portAddress);
 }
 
-std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliConfig& record, const dxArtNetNode& node)
+std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliRecord& record, const dxArtNetNode& node)
 {
     std::vector<dxNetworkFinding> findings;
     auto add = [&](const std::string& key, const std::string& programmed, const std::string& reported) {
@@ -145,7 +145,7 @@ std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliConfig& record, con
     for (unsigned k = 0; k < record.m_Ports.size(); ++k)
     {
         const std::string prefix = "port" + std::to_string(k + 1);
-        const dxKobliPortConfig& port = record.m_Ports[k];
+        const dxKobliPortRecord& port = record.m_Ports[k];
         int type = -1;
         unsigned id = 0;
         if (!dxDecodeUniverseWord(port.m_Universe, type, id) || type == dxUNIVERSE_SHOWNET)
@@ -163,7 +163,7 @@ std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliConfig& record, con
     return findings;
 }
 
-dxReachability dxRecordReachability(const dxKobliConfig& record, const std::vector<dxNetInterface>& interfaces,
+dxReachability dxRecordReachability(const dxKobliRecord& record, const std::vector<dxNetInterface>& interfaces,
                                     bool programmed)
 {
     return dxCheckReachability(record.m_IpAddress, record.m_SubnetMask, dxRecordIsDynamic(record), record.m_MacAddress,

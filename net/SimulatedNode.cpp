@@ -64,7 +64,7 @@ void dxArtNetResponder::Run()
             return;
         if (status != dxReceiveStatus::Datagram || !dxIsArtPoll(buffer, length))
             continue;
-        dxKobliConfig record;
+        dxKobliRecord record;
         if (!m_Source || !m_Source(record))
             continue;  // an unplugged node does not answer
         std::uint32_t to = from;
@@ -100,7 +100,7 @@ dxNetworkFaults dxNetworkFaults::Parse(const wxString& text)
     return faults;
 }
 
-bool dxNetworkFaults::Apply(dxKobliConfig& record) const
+bool dxNetworkFaults::Apply(dxKobliRecord& record) const
 {
     if (silent)
         return false;
@@ -114,7 +114,7 @@ bool dxNetworkFaults::Apply(dxKobliConfig& record) const
             record.m_Ports[key[4] - '1'].m_Universe += 1;
         else if (key == "port1.mode" || key == "port2.mode")
         {
-            dxKobliPortConfig& port = record.m_Ports[key[4] - '1'];
+            dxKobliPortRecord& port = record.m_Ports[key[4] - '1'];
             port.m_Mode = port.m_Mode == dxKOBLI_MODE_INPUT ? dxKOBLI_MODE_OUTPUT : dxKOBLI_MODE_INPUT;
         }
     }
@@ -128,11 +128,11 @@ dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, con
         node = std::make_shared<dxHidFileNode>(path);
     else
         node = simulation.MemoryNode();
-    return [node, path](dxKobliConfig& record) {
+    return [node, path](dxKobliRecord& record) {
         unsigned char block[dxKOBLI_REPORT_DATA_SIZE] = {};
         if (!node || !node->GetFeature(0, block, sizeof block))
             return false;
-        record = dxKobliConfig::Decode(block);
+        record = dxKobliRecord::Decode(block);
         if (path.empty())
             return true;
         wxLogNull quiet;
@@ -163,10 +163,10 @@ dxSimulatedNetworkScope::dxSimulatedNetworkScope()
         std::lock_guard<std::mutex> lock(g_SourceLock);
         source = g_Source;
     }
-    dxKobliConfig record;
+    dxKobliRecord record;
     if (!source || !source(record))
         return;
-    m_Responder = std::make_unique<dxArtNetResponder>(dxNetPlatform::Default(), [record](dxKobliConfig& out) {
+    m_Responder = std::make_unique<dxArtNetResponder>(dxNetPlatform::Default(), [record](dxKobliRecord& out) {
         out = record;
         return true;
     });

@@ -3,7 +3,7 @@
 // for runs (dxSimulatedNetworkScope), never at start-up.
 #pragma once
 
-#include "device/KobliConfig.h"
+#include "device/KobliRecord.h"
 #include "net/NetPlatform.h"
 
 #include <wx/string.h>
@@ -18,7 +18,7 @@
 class dxKobliSimulation;
 
 // Gives the node's current record; false when the node has none (unplugged, broken).
-using dxNetworkRecordSource = std::function<bool(dxKobliConfig& record)>;
+using dxNetworkRecordSource = std::function<bool(dxKobliRecord& record)>;
 
 // How a simulated node misbehaves on the network, for tests: lines of the node's
 // "PATH.fault" file (beside the HID knobs, which ignore them). "net-silent": it does
@@ -31,7 +31,7 @@ struct dxNetworkFaults
 
     static dxNetworkFaults Parse(const wxString& text);
     // Changes `record` into what the node reports; false when it stays silent.
-    bool Apply(dxKobliConfig& record) const;
+    bool Apply(dxKobliRecord& record) const;
 };
 
 // The record of a simulated node (a file-backed one reads `path` and applies the

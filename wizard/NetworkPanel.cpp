@@ -195,7 +195,7 @@ void dxNetworkDialog::StartCheck()
     UpdateAdvice();
     m_HasRecord = m_Kobli && m_Kobli->HasNodeRecord();
     if (m_HasRecord)
-        m_Record = m_Kobli->GetConfig();
+        m_Record = m_Kobli->GetRecord();
     dxDiscoveryOptions options;
     options.windowMs = m_WindowMs;
     // Closing the window waits for the worker: it must notice soon.

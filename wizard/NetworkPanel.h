@@ -97,7 +97,7 @@ private:
     std::unique_ptr<dxDiscoveryResult> m_Result;
     std::unique_ptr<dxSimulatedNetworkScope> m_Simulated;
     bool m_HasRecord = false;
-    dxKobliConfig m_Record;  // what the Kobli holds, compared with what it reports
+    dxKobliRecord m_Record;  // what the Kobli holds, compared with what it reports
     std::vector<dxArtNetNode> m_Listed;
     bool m_FirstIsKobli = false;  // m_Listed starts with the Kobli that was programmed
 };

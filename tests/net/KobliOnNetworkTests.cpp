@@ -10,9 +10,9 @@
 
 namespace {
 
-dxKobliConfig Record()
+dxKobliRecord Record()
 {
-    dxKobliConfig c;
+    dxKobliRecord c;
     c.m_IpAddress = dxIp(2, 4, 5, 6);
     c.m_SubnetMask = dxIp(255, 0, 0, 0);
     c.SetName("Stage left");
@@ -22,7 +22,7 @@ dxKobliConfig Record()
     return c;
 }
 
-dxArtNetNodeList NodesOf(const dxKobliConfig& record)
+dxArtNetNodeList NodesOf(const dxKobliRecord& record)
 {
     dxArtNetNodeList list;
     for (const dxArtPollReply& r : dxKobliReplies(record))
@@ -36,7 +36,7 @@ dxArtNetNodeList NodesOf(const dxKobliConfig& record)
     return list;
 }
 
-std::map<std::string, dxNetworkFinding> Findings(const dxKobliConfig& programmed, const dxKobliConfig& onNode)
+std::map<std::string, dxNetworkFinding> Findings(const dxKobliRecord& programmed, const dxKobliRecord& onNode)
 {
     const dxArtNetNodeList nodes = NodesOf(onNode);
     const dxArtNetNode* node = dxFindProgrammedNode(nodes, programmed);
@@ -74,26 +74,26 @@ TEST(KobliOnNetwork, ComparisonTable)
     struct Case
     {
         const char* what;
-        std::function<void(dxKobliConfig&)> change;    // what the node holds instead
+        std::function<void(dxKobliRecord&)> change;    // what the node holds instead
         std::map<std::string, std::string> differing;  // key -> what the node reports
     };
     const Case cases[] = {
-        {"as programmed", [](dxKobliConfig&) {}, {}},
-        {"another name", [](dxKobliConfig& c) { c.SetName("Other"); }, {{"name", "Other"}}},
+        {"as programmed", [](dxKobliRecord&) {}, {}},
+        {"another name", [](dxKobliRecord& c) { c.SetName("Other"); }, {{"name", "Other"}}},
         {"another universe",
-         [](dxKobliConfig& c) { c.m_Ports[0].m_Universe = 0x213; },
+         [](dxKobliRecord& c) { c.m_Ports[0].m_Universe = 0x213; },
          {{"port1.universe", "ArtNet 1.3 (Port-Address 19)"}}},
         {"port 1 an input",
-         [](dxKobliConfig& c) { c.m_Ports[0].m_Mode = dxKOBLI_MODE_INPUT; },
+         [](dxKobliRecord& c) { c.m_Ports[0].m_Mode = dxKOBLI_MODE_INPUT; },
          {{"port1.mode", "input"}}},  // its Port-Address is the same either way
         {"port 2 on Art-Net",
-         [](dxKobliConfig& c) { c.m_Ports[1].m_Universe = 0x207; },
+         [](dxKobliRecord& c) { c.m_Ports[1].m_Universe = 0x207; },
          {{"port2.protocol", "ArtNet"}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        dxKobliConfig onNode = Record();
+        dxKobliRecord onNode = Record();
         c.change(onNode);
         std::map<std::string, std::string> differing;
         const auto found = Findings(Record(), onNode);
@@ -108,7 +108,7 @@ TEST(KobliOnNetwork, ComparisonTable)
 
 TEST(KobliOnNetwork, DynamicAddressAndShowNet)
 {
-    dxKobliConfig record = Record();
+    dxKobliRecord record = Record();
     record.m_IpAddress = record.m_SubnetMask = 0;
     record.m_Ports[1].m_Universe = 0x105;  // ShowNet: not seen by Art-Net
     EXPECT_TRUE(dxRecordIsDynamic(record));
@@ -126,18 +126,18 @@ TEST(KobliOnNetwork, DynamicAddressAndShowNet)
 TEST(KobliOnNetwork, TheProgrammedNodeAmongOthers)
 {
     dxArtNetNodeList nodes;
-    dxKobliConfig other = Record();
+    dxKobliRecord other = Record();
     other.m_MacAddress[5] = 0x99;
-    dxKobliConfig elsewhere = Record();
+    dxKobliRecord elsewhere = Record();
     elsewhere.m_IpAddress = dxIp(10, 0, 0, 5);  // the same node, seen on a second address
-    for (const dxKobliConfig* c : {&other, &elsewhere})
+    for (const dxKobliRecord* c : {&other, &elsewhere})
         for (const dxArtPollReply& r : dxKobliReplies(*c))
             nodes.Add(r, r.ip);
     EXPECT_EQ(dxFindProgrammedNode(nodes, Record()), &nodes.Nodes()[1]);  // by MAC, not at its address
     for (const dxArtPollReply& r : dxKobliReplies(Record()))
         nodes.Add(r, r.ip);
     EXPECT_EQ(dxFindProgrammedNode(nodes, Record()), &nodes.Nodes()[2]);  // at its address wins
-    dxKobliConfig unknown = Record();
+    dxKobliRecord unknown = Record();
     unknown.m_MacAddress[0] = 0x0E;
     EXPECT_EQ(dxFindProgrammedNode(nodes, unknown), nullptr);
 }

@@ -42,7 +42,7 @@ protected:
         record.Encode(node->block.data());
         hid.Add("sim:0", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
         kobli = std::make_unique<dxKobli>();
-        ASSERT_EQ(kobli->Connect(), 2);
+        ASSERT_EQ(kobli->Connect(), dxConnectStep::NewlyOpened);
         net.interfaces = {{"eth0", dxIp(192, 168, 1, 10), dxIp(255, 255, 255, 0)}};
     }
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
         return dialog;
     }
     // The node (and another one) answer the first poll.
-    void Answer(const dxKobliConfig& onNode)
+    void Answer(const dxKobliRecord& onNode)
     {
         long long at = 200;
         dxArtPollReply other;
@@ -81,7 +81,7 @@ protected:
 
     dxHidSimulated hid;
     std::shared_ptr<dxHidMemoryNode> node;
-    dxKobliConfig record;
+    dxKobliRecord record;
     std::unique_ptr<dxKobli> kobli;
     dxFakeNet net;
     dxNetworkDialog* dialog = nullptr;
@@ -103,7 +103,7 @@ TEST_F(NetworkDialog, NothingIsSentUntilAsked)
 
 TEST_F(NetworkDialog, ListsTheProgrammedKobliFirstWithEachSettingMarked)
 {
-    dxKobliConfig onNode = record;
+    dxKobliRecord onNode = record;
     onNode.m_Ports[0].m_Universe = 0x213;  // the node reports another universe
     Answer(onNode);
     Open();
