@@ -1,10 +1,15 @@
 #include "resources/Pictures.h"
 
+#include "resources/EmbeddedFiles.h"
+
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <unordered_map>
 
 // The XPM files declare non-const arrays of string literals; keep them local.
@@ -147,4 +152,126 @@ wxSize dxXpmSize(const char* const* xpm)
     if (!xpm || !xpm[0] || std::sscanf(xpm[0], "%d %d", &width, &height) != 2 || width <= 0 || height <= 0)
         return wxDefaultSize;
     return wxSize(width, height);
+}
+
+const dxEmbeddedFile* dxFindEmbeddedFile(const char* name)
+{
+    for (const dxEmbeddedFile* file = dxEMBEDDED_FILES; file->name; ++file)
+        if (std::strcmp(file->name, name) == 0)
+            return file;
+    return nullptr;
+}
+
+namespace {
+
+void NeedPngReader()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+}
+
+wxImage PngImage(const char* name)
+{
+    const dxEmbeddedFile* file = dxFindEmbeddedFile(name);
+    if (!file)
+        return wxImage();
+    NeedPngReader();
+    wxMemoryInputStream stream(file->data, file->size);
+    return wxImage(stream, wxBITMAP_TYPE_PNG);
+}
+
+// The scales drawn: 100 % as XPM, the others as PNG named "NAME@<scale>x".
+constexpr double DRAWN_SCALES[] = {1.0, 1.5, 2.0};
+
+class PictureBundle : public wxBitmapBundleImpl
+{
+public:
+    PictureBundle(const char* const* xpm, const char* name) : m_Xpm(xpm), m_Name(name), m_Size(dxXpmSize(xpm)) {}
+
+    wxSize GetDefaultSize() const override { return m_Size; }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override { return DoGetPreferredSize(scale); }
+
+    wxBitmap GetBitmap(const wxSize& size) override
+    {
+        const auto key = std::make_pair(size.x, size.y);
+        const auto found = m_Cache.find(key);
+        if (found != m_Cache.end())
+            return found->second;
+        wxBitmap bitmap;
+        for (double scale : DRAWN_SCALES)
+            if (size == Scaled(scale))
+                bitmap = Drawn(scale);
+        if (!bitmap.IsOk())
+        {
+            // Another size: from the smallest drawing at least as large, or the largest.
+            double from = DRAWN_SCALES[WXSIZEOF(DRAWN_SCALES) - 1];
+            for (double scale : DRAWN_SCALES)
+                if (Scaled(scale).x >= size.x && scale < from)
+                    from = scale;
+            const wxBitmap drawn = Drawn(from);
+            if (drawn.IsOk())
+                bitmap = wxBitmap(drawn.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+        }
+        m_Cache[key] = bitmap;
+        return bitmap;
+    }
+
+protected:
+    double GetNextAvailableScale(size_t& i) const override
+    {
+        return i < WXSIZEOF(DRAWN_SCALES) ? DRAWN_SCALES[i++] : 0.0;
+    }
+
+private:
+    wxSize Scaled(double scale) const { return wxSize(wxRound(m_Size.x * scale), wxRound(m_Size.y * scale)); }
+
+    wxBitmap Drawn(double scale) const
+    {
+        if (scale == 1.0)
+            return dxBitmapFromXpm(m_Xpm);
+        const wxImage image = PngImage(wxString::Format("%s@%gx", m_Name, scale).utf8_str());
+        return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    }
+
+    const char* const* m_Xpm;
+    std::string m_Name;
+    wxSize m_Size;
+    std::map<std::pair<int, int>, wxBitmap> m_Cache;
+};
+
+}  // namespace
+
+wxBitmapBundle dxPictureBundle(dxPicture picture)
+{
+    switch (picture)
+    {
+    case dxPicture::Detect:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxDetectPictureXpm(), "detect"));
+    case dxPicture::Save:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxSavePictureXpm(), "save"));
+    case dxPicture::Load:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxLoadPictureXpm(), "load"));
+    case dxPicture::Port1:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxPort1PictureXpm(), "port1"));
+    case dxPicture::Port2:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxPort2PictureXpm(), "port2"));
+    case dxPicture::Remote:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxRemotePictureXpm(), "remote"));
+    }
+    return wxBitmapBundle();
+}
+
+wxIconBundle dxWindowIcons()
+{
+    wxIconBundle icons;
+    for (int size : {16, 24, 32, 48, 64})
+    {
+        const wxImage image = PngImage(wxString::Format("kobli-setup-%d", size).utf8_str());
+        if (!image.IsOk())
+            continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        icons.AddIcon(icon);
+    }
+    return icons;
 }

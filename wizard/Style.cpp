@@ -19,6 +19,13 @@ wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points, 
     return text;
 }
 
+wxStaticText* dxCreateLabel(wxWindow* parent, const wxString& label)
+{
+    auto* text = new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    text->SetForegroundColour(dxTEXT_COLOUR);
+    return text;
+}
+
 wxStaticText* dxAddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)
 {
     wxStaticText* text = dxCreateText(page, title, dxTITLE_POINTS);

@@ -20,6 +20,8 @@ wxFont dxMakeFont(int points);
 
 // A static text in the wizard's colour and font, child of parent (which owns it).
 wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points, const wxSize& size = wxDefaultSize);
+// A field label: the wizard's colour in the body font (the parent's), child of parent.
+wxStaticText* dxCreateLabel(wxWindow* parent, const wxString& label);
 
 class wxSizer;
 

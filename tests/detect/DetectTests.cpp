@@ -143,7 +143,9 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     frame->RunConnectionStep();
     ASSERT_TRUE(g_Kobli->IsConnected());
     EXPECT_EQ(Label(), PROGRAM) << "the label turns in the tick that connected";
-    EXPECT_EQ(frame->GetProgramButton()->GetSize().GetWidth(), 120);
+    const int width = frame->GetProgramButton()->GetSize().GetWidth();
+    EXPECT_GE(width, frame->GetProgramButton()->GetBestSize().x) << "the longer label fits";
+    EXPECT_GE(width, 120);
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
     EXPECT_EQ(node->getCount, 1);

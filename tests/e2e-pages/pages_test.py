@@ -71,11 +71,14 @@ class Wizard:
     def spins(self):
         return self.app.find_all("spin button")
 
-    def choose(self, current, item, index):
-        """Picks item `index` of the combo box now showing `current`."""
-        combo = self.app.find("combo box", current)
+    def choose(self, label, item, index):
+        """Picks item `index` of the combo box named `label` (its field label)."""
+        combo = self.app.find("combo box", label)
         combo.querySelection().selectChild(index)
-        wait_until(lambda: self.app.find_all("combo box", item), what=f"the choice '{item}'")
+
+        def shows_item():
+            return any(n.getRoleName() == "text" and text_of(n) == item for n in walk(combo))
+        wait_until(shows_item, what=f"the choice '{item}'")
 
     def type_into(self, node, text):
         node.queryEditableText().setTextContents(text)
@@ -129,8 +132,8 @@ def test():
         # Port 1: Input, sACN, universe 7.
         wizard.go(3)
         app.wait_for_label("Output Art-Net Universe 1 (0-0)")
-        wizard.choose("Output", "Input", 1)
-        wizard.choose("Art-Net", "sACN", 1)
+        wizard.choose("Mode", "Input", 1)
+        wizard.choose("Type", "sACN", 1)
         app.wait_for_label("Input sACN Universe 1")
         wizard.type_into(wizard.spins()[0], "7")
         app.wait_for_label("Input sACN Universe 7")
@@ -139,7 +142,7 @@ def test():
 
         # IP settings: static 10.0.0.5 / 255.0.0.0.
         wizard.go(5)
-        wizard.choose("Dynamic", "Static", 1)
+        wizard.choose("Mode", "Static", 1)
         ip, mask = wizard.fields()
         wizard.type_into(ip, "10.0.0.5")
         wizard.type_into(mask, "255.0.0.0")
