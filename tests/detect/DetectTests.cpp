@@ -10,6 +10,7 @@
 #include "device/KobliSimulation.h"
 #include "device/UsbAccess.h"
 #include "tests/support/GuiTest.h"
+#include "wizard/Accessible.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
 
@@ -337,6 +338,8 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
             // The exact commands for this machine, selectable (which rule they install
             // depends on what the machine has; tests/hid covers each form).
             ASSERT_NE(detect->GetCommandsText(), nullptr);
+            // Screen readers name the text by the line shown above it.
+            EXPECT_EQ(dxGetAccessibleName(detect->GetCommandsText()), "Commands to run in a terminal:");
             EXPECT_TRUE(detect->GetCommandsText()->IsEditable() == false);
             // What they are depends on whether this machine has the rule installed
             // already; the cases of that live with the commands' own tests.

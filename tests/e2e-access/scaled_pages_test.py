@@ -8,14 +8,14 @@ import sys
 import shutil
 import tempfile
 
-from kobli_e2e import KobliApp, fail, is_showing, run, text_of, walk
+from kobli_e2e import KobliApp, fail, is_showing, run, text_of, wait_until, walk
 
 import pyatspi
 
 PAGES = ["detect", "save", "load", "port1", "port2", "ip", "options", "remote"]
 TITLES = ["I cannot find my Kobli.. :(", "Save my Kobli's configuration?", "Load my Kobli's configuration?",
           "Port 1 Settings", "Port 2 Settings", "IP Settings", "Options", "Remote Control"]
-CHECKED_ROLES = {"label", "push button", "text", "spin button", "combo box", "check box"}
+CHECKED_ROLES = {"label", "push button", "text", "spin button", "combo box", "check box", "icon"}
 
 
 def extents(node):
@@ -54,7 +54,11 @@ def test():
             if index:
                 app.press("Next")
             app.wait_for_label(TITLES[index])
-            problems += [f"{page}: {p}" for p in outside(app)]
+            # The window grows to a new page's needs at the next idle time: wait for it.
+            try:
+                wait_until(lambda: not outside(app), timeout=5, what="the window to fit the page")
+            except Exception:
+                problems += [f"{page}: {p}" for p in outside(app)]
             app.screenshot(f"scale-{scale}-page-{index + 1}-{page}")
         rc = app.close()
         if rc != 0:

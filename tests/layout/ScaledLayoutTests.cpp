@@ -70,8 +70,16 @@ public:
     void ExpectNothingCutOff(const std::string& state)
     {
         SCOPED_TRACE(state);
-        dxRunEventsFor(30);
         wxWindow* content = frame->GetProgramButton()->GetParent();
+        // The window grows to a new page's needs at the next idle time.
+        dxWaitUntil(
+            [&] {
+                const wxSize needed = content->GetBestSize();
+                const wxSize has = content->GetClientSize();
+                return needed.x <= has.x && needed.y <= has.y;
+            },
+            1000);
+        dxRunEventsFor(30);
         const wxRect inside(frame->GetClientAreaOrigin(), frame->GetClientSize());
         std::vector<wxWindow*> pending(content->GetChildren().begin(), content->GetChildren().end());
         int checked = 0;
