@@ -25,6 +25,7 @@ wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text,
     // is told the name.
     labelText->MoveBeforeInTabOrder(control);
     dxSetAccessibleName(control, labelText->GetLabelText());
+    dxShowFocusOn(control, labelText);
     row->Add(labelText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     row->Add(control, 0, controlFlags, 0);
     column->Add(row, 0, wxEXPAND | wxALL, 10);

@@ -28,6 +28,7 @@ wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel) EVT_CHECKBOX(dxRemotePanel::ID_E
     m_EnableCheck = new wxCheckBox(this, ID_ENABLE, "Enable Remote", wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "check");
     m_EnableCheck->SetForegroundColour(dxTEXT_COLOUR);
+    dxShowFocusOn(m_EnableCheck, m_EnableCheck);
     column->Add(m_EnableCheck, 0, wxALL, 10);
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
 

@@ -130,6 +130,7 @@ def test():
         key("alt+n")
         app.wait_for_label(TITLES[7])
         expect_focus(app, "Enable Remote", "Remote control page")
+        app.screenshot("keyboard-focus-remote")  # the focused field's label is lit
         key("space")
         box = app.find("check box", "Enable Remote")
         wait_until(lambda: not box.getState().contains(pyatspi.STATE_CHECKED), what="remote control unticked")
