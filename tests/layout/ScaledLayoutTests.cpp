@@ -176,10 +176,19 @@ TEST_F(ScaledLayout, EveryPageShowsEveryControlWhole)
 }
 
 // A label that changes its text (Sub-Net / ID) and the summary lines are laid out
-// again; going from page to page and back never shrinks the window under its content.
+// again, and the port picture stays where it is meanwhile and on the other port's
+// page; going from page to page and back never shrinks the window under its content.
 TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
 {
+    const auto picturePlace = [this] {
+        for (wxWindow* child : frame->GetCurrentPage()->GetChildren())
+            if (dynamic_cast<wxStaticBitmap*>(child))
+                return child->GetScreenPosition();
+        return wxDefaultPosition;
+    };
     Go(3);
+    dxRunEventsFor(30);
+    const wxPoint picture = picturePlace();
     auto* type = dynamic_cast<wxComboBox*>(frame->GetCurrentPage()->FindWindow(6001));
     ASSERT_NE(type, nullptr);
     for (int protocol : {1, 2, 0})
@@ -190,7 +199,11 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
         event.SetInt(protocol);
         type->ProcessWindowEvent(event);
         ExpectNothingCutOff("Port 1, protocol " + std::to_string(protocol));
+        EXPECT_EQ(picturePlace(), picture) << "protocol " << protocol;
     }
+    Go(4);
+    dxRunEventsFor(30);
+    EXPECT_EQ(picturePlace(), picture) << "on the Port 2 page";
     for (int page : {7, 0, 4})
     {
         Go(page);
