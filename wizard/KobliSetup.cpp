@@ -231,6 +231,7 @@ void dxKobliSetup::FitToContent()
         SetSize(size);
     }
     m_Panel->Layout();
+    m_LaidOutFor = m_Panel->GetBestSize();
 }
 
 void dxKobliSetup::FocusFirstField()
@@ -251,11 +252,10 @@ void dxKobliSetup::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
     // GTK applies a new page's fonts at its first idle time, after the page was
-    // measured: its texts then need more room. (The size is remembered until a text
-    // changes, so this costs nothing most of the time.)
-    const wxSize needed = m_Panel->GetBestSize();
-    const wxSize has = m_Panel->GetClientSize();
-    if (needed.x > has.x || needed.y > has.y)
+    // measured: its texts and fields then need other room, more or less, and the
+    // page is laid out again. (The size is remembered until something changes, so
+    // this costs nothing most of the time.)
+    if (m_Panel->GetBestSize() != m_LaidOutFor)
         FitToContent();
 }
 

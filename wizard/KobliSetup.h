@@ -101,6 +101,7 @@ private:
     int m_PageIndex = 0;
     std::unique_ptr<dxHidWatch> m_DeviceWatch;
     int m_ConnectionSteps = 0;
+    wxSize m_LaidOutFor;  // the content's best size at the last layout
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -154,6 +154,7 @@ TEST_F(ScaledLayout, EveryPageShowsEveryControlWhole)
              g_Kobli->m_Port2UniverseType.SetValue(1);
              g_Kobli->m_Port2UniverseId.SetValue(64999);
          }},
+        {"IP settings, dynamic (fields disabled)", 5, [](ScaledLayout&) {}},
         {"IP settings, static", 5,
          [](ScaledLayout&) {
              g_Kobli->m_IpAddress.SetValue("255.255.255.255");
