@@ -3,7 +3,9 @@ node; set port 1 to Input on sACN universe 7, a static IP 10.0.0.5/255.0.0.0 and
 name; save the configuration through the real save dialog, change the name, load the
 file back through the real open dialog, and program the node with "Program and Exit".
 Checks the ".kob" file's attributes, the trace lines and the node file's bytes, and
-saves a screenshot of every page (KOBLI_ARTIFACTS/page-N-NAME.png).
+saves a screenshot of every page (KOBLI_ARTIFACTS/page-N-NAME.png). With an argument
+SCALE the program runs at that text scale (GDK_DPI_SCALE) and the screenshots are
+KOBLI_ARTIFACTS/page-PERCENT-N-NAME.png.
 """
 import os
 import shutil
@@ -116,6 +118,10 @@ def check_kob(path):
 
 
 def test():
+    shot_prefix = "page-"
+    if len(sys.argv) > 1:
+        os.environ["GDK_DPI_SCALE"] = sys.argv[1]
+        shot_prefix = f"page-{round(float(sys.argv[1]) * 100)}-"
     folder = tempfile.mkdtemp(prefix="kobli-e2e-pages-")
     node_path = os.path.join(folder, "node.bin")
     kob_path = os.path.join(folder, "saved", "Stage.kob")
@@ -177,7 +183,7 @@ def test():
                            what="the loaded addresses")
             elif page == "options":
                 wait_until(lambda: text_of(wizard.fields()[0]) == "E2E Node", what="the loaded name")
-            app.screenshot(f"page-{index + 1}-{page}")
+            app.screenshot(f"{shot_prefix}{index + 1}-{page}")
 
         app.click("Program and Exit")
         rc = app.wait_exit()
