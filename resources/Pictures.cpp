@@ -3,6 +3,7 @@
 #include "resources/EmbeddedFiles.h"
 
 #include <wx/image.h>
+#include <wx/math.h>
 #include <wx/mstream.h>
 
 #include <cstdint>
