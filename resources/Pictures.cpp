@@ -3,14 +3,17 @@
 #include "resources/EmbeddedFiles.h"
 
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/math.h>
 #include <wx/mstream.h>
+#include <wx/zstream.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 // The XPM files declare non-const arrays of string literals; keep them local.
@@ -165,20 +168,79 @@ const dxEmbeddedFile* dxFindEmbeddedFile(const char* name)
 
 namespace {
 
-void NeedPngReader()
+uint32_t BigEndian32(const unsigned char* p)
 {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Reads the one PNG form make_pictures.py writes (8-bit RGBA, not interlaced, every
+// row unfiltered) with zlib alone: the Windows build of the toolkit has no PNG
+// reader. Other PNG data goes to the toolkit's reader where there is one; data that
+// is neither gives an invalid image.
+wxImage ReadPng(const unsigned char* data, std::size_t size)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0)
+        return wxImage();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool plain = false;
+    std::string packed;
+    for (std::size_t at = 8; at + 12 <= size;)
+    {
+        const uint32_t length = BigEndian32(data + at);
+        if (length > size - at - 12)
+            return wxImage();
+        const char* type = reinterpret_cast<const char*>(data + at + 4);
+        const unsigned char* body = data + at + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length == 13)
+        {
+            width = BigEndian32(body);
+            height = BigEndian32(body + 4);
+            plain = body[8] == 8 && body[9] == 6 && body[10] == 0 && body[11] == 0 && body[12] == 0;
+        }
+        else if (std::memcmp(type, "IDAT", 4) == 0)
+            packed.append(reinterpret_cast<const char*>(body), length);
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        at += 12 + std::size_t(length);
+    }
+    if (plain && width > 0 && height > 0 && width <= 4096 && height <= 4096)
+    {
+        wxMemoryInputStream compressed(packed.data(), packed.size());
+        wxZlibInputStream rows(compressed, wxZLIB_ZLIB);
+        wxImage image(int(width), int(height), false);
+        image.InitAlpha();
+        unsigned char* rgb = image.GetData();
+        unsigned char* alpha = image.GetAlpha();
+        std::vector<unsigned char> row(1 + 4 * std::size_t(width));
+        for (uint32_t y = 0; y < height && plain; ++y)
+        {
+            rows.Read(row.data(), row.size());
+            plain = rows.LastRead() == row.size() && row[0] == 0;
+            for (uint32_t x = 0; x < width && plain; ++x, rgb += 3, ++alpha)
+            {
+                std::memcpy(rgb, &row[1 + 4 * x], 3);
+                *alpha = row[1 + 4 * x + 3];
+            }
+        }
+        if (plain)
+            return image;
+    }
+#if wxUSE_LIBPNG
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(data, size);
+    return wxImage(stream, wxBITMAP_TYPE_PNG);
+#else
+    return wxImage();
+#endif
 }
 
 wxImage PngImage(const char* name)
 {
     const dxEmbeddedFile* file = dxFindEmbeddedFile(name);
-    if (!file)
-        return wxImage();
-    NeedPngReader();
-    wxMemoryInputStream stream(file->data, file->size);
-    return wxImage(stream, wxBITMAP_TYPE_PNG);
+    return file ? ReadPng(file->data, file->size) : wxImage();
 }
 
 // The scales drawn: 100 % as XPM, the others as PNG named "NAME@<scale>x".
@@ -200,8 +262,12 @@ public:
             return found->second;
         wxBitmap bitmap;
         for (double scale : DRAWN_SCALES)
-            if (size == Scaled(scale))
+        {
+            // The drawing's size, rounded either way (make_pictures.py rounds down).
+            const wxSize drawn(int(m_Size.x * scale), int(m_Size.y * scale));
+            if (size == Scaled(scale) || size == drawn)
                 bitmap = Drawn(scale);
+        }
         if (!bitmap.IsOk())
         {
             // Another size: from the smallest drawing at least as large, or the largest.
@@ -209,7 +275,9 @@ public:
             for (double scale : DRAWN_SCALES)
                 if (Scaled(scale).x >= size.x && scale < from)
                     from = scale;
-            const wxBitmap drawn = Drawn(from);
+            wxBitmap drawn = Drawn(from);
+            if (!drawn.IsOk())
+                drawn = Drawn(1.0);
             if (drawn.IsOk())
                 bitmap = wxBitmap(drawn.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
         }

@@ -47,10 +47,10 @@ enum class dxPicture
 };
 
 // The page picture for every content scale: its XPM drawing at 100 %, the drawings at
-// 150 % and 200 % from PNG data, and anything else scaled from the nearest larger one.
+// 150 % and 200 % from PNG data, and anything else scaled from the nearest larger one
+// (from the 100 % drawing when the PNG data cannot be read).
 // Each size is decoded when first asked for and then kept; nothing is decoded here.
 wxBitmapBundle dxPictureBundle(dxPicture picture);
 
 // The window's icon at 16, 24, 32, 48 and 64 pixels, with a transparent background.
-// Registers the toolkit's PNG reader when it is not yet.
 wxIconBundle dxWindowIcons();
