@@ -8,6 +8,8 @@
 #include "device/HidPlatform.h"
 #include "wizard/BasePanel.h"
 
+#include <wx/bmpbndl.h>
+
 class wxIdleEvent;
 
 class wxStaticBitmap;
@@ -64,6 +66,8 @@ private:
     wxStaticText* m_TitleText = nullptr;
     wxStaticText* m_DetailText = nullptr;
     wxTextCtrl* m_CommandsText = nullptr;
+    wxStaticText* m_CommandsLabel = nullptr;  // names the commands, shown with them
+    wxBitmapBundle m_PictureBundle;
     wxStaticBitmap* m_Picture = nullptr;
     int m_LastState = -1;        // the state the texts show; -1 before the first update
     dxHidOpenError m_LastError;  // the reason shown with dxKOBLI_NOT_ACCESSIBLE

@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 wxIMPLEMENT_CLASS(dxIPPanel, dxBasePanel);
 
 wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel) EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
@@ -17,13 +19,12 @@ wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel) EVT_COMBOBOX(dxIPPanel::ID_MODE, dxI
 
             namespace
 {
-    constexpr int LABEL_WIDTH = 160;
-
     // Wide enough for the longest address, whatever the theme's font.
     void FitLongestAddress(wxTextCtrl * field)
     {
         const wxSize text = field->GetTextExtent("255.255.255.255");
-        field->SetMinSize(field->GetSizeFromTextSize(text.x + text.y));
+        // The height stays the toolkit's own.
+        field->SetMinSize(wxSize(field->GetSizeFromTextSize(text.x + text.y).x, -1));
     }
 }  // namespace
 
@@ -36,19 +37,21 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(IsDynamic() ? 0 : 1);
-    dxAddLabelledRow(this, sizer, "Mode", LABEL_WIDTH, m_ModeCombo);
+    std::vector<wxStaticText*> labels(3);
+    dxAddLabelledRow(this, sizer, "Mode", m_ModeCombo, 0, &labels[0]);
 
     m_IpText =
         new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
-    dxAddLabelledRow(this, sizer, "IP Address", LABEL_WIDTH, m_IpText);
+    dxAddLabelledRow(this, sizer, "IP Address", m_IpText, 0, &labels[1]);
 
     m_MaskText =
         new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     FitLongestAddress(m_MaskText);
-    dxAddLabelledRow(this, sizer, "Subnet Mask", LABEL_WIDTH, m_MaskText);
+    dxAddLabelledRow(this, sizer, "Subnet Mask", m_MaskText, 0, &labels[2]);
+    dxAlignLabels(labels);
 
     auto* button = new wxButton(this, ID_DEFAULT, "Set to Default", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");

@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
@@ -17,7 +18,7 @@ wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, d
     : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
-                                     dxBitmapFromXpm(dxLoadPictureXpm())));
+                                     dxPictureBundle(dxPicture::Load)));
 }
 
 bool dxLoadPanel::LoadConfiguration(const wxString& path)
@@ -29,7 +30,7 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     if (result.status == dxConfigStatus::WrongVersion)
         wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
     else if (!result.Ok())
-        wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 

@@ -8,6 +8,7 @@
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
@@ -18,14 +19,14 @@ wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, d
     : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
-                                     dxBitmapFromXpm(dxSavePictureXpm())));
+                                     dxPictureBundle(dxPicture::Save)));
 }
 
 bool dxSavePanel::SaveConfiguration(const wxString& path)
 {
     const dxConfigResult result = dxSaveConfiguration(*g_Kobli, path);
     if (!result.Ok())
-        wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 
@@ -42,8 +43,7 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     // another name, ask about that file before replacing it.
     if (path != chosen && wxFileName::FileExists(path) &&
         wxMessageBox(wxString::Format("The file \"%s\" already exists. Do you want to replace it?", path),
-                     "Save my Kobli's configuration", wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION,
-                     this) != wxYES)
+                     _("Kobli Setup"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION, this) != wxYES)
         return;
     SaveConfiguration(chosen);
 }
