@@ -26,11 +26,14 @@ enum
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
-    EVT_BUTTON(ID_CHECK_NETWORK, dxDetectPanel::OnCheckNetwork) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel)
+    EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
+    EVT_BUTTON(ID_CHECK_NETWORK, dxDetectPanel::OnCheckNetwork)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        dxDetectPanel::dxDetectPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxDetectPanel::dxDetectPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     m_PageSizer = new wxBoxSizer(wxVERTICAL);
     m_TextSizer = new wxBoxSizer(wxVERTICAL);

@@ -13,19 +13,22 @@
 
 wxIMPLEMENT_CLASS(dxIPPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel) EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
-    EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged) EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
-        wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel)
+    EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
+    EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged)
+    EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            namespace
+namespace {
+// Wide enough for the longest address, whatever the theme's font.
+void FitLongestAddress(wxTextCtrl* field)
 {
-    // Wide enough for the longest address, whatever the theme's font.
-    void FitLongestAddress(wxTextCtrl * field)
-    {
-        const wxSize text = field->GetTextExtent("255.255.255.255");
-        // The height stays the toolkit's own.
-        field->SetMinSize(wxSize(field->GetSizeFromTextSize(text.x + text.y).x, -1));
-    }
+    const wxSize text = field->GetTextExtent("255.255.255.255");
+    // The height stays the toolkit's own.
+    field->SetMinSize(wxSize(field->GetSizeFromTextSize(text.x + text.y).x, -1));
+}
 }  // namespace
 
 dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)

@@ -43,14 +43,21 @@ constexpr int SAVE_PAGE = 1;
 constexpr int LOAD_PAGE = 2;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame) EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
-    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious) EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
-        EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit) EVT_BUTTON(wxID_HELP, dxKobliSetup::OnHelp)
-            EVT_MENU(wxID_HELP, dxKobliSetup::OnHelp) EVT_MENU(ID_SAVE_FILE, dxKobliSetup::OnFileKey)
-                EVT_MENU(ID_LOAD_FILE, dxKobliSetup::OnFileKey) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
+    EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
+    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
+    EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
+    EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
+    EVT_BUTTON(wxID_HELP, dxKobliSetup::OnHelp)
+    EVT_MENU(wxID_HELP, dxKobliSetup::OnHelp)
+    EVT_MENU(ID_SAVE_FILE, dxKobliSetup::OnFileKey)
+    EVT_MENU(ID_LOAD_FILE, dxKobliSetup::OnFileKey)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                    dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title,
-                                               const wxPoint& pos, const wxSize& /*size*/, long /*style*/)
+dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                           const wxSize& /*size*/, long /*style*/)
     // Built at its smallest size, so that the first layout is the last unless the
     // content needs more room (larger text, a screen that scales).
     : wxFrame(parent, id, title, pos, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),

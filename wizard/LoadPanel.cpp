@@ -12,10 +12,13 @@
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel)
+    EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    dxLoadPanel::dxLoadPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxLoadPanel::dxLoadPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
                                      dxPictureBundle(dxPicture::Load)));

@@ -13,12 +13,15 @@
 
 wxIMPLEMENT_CLASS(dxOptionsPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel) EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel)
+    EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
     EVT_COMBOBOX(dxOptionsPanel::ID_LED_MODE, dxOptionsPanel::OnLedModeChanged)
-        EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText) wxEND_EVENT_TABLE()
+    EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            dxOptionsPanel::dxOptionsPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, sizer, "Options");

@@ -23,17 +23,21 @@ wxIMPLEMENT_CLASS(dxPortPanel, dxBasePanel);
 
 // The toolkit reports arrow steps of a spin control as wxEVT_SPINCTRL here and as
 // wxEVT_SPIN elsewhere; both mean "the value was stepped".
-wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel) EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
-    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin) EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
-        EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel)
+    EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
+    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin)
+    EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
+    EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            namespace
+namespace {
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id)
 {
-    wxSpinCtrl* MakeSpin(wxWindow * parent, int id)
-    {
-        return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
-                              "wxSpinCtrl");
-    }
+    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
+                          "wxSpinCtrl");
+}
 }  // namespace
 
 dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,

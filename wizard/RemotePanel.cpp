@@ -13,11 +13,13 @@
 
 wxIMPLEMENT_CLASS(dxRemotePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel) EVT_CHECKBOX(dxRemotePanel::ID_ENABLE, dxRemotePanel::OnEnableRemote)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel)
+    EVT_CHECKBOX(dxRemotePanel::ID_ENABLE, dxRemotePanel::OnEnableRemote)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        dxRemotePanel::dxRemotePanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxRemotePanel::dxRemotePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);

@@ -13,10 +13,13 @@
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel)
+    EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    dxSavePanel::dxSavePanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxSavePanel::dxSavePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
                                      dxPictureBundle(dxPicture::Save)));
