@@ -16,13 +16,16 @@
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel)
+    EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    dxLoadPanel::dxLoadPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxLoadPanel::dxLoadPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     wxSizer* sizer = dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
-                                           dxBitmapFromXpm(dxLoadPictureXpm()));
+                                           dxPictureBundle(dxPicture::Load));
     // Says that the load happened, and from where: the other pages now show the file.
     m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
@@ -38,7 +41,7 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     if (result.status == dxConfigStatus::WrongVersion)
         wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
     else if (!result.Ok())
-        wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
     m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Loaded %s: the pages show its settings."), path)
                                            : wxString::Format(_("Not loaded: %s"), path));
     Layout();

@@ -6,6 +6,7 @@
 #include "device/Kobli.h"
 #include "device/KobliRules.h"
 #include "device/KobliRecord.h"
+#include "wizard/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
@@ -16,27 +17,32 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <vector>
+
 wxIMPLEMENT_CLASS(dxPortPanel, dxBasePanel);
 
 // The toolkit reports arrow steps of a spin control as wxEVT_SPINCTRL here and as
 // wxEVT_SPIN elsewhere; both mean "the value was stepped".
-wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel) EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
-    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin) EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
-        EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel)
+    EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
+    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin)
+    EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
+    EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            namespace
+namespace {
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id)
 {
-    constexpr int LABEL_WIDTH = 90;
-
-    wxSpinCtrl* MakeSpin(wxWindow * parent, int id)
-    {
-        return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
-                              "wxSpinCtrl");
-    }
+    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
+                          "wxSpinCtrl");
+}
 }  // namespace
 
 dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
-                         bxUIntProperty* universeId, const wxBitmap& picture)
+                         bxUIntProperty* universeId, const wxBitmapBundle& picture)
     : dxBasePanel(parent), m_PortIndex(portIndex), m_Mode(mode), m_UniverseType(universeType), m_UniverseId(universeId)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -47,7 +53,8 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
-    dxAddLabelledRow(this, m_ColumnSizer, "Mode", LABEL_WIDTH, m_ModeCombo);
+    std::vector<wxStaticText*> labels(4);
+    dxAddLabelledRow(this, m_ColumnSizer, "Mode", m_ModeCombo, 0, &labels[0]);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
@@ -55,32 +62,53 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
-    dxAddLabelledRow(this, m_ColumnSizer, "Type", LABEL_WIDTH, m_TypeCombo);
+    dxAddLabelledRow(this, m_ColumnSizer, "Type", m_TypeCombo, 0, &labels[1]);
 
     m_IdSpin = MakeSpin(this, ID_ID);
-    dxAddLabelledRow(this, m_ColumnSizer, "ID", LABEL_WIDTH, m_IdSpin, 0, &m_IdLabel);
+    dxAddLabelledRow(this, m_ColumnSizer, "ID", m_IdSpin, 0, &m_IdLabel);
+    labels[2] = m_IdLabel;
 
     m_ArtNetUniverseSpin = MakeSpin(this, ID_ARTNET_UNIVERSE);
     // In Art-Net this nibble is the universe within the sub-net; the Net is another
     // field of the port-address, one the node does not carry.
-    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", LABEL_WIDTH, m_ArtNetUniverseSpin);
+    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", m_ArtNetUniverseSpin, 0, &labels[3]);
+    // The first label reads "Sub-Net" or "ID" by protocol: the column fits both.
+    dxAlignLabels(labels, {"Sub-Net", "ID"});
     m_Reason = dxAddReasonText(this, m_ColumnSizer);
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     m_PortAddressLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_PortAddressLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // As wide as the longest lines any setting gives, so that typing or choosing
+    // another protocol neither moves the picture nor makes the window grow.
+    const wxString longest[] = {"Output Art-Net Universe 256 (F-F)", "Output sACN Universe 64999",
+                                "Output Strand Shownet Universe 127"};
+    int summaryWidth = 0;
+    for (const wxString& line : longest)
+        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x);
+    m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
+    m_PortAddressLabel->SetMinSize(wxSize(m_PortAddressLabel->GetTextExtent(PortAddressText(255)).x, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
 
+    // The picture keeps its place at the right, whatever the column shows; both port
+    // pages have the same size, so it does not move between them either.
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
     pictureColumn->AddStretchSpacer(1);
     pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
                        0, wxEXPAND);
-    sizer->Add(pictureColumn, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(pictureColumn, 0, wxALIGN_CENTER_VERTICAL);
 
     ApplyUniverseType();
     UpdateUniverseLabel();
     FinishPage(sizer);
+}
+
+wxString dxPortPanel::PortAddressText(unsigned id)
+{
+    // As consoles patch it: the node carries no Net, so it is always 0.
+    return wxString::Format(wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
+                            dxArtNetSubNet(id), dxArtNetUniverse(id), id);
 }
 
 void dxPortPanel::SetIdSpin(unsigned value)
@@ -92,7 +120,7 @@ void dxPortPanel::SetIdSpin(unsigned value)
 void dxPortPanel::SetNetSpin(unsigned value)
 {
     m_ArtNetUniverseSpin->SetValue(int(value));
-    m_NetTyped = wxString::Format("%u", value);
+    m_ArtNetUniverseTyped = wxString::Format("%u", value);
 }
 
 dxKobliField dxPortPanel::Field() const
@@ -115,6 +143,7 @@ void dxPortPanel::ApplyUniverseType()
     m_IdSpin->SetRange(0, dxNUMBER_FIELD_MAX);
     m_ArtNetUniverseSpin->SetRange(0, dxNUMBER_FIELD_MAX);
     m_IdLabel->SetLabel(artNet ? "Sub-Net" : "ID");
+    dxSetAccessibleName(m_IdSpin, m_IdLabel->GetLabelText());
     m_ColumnSizer->Show(m_ArtNetUniverseRow, artNet, false);
     // The ID as it is, also one out of the protocol's range: switching the protocol
     // changes no number behind the user's back; the field is marked instead.
@@ -128,7 +157,7 @@ void dxPortPanel::ApplyUniverseType()
     {
         SetIdSpin(id);
     }
-    Layout();
+    Relayout();
 }
 
 void dxPortPanel::UpdateUniverseLabel()
@@ -141,10 +170,7 @@ void dxPortPanel::UpdateUniverseLabel()
     {
     case dxUNIVERSE_ARTNET:
         text += wxString::Format("Art-Net Universe %u (%X-%X)", id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
-        // As consoles patch it: the node carries no Net, so it is always 0.
-        portAddress = wxString::Format(wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = "
-                                                          "Port-Address %u"),
-                                       dxArtNetSubNet(id), dxArtNetUniverse(id), id);
+        portAddress = PortAddressText(id);
         break;
     case dxUNIVERSE_SACN:
         text += wxString::Format("sACN Universe %u", id);
@@ -155,8 +181,12 @@ void dxPortPanel::UpdateUniverseLabel()
     default:
         return;
     }
-    m_UniverseLabel->SetLabel(text);
-    m_PortAddressLabel->SetLabel(portAddress);
+    if (m_UniverseLabel->GetLabel() != text || m_PortAddressLabel->GetLabel() != portAddress)
+    {
+        m_UniverseLabel->SetLabel(text);
+        m_PortAddressLabel->SetLabel(portAddress);
+        Relayout();
+    }
     const dxFieldCheck check = g_Kobli->CheckField(Field());
     dxMarkField(m_IdSpin, m_Reason, check);
     dxMarkField(m_ArtNetUniverseSpin, check);
@@ -165,7 +195,7 @@ void dxPortPanel::UpdateUniverseLabel()
 void dxPortPanel::ReadSpins()
 {
     m_IdTyped = m_IdSpin->GetTextValue();
-    m_NetTyped = m_ArtNetUniverseSpin->GetTextValue();
+    m_ArtNetUniverseTyped = m_ArtNetUniverseSpin->GetTextValue();
     ApplyTypedText();
 }
 
@@ -175,7 +205,7 @@ void dxPortPanel::ApplyTypedText()
     // field's entry problem; the fields keep showing what was typed either way.
     const long long a = dxTypedNumber(m_IdTyped);
     if (m_UniverseType->GetValue() == dxUNIVERSE_ARTNET)
-        g_Kobli->EnterArtNetUniverse(Field(), a, dxTypedNumber(m_NetTyped));
+        g_Kobli->EnterArtNetUniverse(Field(), a, dxTypedNumber(m_ArtNetUniverseTyped));
     else
         g_Kobli->EnterNumber(Field(), a);
     UpdateUniverseLabel();
@@ -215,7 +245,7 @@ void dxPortPanel::OnSpinText(wxCommandEvent& event)
         m_IdTyped = event.GetString();
         break;
     case ID_ARTNET_UNIVERSE:
-        m_NetTyped = event.GetString();
+        m_ArtNetUniverseTyped = event.GetString();
         break;
     default:
         return;

@@ -10,7 +10,7 @@
 
 #include <wx/string.h>
 
-class wxBitmap;
+class wxBitmapBundle;
 class wxBoxSizer;
 class wxComboBox;
 class wxSpinCtrl;
@@ -34,7 +34,7 @@ public:
     // portIndex: 0 for port 1, 1 for port 2. The properties are borrowed, not owned;
     // the picture is copied.
     dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
-                bxUIntProperty* universeId, const wxBitmap& picture);
+                bxUIntProperty* universeId, const wxBitmapBundle& picture);
 
     // Selects mode and type from the properties and shows the universe ID as it is
     // (a field still showing a number the model refused keeps it); stores nothing.
@@ -45,6 +45,7 @@ public:
     wxStaticText* GetPortAddressText() const { return m_PortAddressLabel; }
 
 private:
+    static wxString PortAddressText(unsigned id);
     // Ranges and labels of the number fields for the protocol, and the ID in them.
     void ApplyUniverseType();
     dxKobliField Field() const;
@@ -77,7 +78,7 @@ private:
     bxEnumProperty* m_UniverseType;
     bxUIntProperty* m_UniverseId;
     wxString m_IdTyped;
-    wxString m_NetTyped;
+    wxString m_ArtNetUniverseTyped;
 
     wxDECLARE_CLASS(dxPortPanel);
     wxDECLARE_EVENT_TABLE();

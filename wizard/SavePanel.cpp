@@ -17,13 +17,16 @@
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel)
+    EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    dxSavePanel::dxSavePanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxSavePanel::dxSavePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     wxSizer* sizer = dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
-                                           dxBitmapFromXpm(dxSavePictureXpm()));
+                                           dxPictureBundle(dxPicture::Save));
     // Says that the save happened, and where: a dialog that just closes says nothing.
     m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
@@ -34,7 +37,7 @@ bool dxSavePanel::SaveConfiguration(const wxString& path)
 {
     const dxConfigResult result = dxSaveConfiguration(*g_Kobli, path);
     if (!result.Ok())
-        wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
     m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Saved to %s"), dxConfigSavePath(path))
                                            : wxString::Format(_("Not saved: %s"), dxConfigSavePath(path)));
     Layout();
@@ -54,8 +57,7 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     // another name, ask about that file before replacing it.
     if (path != chosen && wxFileName::FileExists(path) &&
         wxMessageBox(wxString::Format("The file \"%s\" already exists. Do you want to replace it?", path),
-                     "Save my Kobli's configuration", wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION,
-                     this) != wxYES)
+                     _("Kobli Setup"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION, this) != wxYES)
         return;
     SaveConfiguration(chosen);
 }

@@ -3,6 +3,7 @@
 #include "device/KobliSimulation.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
+#include "net/SimulatedNode.h"
 #include "wizard/KobliSetupApp.h"
 #include "wizard/ParentConsole.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
                          ? std::make_unique<dxKobliSimulation>()
                          : std::make_unique<dxKobliSimulation>(wxString(options.simulatePath.c_str(), *wxConvFileName));
         dxHidPlatform::SetDefault(simulation.get());
+        // It answers on the network only while a network feature runs.
+        dxSetSimulatedNetworkNode(
+            dxSimulatedRecordSource(*simulation, wxString(options.simulatePath.c_str(), *wxConvFileName)));
     }
     int rc = 0;
     if (options.Headless())
@@ -43,6 +47,7 @@ int main(int argc, char** argv)
         wxApp::SetInstance(new dxKobliSetupApp(options));
         rc = wxEntry(argc, argv);
     }
+    dxSetSimulatedNetworkNode(nullptr);
     dxHidPlatform::SetDefault(nullptr);
     return rc;
 }
