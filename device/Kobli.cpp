@@ -115,8 +115,8 @@ dxConnectStep dxKobli::Connect()
         m_Hid.Close();
     if (m_Hid.IsOpen())
     {
-        if (m_State != dxKOBLI_CONNECTED && ReadFromDevice())
-            m_State = dxKOBLI_CONNECTED;
+        if (m_State != dxKOBLI_CONNECTED)
+            m_State = ReadFromDevice() ? dxKOBLI_CONNECTED : dxKOBLI_NOT_ANSWERING;
         return dxConnectStep::StillOpen;
     }
     m_State = dxKOBLI_NO_NODE;
@@ -126,8 +126,8 @@ dxConnectStep dxKobli::Connect()
             m_State = dxKOBLI_NOT_ACCESSIBLE;
         return dxConnectStep::NoNode;
     }
-    if (ReadFromDevice())
-        m_State = dxKOBLI_CONNECTED;
+    // Opened but unreadable is not "no node": the page says the node does not answer.
+    m_State = ReadFromDevice() ? dxKOBLI_CONNECTED : dxKOBLI_NOT_ANSWERING;
     return dxConnectStep::NewlyOpened;
 }
 

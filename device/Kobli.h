@@ -50,9 +50,10 @@ struct dxProgramResult
 // The connection state, m_State.
 enum dxKobliState
 {
-    dxKOBLI_NO_NODE = 0,        // no node found
-    dxKOBLI_CONNECTED = 1,      // the node is open and its configuration has been read
-    dxKOBLI_NOT_ACCESSIBLE = 2  // a node is plugged in but cannot be opened; GetOpenError() says why
+    dxKOBLI_NO_NODE = 0,         // no node found
+    dxKOBLI_CONNECTED = 1,       // the node is open and its configuration has been read
+    dxKOBLI_NOT_ACCESSIBLE = 2,  // a node is plugged in but cannot be opened; GetOpenError() says why
+    dxKOBLI_NOT_ANSWERING = 3    // a node opened but reading its settings failed (link closed; tried again next step)
 };
 
 // What one connection step did with the link.
@@ -81,7 +82,7 @@ public:
     // that fails the state is dxKOBLI_NOT_ACCESSIBLE if a matching interface is
     // present but could not be opened, else dxKOBLI_NO_NODE (NoNode); when it opens,
     // reads it (NewlyOpened). A failed read leaves the object not connected with the
-    // link closed.
+    // link closed and the state dxKOBLI_NOT_ANSWERING.
     dxConnectStep Connect();
     // Why the node could not be opened while the state is dxKOBLI_NOT_ACCESSIBLE
     // (the link's reason); reason dxHID_OPEN_OK otherwise.

@@ -112,6 +112,14 @@ void dxDetectPanel::UpdateState()
     }
     else if (state == dxKOBLI_NOT_ACCESSIBLE)
         ShowNotAccessible(error);
+    else if (state == dxKOBLI_NOT_ANSWERING)
+    {
+        // It opened, so it is there: "cannot find" would send the user looking for a cable.
+        m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut it does not answer.. :("));
+        m_DetailText->SetLabelText(_("Reading its settings failed. Unplug and replug the Kobli; the wizard tries "
+                                     "again by itself."));
+        ShowCommands(wxEmptyString);
+    }
     else
     {
         m_TitleText->SetLabelText("I cannot find my Kobli.. :(");

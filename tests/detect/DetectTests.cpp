@@ -177,6 +177,23 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     EXPECT_EQ(Label(), "sentinel") << "label set again although the state held";
 }
 
+// A node that opens but whose record cannot be read (a broken node) is told apart
+// from no node at all; once it answers, it is found.
+TEST_F(MainWindowWithNode, ANodeThatDoesNotAnswerIsToldApart)
+{
+    iface = sim.Add("sim:mute", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID);  // its feature transfers fail
+    Tick();
+    EXPECT_EQ(g_Kobli->m_State, dxKOBLI_NOT_ANSWERING);
+    EXPECT_EQ(Title(), "A Kobli is plugged in,\nbut it does not answer.. :(");
+    EXPECT_NE(Detail().Find("Unplug and replug"), wxNOT_FOUND) << Detail();
+    EXPECT_EQ(Label(), "Exit");
+    sim.Unplug(iface);
+    Tick();
+    EXPECT_EQ(Title(), NOT_FOUND);
+    PlugIn();
+    Connect();
+}
+
 // The timers themselves: left to run, the window's tick connects a node that appears
 // and the page follows at its next update, without anyone calling the steps.
 TEST_F(MainWindowWithNode, PageFollowsANewNodeAtTheNextTicks)

@@ -246,6 +246,7 @@ TEST_F(Device, FailedReadClosesTheLinkAndKeepsEverything)
     iface->failNextGet = true;
     EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_EQ(kobli.m_State, dxKOBLI_NOT_ANSWERING) << "there, but it does not answer: not \"no node\"";
     EXPECT_FALSE(kobli.GetHid().IsOpen());
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
     EXPECT_EQ(kobli.m_SerialNumber, 4660u);

@@ -100,9 +100,10 @@ def test_failure():
 
         if app.proc.poll() is not None:
             fail("the program ended after a failed programming")
-        # The broken node cannot be read: the action button turns back to "Exit".
+        # The broken node cannot be read: the action button turns back to "Exit", and the
+        # page says it is there but does not answer.
         app.button("Exit", timeout=5)
-        app.wait_for_label("I cannot find my Kobli.. :(")
+        app.wait_for_label("A Kobli is plugged in,\nbut it does not answer.. :(")
         with open(path, "rb") as f:
             if f.read() != broken:
                 fail("the broken node's file was changed")
