@@ -62,22 +62,24 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     dxAlignLabels(labels);
     m_MaskReason = dxAddReasonText(this, sizer);
 
-    // A second DHCP server on a show network is an outage: the switch is never hidden.
+    auto* button = new wxButton(this, ID_DEFAULT, "Set to Default", wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    // A second DHCP server on a show network is an outage: the switch is never hidden,
+    // and sits beside the button that ticks it.
     m_DhcpServerCheck = new wxCheckBox(this, ID_DHCP_SERVER, _("DHCP server"), wxDefaultPosition, wxDefaultSize, 0,
                                        wxDefaultValidator, "checkBox");
     m_DhcpServerCheck->SetForegroundColour(dxTEXT_COLOUR);
     m_DhcpServerCheck->SetValue(g_Kobli->m_DhcpServerEnabled.GetValue());
-    sizer->Add(m_DhcpServerCheck, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 20);
+    buttonRow->Add(m_DhcpServerCheck, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(buttonRow, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     wxStaticText* dhcpHelp = dxCreateText(this,
                                           _("The Kobli gives addresses to computers plugged into it; switch off on a "
                                             "network that has its own DHCP server"),
                                           dxDETAIL_POINTS);
     dhcpHelp->Wrap(540);
-    sizer->Add(dhcpHelp, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-
-    auto* button = new wxButton(this, ID_DEFAULT, "Set to Default", wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "button");
-    sizer->Add(button, 0, wxALL, 10);
+    sizer->Add(dhcpHelp, 0, wxEXPAND | wxALL, 10);
 
     RefreshFields();
     FinishPage(sizer);
