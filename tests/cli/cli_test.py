@@ -155,8 +155,9 @@ class Commands(unittest.TestCase):
              "2 settings cannot be programmed:\n- ip: An address has four numbers joined by dots, like 192.168.1.20\n"
              "- led: 600 is not a DMX address; the LED address is 1 to 512\nNothing was programmed.", same),
             ((n, "--write", malformed), factory, 4, "",
-             "- \"LED_Address\" in <Generic> is not a number from 0 to 65535\n"
-             "- \"Universe_ID\" in <Port_1> is not a universe number from 0 to 65535\nNothing was loaded.", same),
+             "- LED Address on the Options page (\"LED_Address\" in <Generic>) is not a number from 0 to 65535\n"
+             "- Universe on the Port 1 Settings page (\"Universe_ID\" in <Port_1>) is not a universe number "
+             "from 0 to 65535\nNothing was loaded.", same),
             ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
             ((n, "--frobnicate"), factory, 1, "", "unknown option '--frobnicate'", same),
             ((n, "--repeat", "--read"), factory, 1, "", "--repeat goes with --write FILE", same),

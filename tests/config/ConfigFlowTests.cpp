@@ -156,6 +156,25 @@ TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
         << m_Load->GetResultText()->GetLabel();
 }
 
+// A value the settings cannot take is named in the Load page's message as Program's
+// refusal names it: label and page.
+TEST_F(ConfigFlow, LoadMessagesNameThePageAndField)
+{
+    m_Kobli->m_LedAddress.SetValue(37);
+    ASSERT_TRUE(m_Save->SaveConfiguration(m_Dir.File("good")));
+    std::string text = Read(m_Dir.File("good.kob"));
+    const std::size_t at = text.find("LED_Address=\"37\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 16, "LED_Address=\"x\"");
+    Write(m_Dir.File("bad.kob"), text);
+    dxDialogs().Reset();
+    dxDialogs().paths.push_back(m_Dir.File("bad.kob"));
+    Press(m_Load);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_TRUE(dxDialogs().Messages()[0].Contains("LED Address on the Options page")) << dxDialogs().Messages()[0];
+    EXPECT_TRUE(m_Load->GetResultText()->GetLabel().StartsWith("Not loaded")) << m_Load->GetResultText()->GetLabel();
+}
+
 struct LoadMessageCase
 {
     const char* content;
