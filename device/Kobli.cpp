@@ -228,6 +228,9 @@ void dxKobli::TakeSettingsFrom(const dxKobliRecord& config)
         if (s.decode)
             s.decode(config, *this);
     m_EntryProblems.clear();
+    m_HasSource = true;
+    m_SourceName = config.GetName();
+    m_SourceSerial = config.m_SerialNumber;
     SettingsNowTheNodes();
 }
 

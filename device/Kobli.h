@@ -146,6 +146,15 @@ public:
     {
         m_UserSettings = true;
         m_EntryProblems.clear();
+        m_HasSource = false;
+    }
+    // The node whose settings the properties last took, as it reported its name and
+    // serial; false before any, and after a load from file (the settings are the file's).
+    bool GetSettingsSource(wxString& name, std::uint32_t& serial) const
+    {
+        name = m_SourceName;
+        serial = m_SourceSerial;
+        return m_HasSource;
     }
     // Takes the node's settings from the record last read into the properties and
     // drops the user's. False, nothing changed, when no node has been read.
@@ -174,8 +183,11 @@ private:
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
     std::vector<wxString> m_Baseline;
-    std::vector<dxKobliProblem> m_EntryProblems;  // typed numbers no value holds, one per field  // Snapshot() when the
-                                                  // values last were the node's (or the defaults)
+    std::vector<dxKobliProblem> m_EntryProblems;
+    bool m_HasSource = false;  // see GetSettingsSource
+    wxString m_SourceName;
+    std::uint32_t m_SourceSerial = 0;  // typed numbers no value holds, one per field  // Snapshot() when the
+                                       // values last were the node's (or the defaults)
 
 public:
     dxKobliState m_State = dxKOBLI_NO_NODE;

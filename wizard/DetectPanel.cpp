@@ -187,10 +187,22 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
     m_Picture->Show(commands.empty());
 }
 
+wxString dxDetectPanel::KeptText()
+{
+    // Settings edited on one node and carried to another: name both, so that nobody
+    // programs one node's name and universes onto another unawares.
+    wxString source;
+    std::uint32_t serial = 0;
+    if (g_Kobli && g_Kobli->GetSettingsSource(source, serial) && serial != g_Kobli->m_SerialNumber)
+        return wxString::Format(_("The settings from '%s' (serial %u) will be programmed onto '%s' (serial %u)."),
+                                source, unsigned(serial), g_Kobli->GetRecord().GetName(),
+                                unsigned(g_Kobli->m_SerialNumber));
+    return _("The settings you loaded or edited are kept and will be programmed.");
+}
+
 void dxDetectPanel::CreateKeptSettingsRow()
 {
-    m_KeptText =
-        dxCreateText(this, _("The settings you loaded or edited are kept and will be programmed."), dxDETAIL_POINTS);
+    m_KeptText = dxCreateText(this, KeptText(), dxDETAIL_POINTS);
     m_TextSizer->Add(m_KeptText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     m_UseNodeButton = new wxButton(this, ID_USE_NODE, _("Use the Kobli's settings"), wxDefaultPosition, wxDefaultSize,
                                    0, wxDefaultValidator, "button");
@@ -200,6 +212,15 @@ void dxDetectPanel::CreateKeptSettingsRow()
 void dxDetectPanel::UpdateKeptSettings()
 {
     const int kept = (g_Kobli && g_Kobli->IsConnected() && g_Kobli->HoldsUserSettings()) ? 1 : 0;
+    if (kept && m_KeptText)
+    {
+        const wxString text = KeptText();
+        if (m_KeptText->GetLabel() != text)
+        {
+            m_KeptText->SetLabelText(text);
+            Layout();
+        }
+    }
     if (kept == m_LastKept)
         return;
     m_LastKept = kept;

@@ -57,6 +57,9 @@ public:
 
 private:
     void CreateKeptSettingsRow();
+    // What the kept-settings line says: that the user's settings are kept, or, when they
+    // came from another node, which node's settings go onto which.
+    static wxString KeptText();
     // Decodes the picture into its kept room, once the window has been drawn.
     void OnFirstIdle(wxIdleEvent& event);
     // The third state: a node is plugged in but this user cannot open it.

@@ -474,6 +474,32 @@ TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)
     EXPECT_TRUE(g_Kobli->IsConnected());
 }
 
+// Settings edited on one node and carried to another: the page names both nodes, and
+// "Use the Kobli's settings" takes the new node's.
+TEST_F(MainWindowWithNode, SettingsCarriedToAnotherNodeNameBoth)
+{
+    PlugIn();
+    Connect();
+    g_Kobli->m_DeviceName.SetValue("Dimmer city");  // edited on "Stage left" (serial 4660)
+    sim.Unplug(iface);
+    Tick();
+
+    auto other = std::make_shared<dxHidMemoryNode>();
+    dxKobliRecord b;
+    b.SetName("FOH rack");
+    b.m_SerialNumber = 2000;
+    b.Encode(other->block.data());
+    iface = sim.Add("sim:kobli-b", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, other);
+    Connect();
+    ASSERT_NE(detect->GetKeptText(), nullptr);
+    ASSERT_TRUE(detect->GetKeptText()->IsShown());
+    EXPECT_EQ(detect->GetKeptText()->GetLabel(),
+              "The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' (serial 2000).");
+    Click(detect->GetUseNodeButton());
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "FOH rack");
+    EXPECT_FALSE(detect->GetKeptText()->IsShown());
+}
+
 // What the message and the Detect page say is what is known: a node that kept all but
 // one setting was written (its new name shows), a read-back that failed leaves the
 // settings written but unconfirmed; neither is "not programmed".
