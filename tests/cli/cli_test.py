@@ -153,6 +153,9 @@ class Commands(unittest.TestCase):
              "- \"LED_Address\" in <Generic> is not a number from 0 to 65535\n"
              "- \"Universe_ID\" in <Port_1> is not a universe number from 0 to 65535\nNothing was loaded.", same),
             ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
+            ((n, "--write", ""), factory, 1, "", "--write needs a file", same),
+            ((n, "--verify", ""), factory, 1, "", "--verify needs a file", same),
+            ((n, "--read", ""), factory, 1, "", "--read was given an empty file name", same),
             ((n, "--frobnicate"), factory, 1, "", "unknown option '--frobnicate'", same),
             ((n, "--repeat", "--read"), factory, 1, "", "--repeat goes with --write FILE", same),
             (("--help",), None, 0, "--universe-step N", "", None),
