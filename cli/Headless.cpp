@@ -17,6 +17,15 @@
 #include <thread>
 #include <vector>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -460,6 +469,37 @@ int dxProgramExitCode(const dxProgramResult& result)
     if (result.Ok())
         return dxEXIT_OK;
     return result.status == dxProgramResult::InvalidSettings ? dxEXIT_BAD_INPUT : dxEXIT_PROGRAM;
+}
+
+void dxReserveStandardStreams()
+{
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+        {
+            const int held = open("/dev/null", O_RDONLY);
+            if (held >= 0 && held != fd)
+            {
+                dup2(held, fd);
+                close(held);
+            }
+        }
+#endif
+}
+
+int dxFinishOutput(int rc)
+{
+    std::cout.flush();
+    bool failed = !std::cout;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        failed = true;
+    const int error = errno;
+    if (!failed)
+        return rc;
+    std::fprintf(stderr, "kobli-setup: the output could not be written%s%s\n", error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    return rc == dxEXIT_INTERRUPTED || rc == dxEXIT_TERMINATED ? rc : dxEXIT_BAD_INPUT;
 }
 
 dxHeadlessHooks dxProcessHooks()

@@ -33,6 +33,17 @@ dxHeadlessHooks dxProcessHooks();
 // initialised; no display is needed. Returns a dxExitCode.
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
 
+// Puts /dev/null, opened for reading only, on standard input, output or error when
+// the program was started with one of them closed: a file the program opens later
+// (a node, a .kob file) must never take their place and receive the output, and
+// writing to them must fail, so that the failure is seen (dxFinishOutput).
+void dxReserveStandardStreams();
+
+// Flushes standard output (std::cout and stdout) and checks every write to it.
+// Returns `rc` when all output got out; otherwise names the failure on standard
+// error and returns dxEXIT_BAD_INPUT (or `rc` when a signal ended the command).
+int dxFinishOutput(int rc);
+
 // The outcome of dxKobli::ProgramAndVerify for the command line: empty when
 // programmed, otherwise what failed, settings named by their keys ("verify: the
 // node did not keep name, led", "port1.universe: ...; nothing was programmed").

@@ -203,6 +203,25 @@ class Commands(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertIn("port2.universe = 0.0\n", out)
 
+    def test_output_that_cannot_be_written(self):
+        """A full disk or a closed standard output is a failure, named on standard error, not a success."""
+        plug(self.node, node_bytes(serial=5))
+        n = "--simulate=" + self.node
+        closed = lambda: os.close(1)
+        for args in ((n, "--read"), (n, "--read", "--json"), (n, "--list"), ("--help",), ("--version",)):
+            for how in ("full", "closed"):
+                with self.subTest(args=" ".join(args), stdout=how), open("/dev/full", "w") as full:
+                    p = subprocess.run([BIN, *args], env=ENV, stdout=full if how == "full" else None,
+                                       stderr=subprocess.PIPE, text=True, timeout=TIMEOUT,
+                                       preexec_fn=closed if how == "closed" else None)
+                    self.assertEqual(p.returncode, 4, p.stderr)
+                    self.assertIn("the output could not be written", p.stderr)
+        # A node file opened while standard output is closed never receives the output.
+        before = node_bytes(serial=5)
+        p = subprocess.run([BIN, n, "--read"], env=ENV, stderr=subprocess.PIPE, timeout=TIMEOUT, preexec_fn=closed)
+        with open(self.node, "rb") as f:
+            self.assertEqual(f.read(), before)
+
     def test_wait_for_a_node(self):
         proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--set", "led=1", "--wait", str(TIMEOUT)], env=ENV,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
