@@ -23,6 +23,12 @@ struct dxHeadlessHooks
     std::function<bool()> interrupted;
     // Milliseconds between two looks for a node appearing or going away.
     int pollMs = 100;
+    // The exit code for the stop the user asked for (128 + the signal's number);
+    // unset: dxEXIT_INTERRUPTED.
+    std::function<int()> stopCode;
+    // How long programming waits for another program to let go of the node before
+    // saying it is busy.
+    int lockWaitMs = 3000;
 };
 
 // Hooks on the real clock that stop at SIGINT (installed here, once).

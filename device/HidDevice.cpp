@@ -124,6 +124,24 @@ bool dxHidDevice::IsPresent()
     return m_Handle && m_Handle->IsAlive() && m_OpenedOn->IsPresent(m_Info);
 }
 
+dxHidLock dxHidDevice::Lock(int waitMs, const std::function<bool(int ms)>& pause, int pollMs)
+{
+    for (int waited = 0;; waited += pollMs)
+    {
+        if (!m_Handle)
+            return dxHidLock::Failed;
+        const dxHidLock got = m_Handle->TryLock();
+        if (got != dxHidLock::Busy || waited >= waitMs || !pause(pollMs))
+            return got;
+    }
+}
+
+void dxHidDevice::Unlock()
+{
+    if (m_Handle)
+        m_Handle->Unlock();
+}
+
 void dxHidDevice::Close()
 {
     m_Handle.reset();

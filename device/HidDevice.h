@@ -14,6 +14,7 @@
 #include "device/HidPlatform.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,16 @@ public:
     // True while the link is open and its device is still there, found without an
     // exchange with it (the handle's own signal, then the binding's listing).
     bool IsPresent();
+    // Takes the open device for this program alone, for a read-modify-write that no
+    // other program may interleave with. Another holder is waited for: `pause(ms)`
+    // lets about `ms` milliseconds pass (false: give up at once, the user
+    // interrupted), every `pollMs`, for up to `waitMs` in all; Busy when it still
+    // holds the device then. Failed on a closed link. The lock lasts until Unlock or
+    // Close.
+    dxHidLock Lock(int waitMs, const std::function<bool(int ms)>& pause, int pollMs = 50);
+    // Gives the lock back; does nothing when not held or closed.
+    void Unlock();
+
     // Closes the link; does nothing when closed. The report lengths keep their values.
     void Close();
     bool IsOpen() const { return m_Handle != nullptr; }

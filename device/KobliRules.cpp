@@ -204,8 +204,10 @@ dxFieldCheck dxCheckUniverse(int type, unsigned id)
     if (id >= range.min && id <= range.max)
         return {};
     static const char* const names[] = {"Art-Net", "sACN", "Shownet"};
-    return Make(dxFieldCheck::Invalid, wxString::Format("%u is not a %s universe; %s universes are %u to %u.", id,
-                                                        names[type], names[type], range.min, range.max));
+    static const char* const articles[] = {"an", "a", "a"};
+    return Make(dxFieldCheck::Invalid,
+                wxString::Format("%u is not %s %s universe; %s universes are %u to %u.", id, articles[type],
+                                 names[type], names[type], range.min, range.max));
 }
 
 dxFieldCheck dxCheckName(const wxString& name)

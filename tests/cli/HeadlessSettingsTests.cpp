@@ -70,7 +70,7 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"port1.universe=35"}, "", {{"port1.universe", "2.3"}}},  // Art-Net IDs are SubNet*16+Universe
         {{"port1.universe=15.15"}, "", {{"port1.universe", "15.15"}}},
         {{"port1.universe=16.0"}, "port1.universe: '16.0' is not SubNet.Universe", {}},
-        {{"port1.universe=256"}, "port1.universe: 256 is not a Art-Net universe; Art-Net universes are 0 to 255", {}},
+        {{"port1.universe=256"}, "port1.universe: 256 is not an Art-Net universe; Art-Net universes are 0 to 255", {}},
         // The universe is judged under the protocol set in the same run, whatever the order.
         {{"port2.universe=63999", "port2.protocol=sacn"},
          "",

@@ -141,7 +141,7 @@ class Commands(unittest.TestCase):
             ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
             ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
             ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
-            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not a Art-Net universe", same),
+            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not an Art-Net universe", same),
             ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
             ((n, "--write", bad_version), factory, 4, "", "Wrong file version", same),
             ((n, "--write", not_xml), factory, 4, "", "junk.kob", same),
@@ -221,6 +221,59 @@ class Commands(unittest.TestCase):
         p = subprocess.run([BIN, n, "--read"], env=ENV, stderr=subprocess.PIPE, timeout=TIMEOUT, preexec_fn=closed)
         with open(self.node, "rb") as f:
             self.assertEqual(f.read(), before)
+
+    def test_lock(self):
+        """Programming holds the node for itself: a second program waits for it, then says it is busy."""
+        import fcntl
+        plug(self.node, node_bytes(serial=8))
+        n = "--simulate=" + self.node
+        with open(self.node, "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            rc, _, err = run(n, "--set", "led=1")
+            self.assertEqual(rc, 2, err)
+            self.assertIn("busy: another program is using it", err)
+            # Reading takes no lock.
+            self.assertEqual(run(n, "--read")[0], 0)
+            # Let go while it waits: it then programs.
+            proc = subprocess.Popen([BIN, n, "--set", "led=2"], env=ENV, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            time.sleep(0.3)
+        out, err = proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 0, err)
+        with open(self.node, "rb") as f:
+            self.assertEqual(decode(f.read())["led"], 2)
+        # Two programs at once, each changing another setting: both changes stay.
+        for round in range(10):
+            plug(self.node, node_bytes(serial=8))
+            procs = [subprocess.Popen([BIN, n, "--set", "port%d.universe=%d" % (port, round + 1)], env=ENV,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                     for port in (1, 2)]
+            for proc in procs:
+                _, err = proc.communicate(timeout=TIMEOUT)
+                self.assertEqual(proc.returncode, 0, err)
+            with open(self.node, "rb") as f:
+                got = decode(f.read())
+            self.assertEqual((got["port1"][1] & 0xFF, got["port2"][1] & 0xFF), (round + 1, round + 1), round)
+
+    def test_simulated_node_as_a_test_tool(self):
+        plug(self.node, node_bytes(serial=6))
+        n = "--simulate=" + self.node
+        # Every line of the fault file counts.
+        self.write_file("node.bin.fault", "drop led\nalter name\n")
+        rc, _, err = run(n, "--set", "led=5", "--set", "name=Kept")
+        self.assertEqual(rc, 3, err)
+        self.assertIn("the node did not keep name, led", err)
+        os.remove(self.path("node.bin.fault"))
+        # A node file this user may not read is a node without access.
+        os.chmod(self.node, 0o200)
+        os.chmod(self.dir, 0o755)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
+        p = subprocess.run([*as_user, BIN, n, "--list"], env=ENV, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 2, p.stderr)
+        self.assertIn("\t-\tcannot be opened: permission denied", p.stdout)
+        p = subprocess.run([*as_user, BIN, n, "--read"], env=ENV, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 2, p.stderr)
+        self.assertIn("a Kobli is present but cannot be opened: permission denied", p.stderr)
 
     def test_wait_for_a_node(self):
         proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--set", "led=1", "--wait", str(TIMEOUT)], env=ENV,
@@ -312,15 +365,71 @@ class CloneLoop(unittest.TestCase):
         self.assertEqual(self.proc.returncode, 3)  # one node failed
 
     def test_interrupt_ends_with_summary(self):
-        self.start()
-        plug(self.node, node_bytes(serial=20))
+        # The shell's convention: 128 + the signal's number, after the summary.
+        for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                self.start()
+                plug(self.node, node_bytes(serial=20))
+                self.assertTrue(self.next_line().endswith("  ok\n"))
+                os.remove(self.node)
+                self.message("waiting for the next Kobli")
+                self.proc.send_signal(sig)
+                self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
+                self.proc.wait(timeout=TIMEOUT)
+                self.assertEqual(self.proc.returncode, code)
+                self.proc.stdout.close()
+                self.proc.stderr.close()
+
+    def test_file_read_once(self):
+        """Editing the file during the run changes no later node."""
+        self.start("--count", "2")
+        plug(self.node, node_bytes(serial=40))
         self.assertTrue(self.next_line().endswith("  ok\n"))
-        os.remove(self.node)
-        self.message("waiting for the next Kobli")
-        self.proc.send_signal(signal.SIGINT)
+        with open(self.kob) as f:
+            text = f.read()
+        with open(self.kob, "w") as f:
+            f.write(text.replace('Name="Template"', 'Name="Edited"'))
+        self.unplug()
+        plug(self.node, node_bytes(serial=41))
+        self.assertEqual(self.next_line(), 'serial 41  name "Template"  port1 sACN 5  port2 ArtNet 1.0  ok\n')
+        self.assertEqual(self.node_now()["name"], b"Template")
+
+    def test_ip_step(self):
+        self.start("--set", "ip=10.0.0.254", "--set", "mask=255.255.255.0", "--ip-step", "1")
+        plug(self.node, node_bytes(serial=50))
+        self.assertTrue(self.next_line().endswith("  ok\n"))
+        self.assertEqual(self.node_now()["ip"], 0x0A0000FE)
+        self.unplug()
+        plug(self.node, node_bytes(serial=51))  # 10.0.0.255 would be the broadcast address
         self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
         self.proc.wait(timeout=TIMEOUT)
-        self.assertEqual(self.proc.returncode, 0)
+        self.assertEqual(self.proc.returncode, 4)
+        self.assertEqual(self.node_now()["ip"], 0)  # not programmed
+
+    def test_refused_before_any_node(self):
+        """Settings that no node, or some planned node, could take end the loop before it waits for one."""
+        static = ("--set", "ip=10.0.0.1", "--set", "mask=255.255.255.0")
+        cases = [
+            (static, "every node the static address 10.0.0.1"),
+            (static + ("--ip-step", "200", "--count", "3"), "node 3: ip: 10.0.0.1 moved up by 400 leaves the network"),
+            (("--universe-step", "4294967295", "--count", "2"), "node 2: port1.universe: 4294967300 is beyond"),
+            (("--name", "Stage %n of the big hall", "--count", "2"), "node 1: name: 'Stage 1 of the big hall'"),
+            (("--universe-step", "200", "--count", "3", "--start", "7"), "node 9: port2.universe: 416 is not an Art-Net"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=" ".join(args)):
+                plug(self.node, node_bytes(serial=60))
+                p = subprocess.run([BIN, "--simulate=" + self.node, "--write", self.kob, "--repeat", *args], env=ENV,
+                                   capture_output=True, text=True, timeout=TIMEOUT)
+                self.assertEqual(p.returncode, 4, p.stderr)
+                self.assertIn(message, p.stderr)
+                self.assertNotIn("waiting for a Kobli", p.stderr)
+                self.assertEqual(self.node_now()["name"], b"My Kobli")
+        # Said on purpose, every node gets the one address.
+        self.start(*static, "--same-ip", "--count", "1")
+        plug(self.node, node_bytes(serial=61))
+        self.assertTrue(self.next_line().endswith("  ok\n"))
+        self.assertEqual(self.node_now()["ip"], 0x0A000001)
 
     def test_step_past_the_range_ends_the_loop(self):
         # Shownet carries up to 127: the second node would get 127 + 1.

@@ -455,8 +455,7 @@ TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)
 TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays)
 {
     auto faulty = std::make_shared<dxKobliFaultyNode>(node);
-    faulty->faults.dropField = true;
-    faulty->faults.field = dxKobliField::Port2Universe;
+    faulty->faults.drop = {dxKobliField::Port2Universe};
     iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, faulty);
     Connect();
     g_Kobli->m_Port2UniverseId.SetValue(0x23);

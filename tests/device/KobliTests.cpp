@@ -632,8 +632,7 @@ TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
             k.GetHid().SetPlatform(&sim);
             ASSERT_EQ(k.Connect(), 2);
             c.edit(k);
-            (drop ? faulty->faults.dropField : faulty->faults.alterField) = true;
-            faulty->faults.field = c.field;
+            (drop ? faulty->faults.drop : faulty->faults.alter) = {c.field};
             const dxProgramResult result = k.ProgramAndVerify();
             const wxString what = dxFieldDescription(c.field) + (drop ? " dropped" : " altered");
             EXPECT_EQ(result.status, dxProgramResult::NotKept) << what;
@@ -666,23 +665,26 @@ TEST_F(FaultyDevice, AFailedReadBackIsAFailedProgram)
 
 TEST(KobliFaults, ParsedFromTheKnobFile)
 {
+    using Fields = std::vector<dxKobliField>;
     const dxKobliFaults drop = dxKobliFaults::Parse("drop port2.universe\n");
-    EXPECT_TRUE(drop.dropField);
-    EXPECT_EQ(drop.field, dxKobliField::Port2Universe);
+    EXPECT_EQ(drop.drop, Fields{dxKobliField::Port2Universe});
+    EXPECT_TRUE(drop.alter.empty());
     const dxKobliFaults alter = dxKobliFaults::Parse("alter led\r\nfail-readback\n");
-    EXPECT_TRUE(alter.alterField);
-    EXPECT_EQ(alter.field, dxKobliField::LedAddress);
+    EXPECT_EQ(alter.alter, Fields{dxKobliField::LedAddress});
     EXPECT_TRUE(alter.failReadBack);
     // Every setting can be named by its command-line key.
     for (int f = 0; f <= static_cast<int>(dxKobliField::Port2Universe); ++f)
     {
         const auto field = static_cast<dxKobliField>(f);
         const dxKobliFaults named = dxKobliFaults::Parse("alter " + dxFieldKey(field));
-        EXPECT_TRUE(named.alterField) << dxFieldKey(field);
-        EXPECT_EQ(named.field, field) << dxFieldKey(field);
+        EXPECT_EQ(named.alter, Fields{field}) << dxFieldKey(field);
     }
     const dxKobliFaults none = dxKobliFaults::Parse("drop nothing\nexplode\n");
-    EXPECT_FALSE(none.dropField || none.alterField || none.failReadBack);
+    EXPECT_FALSE(!none.drop.empty() || !none.alter.empty() || none.failReadBack);
+    // Every line counts, not only the last; a field named twice counts once.
+    const dxKobliFaults several = dxKobliFaults::Parse("drop led\nalter name\ndrop port1.mode\nalter name\n");
+    EXPECT_EQ(several.drop, (Fields{dxKobliField::LedAddress, dxKobliField::Port1Mode}));
+    EXPECT_EQ(several.alter, Fields{dxKobliField::Name});
 }
 
 }  // namespace
