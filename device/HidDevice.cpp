@@ -131,7 +131,12 @@ dxHidLock dxHidDevice::Lock(int waitMs, const std::function<bool(int ms)>& pause
         if (!m_Handle)
             return dxHidLock::Failed;
         const dxHidLock got = m_Handle->TryLock();
-        if (got != dxHidLock::Busy || waited >= waitMs || !pause(pollMs))
+        if (got == dxHidLock::Busy && (waited >= waitMs || !pause(pollMs)))
+        {
+            m_OpenError = {dxHID_OPEN_BUSY, std::string()};
+            return got;
+        }
+        if (got != dxHidLock::Busy)
             return got;
     }
 }

@@ -75,8 +75,8 @@ public:
     // other program may interleave with. Another holder is waited for: `pause(ms)`
     // lets about `ms` milliseconds pass (false: give up at once, the user
     // interrupted), every `pollMs`, for up to `waitMs` in all; Busy when it still
-    // holds the device then. Failed on a closed link. The lock lasts until Unlock or
-    // Close.
+    // holds the device then, and GetOpenError() says busy until the next Open.
+    // Failed on a closed link. The lock lasts until Unlock or Close.
     dxHidLock Lock(int waitMs, const std::function<bool(int ms)>& pause, int pollMs = 50);
     // Gives the lock back; does nothing when not held or closed.
     void Unlock();
