@@ -634,6 +634,14 @@ void dxReserveStandardStreams()
 #endif
 }
 
+void dxUseExactFileNames()
+{
+#ifndef _WIN32
+    static wxMBConvUTF8 exact(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &exact;
+#endif
+}
+
 int dxFinishOutput(int rc)
 {
     std::cout.flush();

@@ -45,6 +45,13 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
 // writing to them must fail, so that the failure is seen (dxFinishOutput).
 void dxReserveStandardStreams();
 
+// Makes every file-name conversion of the toolkit (wxConvFileName) exact for names
+// that are not UTF-8: their bytes are kept (as private-use characters inside a
+// wxString) and given back unchanged, so that such a name given as an argument names
+// its file, whatever the locale. Call before any path is converted. POSIX only;
+// Windows names are wide text already.
+void dxUseExactFileNames();
+
 // Flushes standard output (std::cout and stdout) and checks every write to it.
 // Returns `rc` when all output got out; otherwise names the failure on standard
 // error and returns dxEXIT_BAD_INPUT (or `rc` when a signal ended the command).

@@ -26,9 +26,7 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     // A loaded file is the user's choice: a node plugged in later must not replace it.
     if (result.Ok())
         g_Kobli->MarkUserSettings();
-    if (result.status == dxConfigStatus::WrongVersion)
-        wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
-    else if (!result.Ok())
+    if (!result.Ok())
         wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }

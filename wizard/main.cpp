@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 {
     dxUseParentConsole();
     dxReserveStandardStreams();
+    dxUseExactFileNames();
     dxOptions options;
     const dxCommandLineResult parsed = dxParseCommandLine(argc, argv, options);
     if (!parsed.run)

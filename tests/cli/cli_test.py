@@ -105,6 +105,8 @@ class Commands(unittest.TestCase):
         # Not even loadable: the file checks name each value.
         malformed = edited("malformed.kob", ('LED_Address="10"', 'LED_Address="ten"'),
                            ('Universe_ID="1"', 'Universe_ID="70000"'))
+        port1 = [l for l in good_text.splitlines() if "<Port_1" in l][0]
+        two_ports = edited("twoports.kob", (port1, port1 + "\n" + port1.replace('Universe_ID="1"', 'Universe_ID="7"')))
         factory = node_bytes(serial=7)
         broken = factory[:63]
         same = None  # the node keeps its bytes
@@ -143,7 +145,14 @@ class Commands(unittest.TestCase):
             ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
             ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not an Art-Net universe", same),
             ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
-            ((n, "--write", bad_version), factory, 4, "", "Wrong file version", same),
+            ((n, "--write", bad_version), factory, 4, "",
+             'Wrong file version: "%s" is version "2.0"; this program reads version 1.0. Nothing was loaded.' % bad_version,
+             same),
+            ((n, "--write", two_ports), factory, 4, "", "holds <Port_1> twice in <Kobli>", same),
+            ((n, "--verify", unprogrammable), factory, 4, "", "The Kobli cannot hold these settings, so it was not compared.",
+             same),
+            ((n, "--read", self.path("edited"), "--set", "led=3"), factory, 0, "",
+             "with your changes; the Kobli was not programmed", same),
             ((n, "--write", not_xml), factory, 4, "", "junk.kob", same),
             ((n, "--verify", wrong_root), factory, 4, "", "root.kob", same),
             ((n, "--write", unprogrammable), factory, 4, "",
@@ -221,6 +230,34 @@ class Commands(unittest.TestCase):
         p = subprocess.run([BIN, n, "--read"], env=ENV, stderr=subprocess.PIPE, timeout=TIMEOUT, preexec_fn=closed)
         with open(self.node, "rb") as f:
             self.assertEqual(f.read(), before)
+
+    def test_file_names_as_the_system_gives_them(self):
+        """A name that is not UTF-8 still names its file, and messages show it as it is."""
+        plug(self.node, node_bytes(serial=2))
+        n = "--simulate=" + self.node
+        saved = os.fsencode(self.path("B\udcfchne"))  # "B\xfchne": Latin-1, not UTF-8
+        p = subprocess.run([BIN, n, "--read", saved], env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue(os.path.exists(saved + b".kob"))
+        self.assertIn(saved + b".kob", p.stderr)
+        p = subprocess.run([BIN, n, "--verify", saved + b".kob"], env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        missing = os.fsencode(self.path("in/B\udcfcx.kob"))
+        p = subprocess.run([BIN, n, "--write", missing], env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 4, p.stderr)
+        self.assertIn(b'The file "' + missing + b'" does not exist', p.stderr)
+
+    def test_read_only_folder_is_named(self):
+        plug(self.node, node_bytes(serial=2))
+        os.chmod(self.node, 0o644)
+        folder = self.path("locked")
+        os.mkdir(folder, 0o555)
+        os.chmod(self.dir, 0o755)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
+        p = subprocess.run([*as_user, BIN, "--simulate=" + self.node, "--read", os.path.join(folder, "x")], env=ENV,
+                           capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 4, p.stderr)
+        self.assertIn('the folder "%s" cannot be written to' % folder, p.stderr)
 
     def test_lock(self):
         """Programming holds the node for itself: a second program waits for it, then says it is busy."""
