@@ -64,29 +64,8 @@ struct ListedNode
     std::string name;
 };
 
-// Reads the record of one interface that ListMatching found usable, for its serial
-// and name; the link opens only the first node, the list shows them all.
-void ReadListed(const dxHidInterfaceInfo& info, ListedNode& node)
-{
-    dxHidPlatform& platform = dxHidPlatform::Default();
-    dxHidOpenError error;
-    std::unique_ptr<dxHidHandle> handle = platform.Open(info, error);
-    dxHidReportLengths lengths;
-    unsigned char buffer[dxHidDevice::dxHID_BUFFER_SIZE] = {};
-    if (!handle)
-        node.reason = OpenFailure(error);  // it went away or was taken since it was listed
-    else if (!handle->GetReportLengths(lengths) || lengths.feature < 2 ||
-             lengths.feature > dxHidDevice::dxHID_BUFFER_SIZE || !handle->GetFeature(buffer, lengths.feature))
-        node.reason = "cannot be read";
-    else
-    {
-        const dxKobliConfig config = dxKobliConfig::Decode(buffer + 1);
-        node.readable = true;
-        node.serial = config.m_SerialNumber;
-        node.name = Utf8(config.GetName());
-    }
-}
-
+// Every node present, each read through the link and the device object as the wizard
+// reads one: the link opens the first node only, the list shows them all.
 std::vector<ListedNode> ListNodes()
 {
     std::vector<ListedNode> nodes;
@@ -94,10 +73,19 @@ std::vector<ListedNode> ListNodes()
     {
         ListedNode node;
         node.path = match.info.path;
+        dxKobli kobli;
         if (match.error.reason != dxHID_OPEN_OK)
             node.reason = OpenFailure(match.error);
+        else if (!kobli.GetHid().Open(match.info))
+            node.reason = OpenFailure(kobli.GetHid().GetOpenError());  // went away or was taken since it was listed
+        else if (!kobli.ReadFromDevice())
+            node.reason = "cannot be read";
         else
-            ReadListed(match.info, node);
+        {
+            node.readable = true;
+            node.serial = kobli.m_SerialNumber;
+            node.name = Utf8(kobli.m_DeviceName.GetValue());
+        }
         nodes.push_back(node);
     }
     return nodes;

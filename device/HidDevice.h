@@ -58,6 +58,10 @@ public:
     // is passed over. True when open; false leaves the link closed and GetOpenError()
     // says why the matching interfaces could not be used.
     bool Open(int vendorId, int productId);
+    // Closes whatever was open, then opens this one listed interface (from
+    // ListMatching), with the same checks as Open. False leaves the link closed and
+    // GetOpenError() says why.
+    bool Open(const dxHidInterfaceInfo& info);
     // Why the last Open failed although a matching interface was listed: the most
     // telling reason among them (denied, then busy, then other, then gone; an
     // interface that opens but whose reports do not fit counts as other). Reason
@@ -113,6 +117,9 @@ public:
 private:
     // Opens one interface and checks that its reports fit the buffer; on failure
     // returns nullptr with the reason in `error`.
+    // Takes `handle`, opened on `platform` for `info`, as the open link.
+    void Adopt(std::unique_ptr<dxHidHandle> handle, dxHidPlatform& platform, const dxHidInterfaceInfo& info,
+               const dxHidReportLengths& lengths);
     static std::unique_ptr<dxHidHandle> TryOpen(dxHidPlatform& platform, const dxHidInterfaceInfo& info,
                                                 dxHidReportLengths& lengths, dxHidOpenError& error);
 

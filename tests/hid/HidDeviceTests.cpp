@@ -399,6 +399,33 @@ TEST_F(HidLink, DestroyingTheLinkClosesIt)
     EXPECT_EQ(sim.OpenHandles(), 0);
 }
 
+// Each listed node can be opened by itself (the command line's --list reads them all).
+TEST(HidOpenListed, OpensTheOneInterfaceGivenOrSaysWhyNot)
+{
+    dxHidSimulated sim;
+    sim.Add("first", kVid, kPid, std::make_shared<dxHidMemoryNode>());
+    auto second = sim.Add("second", kVid, kPid, std::make_shared<dxHidMemoryNode>());
+    dxHidDevice link;
+    link.SetPlatform(&sim);
+    const std::vector<dxHidMatch> listed = link.ListMatching(kVid, kPid);
+    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_TRUE(link.Open(listed[1].info));
+    EXPECT_EQ(link.GetPath(), "second");
+    EXPECT_EQ(link.GetFeatureReportLength(), 65);
+    EXPECT_EQ(sim.OpenHandles(), 1);
+
+    second->openFailure = dxHID_OPEN_BUSY;
+    EXPECT_FALSE(link.Open(listed[1].info));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_BUSY);
+    EXPECT_EQ(sim.OpenHandles(), 0);
+    sim.Unplug(second);
+    EXPECT_FALSE(link.Open(listed[1].info));
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_GONE);
+    ASSERT_TRUE(link.Open(listed[0].info));
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_OK);
+}
+
 // Restores the process-wide binding even when a test fails.
 struct DefaultPlatformGuard
 {
