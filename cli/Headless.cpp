@@ -55,6 +55,22 @@ std::string OpenFailure(const dxHidOpenError& error)
            (error.text.empty() ? "" : " (" + error.text + ")");
 }
 
+// A name as one line of --list: control characters (a node programmed elsewhere may
+// hold them) are shown as \xNN, so that no name can end its line or fake another.
+std::string OneLine(const std::string& name)
+{
+    std::string line;
+    for (const unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+        {
+            static const char digits[] = "0123456789abcdef";
+            line += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        }
+        else
+            line += char(c);
+    return line;
+}
+
 struct ListedNode
 {
     std::string path;
@@ -106,7 +122,7 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
             j["serial"] = n.serial;
             j["name"] = n.name;
             if (!options.json)
-                out << n.path << '\t' << n.serial << '\t' << n.name << '\n';
+                out << n.path << '\t' << n.serial << '\t' << OneLine(n.name) << '\n';
         }
         else
         {

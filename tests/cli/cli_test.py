@@ -105,6 +105,7 @@ class Commands(unittest.TestCase):
         # Not even loadable: the file checks name each value.
         malformed = edited("malformed.kob", ('LED_Address="10"', 'LED_Address="ten"'),
                            ('Universe_ID="1"', 'Universe_ID="70000"'))
+        gappy = edited("gappy.kob", ('Subnet_Mask="255.0.0.0"', 'Subnet_Mask="255.0.255.0"'))
         port1 = [l for l in good_text.splitlines() if "<Port_1" in l][0]
         two_ports = edited("twoports.kob", (port1, port1 + "\n" + port1.replace('Universe_ID="1"', 'Universe_ID="7"')))
         factory = node_bytes(serial=7)
@@ -142,6 +143,14 @@ class Commands(unittest.TestCase):
             ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3': An address has four numbers", same),
             ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
             ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
+            ((n, "--set", "name=A\x01B"), factory, 4, "", "The name holds a control character (code 1)", same),
+            ((n, "--set", "mask=255.255.255.0"), factory, 4, "", "ip: A static address needs an IP address", same),
+            ((n, "--set", "ip=10.0.0.1", "--set", "mask=255.0.255.0"), factory, 4, "",
+             "mask: A subnet mask is ones followed by zeros", same),
+            ((n, "--set", "ip=10.0.0.256"), factory, 4, "", "Each number of an address is 0 to 255", same),
+            # A name holding a line break (from elsewhere) stays on its own line.
+            ((n, "--list"), node_bytes(serial=7, name=b"Evil\nsim:x\t9"), 0,
+             "sim:" + self.node + "\t7\tEvil\\x0asim:x\\x099\n", "", same),
             ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
             ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not an Art-Net universe", same),
             ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
@@ -149,6 +158,7 @@ class Commands(unittest.TestCase):
              'Wrong file version: "%s" is version "2.0"; this program reads version 1.0. Nothing was loaded.' % bad_version,
              same),
             ((n, "--write", two_ports), factory, 4, "", "holds <Port_1> twice in <Kobli>", same),
+            ((n, "--write", gappy), factory, 4, "", "mask: A subnet mask is ones followed by zeros", same),
             ((n, "--verify", unprogrammable), factory, 4, "", "The Kobli cannot hold these settings, so it was not compared.",
              same),
             ((n, "--read", self.path("edited"), "--set", "led=3"), factory, 0, "",

@@ -487,6 +487,40 @@ TEST(ConfigFile, HugeOrDeepFilesAreRefusedBeforeParsing)
     for (const RejectCase& c : cases)
         ExpectRejected(c);
 
+    // At the limits themselves: exactly 64 KB and exactly 32 deep load, one more does not.
+    const auto nestedTo = [](int depth) {  // the root and the Kobli element count
+        std::string text = Complete();
+        std::string inner;
+        for (int i = 2; i < depth; ++i)
+            inner += "<a>";
+        for (int i = 2; i < depth; ++i)
+            inner += "</a>";
+        return text.insert(text.find("</Kobli>"), inner);
+    };
+    const auto sized = [](std::size_t size) {
+        std::string text = Complete();
+        return text + std::string(size - text.size(), '\n');
+    };
+    const struct
+    {
+        const char* what;
+        std::string content;
+        dxConfigStatus status;
+    } edges[] = {
+        {"32 deep", nestedTo(dxCONFIG_MAX_DEPTH), dxConfigStatus::Ok},
+        {"33 deep", nestedTo(dxCONFIG_MAX_DEPTH + 1), dxConfigStatus::TooDeep},
+        {"65,536 bytes", sized(dxCONFIG_MAX_SIZE), dxConfigStatus::Ok},
+        {"65,537 bytes", sized(dxCONFIG_MAX_SIZE + 1), dxConfigStatus::TooLarge},
+    };
+    for (const auto& e : edges)
+    {
+        dxTempDir dir;
+        WriteBytes(dir.File("edge.kob"), e.content);
+        dxKobli kobli;
+        const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("edge.kob"));
+        EXPECT_EQ(result.status, e.status) << e.what << ": " << result.message;
+    }
+
     // Markup-like text in comments, character data and attribute values is not nesting.
     std::string comment = "<!-- ";
     for (int i = 0; i < 100; ++i)

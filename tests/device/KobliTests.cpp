@@ -582,18 +582,22 @@ TEST_F(Device, InvalidSettingsProgramNothing)
         EXPECT_TRUE(k.HoldsUserSettings()) << c.what;
     }
 
-    // A gappy mask is only a warning: it is programmed.
+    // A mask with gaps is refused like any other value the node cannot use.
     kobli.GetHid().SetPlatform(&sim);
     ASSERT_NE(kobli.Connect(), 0);
+    kobli.m_IpAddress.SetValue("10.0.0.5");
     kobli.m_SubnetMask.SetValue("255.0.255.0");
-    EXPECT_TRUE(kobli.Program());
+    const dxProgramResult gappy = kobli.ProgramAndVerify();
+    EXPECT_EQ(gappy.status, dxProgramResult::InvalidSettings);
+    ASSERT_EQ(gappy.problems.size(), 1u);
+    EXPECT_EQ(gappy.problems[0].field, dxKobliField::SubnetMask);
 }
 
 TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
 {
     PlugIn();
     dxKobliConfig record = StageLeft();
-    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, 0x01, 0};
+    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, '~', 0};
     record.m_Name.fill(0);
     std::copy(std::begin(name), std::end(name), record.m_Name.begin());
     SetNodeRecord(record);
@@ -602,6 +606,16 @@ TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
     ASSERT_TRUE(kobli.Program());
     EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36),
               Bytes(before.begin() + 18, before.begin() + 36));
+
+    // A control character in the node's name is named, not sent back: the user renames it.
+    record.m_Name[7] = 0x01;
+    SetNodeRecord(record);
+    kobli.GetHid().Close();
+    ASSERT_EQ(kobli.Connect(), 2);
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    EXPECT_EQ(result.status, dxProgramResult::InvalidSettings);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].field, dxKobliField::Name);
 }
 
 TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
