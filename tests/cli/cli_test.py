@@ -51,6 +51,18 @@ def plug(path, data):
     os.replace(tmp, path)
 
 
+def catching(pid, sig):
+    """Waits until the process has a handler for `sig` (its SigCgt mask in /proc)."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        with open("/proc/%d/status" % pid) as f:
+            caught = [int(l.split()[1], 16) for l in f if l.startswith("SigCgt:")]
+        if caught and caught[0] & (1 << (sig - 1)):
+            return
+        time.sleep(0.01)
+    raise AssertionError("process %d installed no handler for %s within %d s" % (pid, sig, TIMEOUT))
+
+
 def run(*args, cwd=None):
     p = subprocess.run([BIN, *args], env=ENV, cwd=cwd, capture_output=True, text=True, timeout=TIMEOUT)
     return p.returncode, p.stdout, p.stderr
@@ -332,6 +344,17 @@ class Commands(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, err)
         with open(self.node, "rb") as f:
             self.assertEqual(decode(f.read())["led"], 1)
+        # Interrupted while waiting: the shell's code for the signal, not "no node".
+        os.remove(self.node)
+        for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--read", "--wait", str(TIMEOUT)], env=ENV,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                catching(proc.pid, sig)
+                proc.send_signal(sig)
+                out, err = proc.communicate(timeout=TIMEOUT)
+                self.assertEqual(proc.returncode, code, err)
+                self.assertIn("interrupted while waiting for a Kobli", err)
 
 
 class CloneLoop(unittest.TestCase):
