@@ -11,7 +11,13 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <cerrno>
 #include <cstring>
+
+#ifndef __WINDOWS__
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -215,7 +221,14 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
         return failed("no file name was given");
     wxString reason;
     if (!bxWriteFileSafely(path, bytes.get(), size, &reason))
+    {
+        // The file is written beside its target: a folder that takes no new files is the
+        // reason, and the user has to know which folder.
+        const wxString folder = target.GetPath().empty() ? wxString(".") : target.GetPath();
+        if (!wxFileName::IsDirWritable(folder))
+            reason = wxString::Format("the folder \"%s\" cannot be written to (%s)", folder, reason);
         return failed(reason);
+    }
 
     dxConfigResult result;
     result.path = path;
@@ -228,6 +241,30 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     wxLogNull quiet;  // a malformed file is reported in the result, once
     const wxString nothing = "Nothing was loaded.";
 
+#ifndef __WINDOWS__
+    {
+        // A link that leads nowhere: say so, rather than that the link itself is missing.
+        struct stat st;
+        const wxCharBuffer native = path.fn_str();
+        if (::lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(native, &st) != 0)
+        {
+            if (errno == ELOOP)
+                return Fail(dxConfigStatus::NotFound, path,
+                            wxString::Format("The file \"%s\" is a symbolic link in a loop: following it never "
+                                             "reaches a file. %s",
+                                             path, nothing));
+            if (errno == ENOENT)
+            {
+                std::vector<char> target(4096);
+                const ssize_t n = ::readlink(native, target.data(), target.size() - 1);
+                const wxString to = n > 0 ? wxString(target.data(), *wxConvFileName, std::size_t(n)) : wxString();
+                return Fail(dxConfigStatus::NotFound, path,
+                            wxString::Format("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s",
+                                             path, to, nothing));
+            }
+        }
+    }
+#endif
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) && !wxFileExists(path))
         return Fail(dxConfigStatus::NotFound, path,
                     wxString::Format("The file \"%s\" does not exist. %s", path, nothing));
@@ -288,15 +325,36 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         return Fail(dxConfigStatus::NotConfig, path,
                     wxString::Format("The file \"%s\" is not a Kobli configuration file. %s", path, nothing));
 
-    if (root->GetAttribute("version", wxEmptyString) != dxCONFIG_VERSION)
-        return Fail(dxConfigStatus::WrongVersion, path, "Wrong file version");
+    wxString version;
+    if (!root->GetAttribute("version", &version) || version != dxCONFIG_VERSION)
+        return Fail(dxConfigStatus::WrongVersion, path,
+                    wxString::Format("Wrong file version: \"%s\" %s; this program reads version %s. %s", path,
+                                     root->HasAttribute("version") ? wxString::Format("is version \"%s\"", version)
+                                                                   : wxString("has no version"),
+                                     dxCONFIG_VERSION, nothing));
 
-    bool any = false;
+    // Which of two elements would count is not clear (the first? the last?): refused.
+    auto duplicated = [&path, &nothing](const wxString& name, const wxString& under) {
+        return Fail(dxConfigStatus::Ambiguous, path,
+                    wxString::Format("The file \"%s\" holds <%s> twice in <%s>, so which settings count is not "
+                                     "clear. %s",
+                                     path, name, under, nothing));
+    };
+    wxXmlNode* deviceElement = nullptr;
     for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
-        any = any || (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE);
-    if (!any)
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
+        {
+            if (deviceElement)
+                return duplicated(dxCONFIG_DEVICE, dxCONFIG_ROOT);
+            deviceElement = child;
+        }
+    if (!deviceElement)
         return Fail(dxConfigStatus::NoDevice, path,
                     wxString::Format("The file \"%s\" holds no Kobli settings. %s", path, nothing));
+    for (wxXmlNode* a = deviceElement->GetChildren(); a; a = a->GetNext())
+        for (wxXmlNode* b = a->GetNext(); b && a->GetType() == wxXML_ELEMENT_NODE; b = b->GetNext())
+            if (b->GetType() == wxXML_ELEMENT_NODE && b->GetName() == a->GetName())
+                return duplicated(a->GetName(), dxCONFIG_DEVICE);
     std::vector<wxString> problems;
     CheckSettings(device, root, check, problems);
     if (!problems.empty())
@@ -309,9 +367,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         return result;
     }
 
-    for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
-            device.LoadFromXml(child);
+    device.LoadFromXml(deviceElement);
 
     dxConfigResult result;
     result.path = path;

@@ -38,10 +38,11 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     // A loaded file is the user's choice: a node plugged in later must not replace it.
     if (result.Ok())
         g_Kobli->MarkUserSettings();
-    if (result.status == dxConfigStatus::WrongVersion)
-        wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
-    else if (!result.Ok())
-        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
+    // The wrong-version box keeps its own title; every other message is the program's.
+    if (!result.Ok())
+        wxMessageBox(result.message,
+                     result.status == dxConfigStatus::WrongVersion ? wxString("Error") : _("Kobli Setup"),
+                     wxOK | wxCENTRE | wxICON_ERROR);
     m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Loaded %s: the pages show its settings."), path)
                                            : wxString::Format(_("Not loaded: %s"), path));
     Layout();

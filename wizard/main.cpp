@@ -16,12 +16,14 @@
 int main(int argc, char** argv)
 {
     dxUseParentConsole();
+    dxReserveStandardStreams();
+    dxUseExactFileNames();
     dxOptions options;
     const dxCommandLineResult parsed = dxParseCommandLine(argc, argv, options);
     if (!parsed.run)
     {
         std::fputs(parsed.output.c_str(), parsed.toStderr ? stderr : stdout);
-        return parsed.exitCode;
+        return dxFinishOutput(parsed.exitCode);
     }
     // The simulated node must outlive the main window, whose device object uses it.
     std::unique_ptr<dxKobliSimulation> simulation;
@@ -40,7 +42,8 @@ int main(int argc, char** argv)
     {
         // The toolkit's base only: no application object of the window kind, no display.
         wxInitializer base;
-        rc = base.IsOk() ? dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks()) : dxEXIT_USAGE;
+        rc =
+            base.IsOk() ? dxFinishOutput(dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks())) : dxEXIT_USAGE;
     }
     else
     {

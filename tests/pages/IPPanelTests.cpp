@@ -174,12 +174,12 @@ TEST_F(IPPage, UnusableStaticAddressesAreRefusedWithTheirReason)
         {"10.255.255.255", "255.0.0.0", "broadcast address of its network"},
         {"192.168.1.255", "255.255.255.0", "broadcast address of its network"},
         {"192.168.1.255", "255.255.0.0", nullptr},
-        {"0.0.0.0", "255.0.0.0", "no address"},
+        {"0.0.0.0", "255.0.0.0", "needs an IP address"},
         {"255.255.255.255", "255.0.0.0", "broadcast address of every network"},
         {"127.0.0.1", "255.0.0.0", "loopback"},
         {"224.0.0.5", "255.0.0.0", "multicast"},
         {"239.1.2.3", "255.255.0.0", "multicast"},
-        {"10.0.0.5", "0.0.0.0", "leaves no network"},
+        {"10.0.0.5", "0.0.0.0", "needs a subnet mask"},
         {"10.0.0.5", "255.255.255.255", "no room"},
         {"10.0.0.1", "255.255.255.254", nullptr},
         {" 10.0.0.5 ", " 255.0.0.0", nullptr},
@@ -234,7 +234,7 @@ TEST_F(IPPage, TypingStoresEachKeystroke)
 }
 
 // In Static mode each field shows what the model thinks of its text while it is typed:
-// invalid addresses tinted with the reason as tool tip, a gappy mask only warned about.
+// invalid addresses and masks (a gappy one too) tinted with the reason as tool tip.
 TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
 {
     struct Case
@@ -248,7 +248,9 @@ TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
         {"192.168.1.300", "255.255.255.0", &dxINVALID_COLOUR, nullptr},
         {"10.0.0", "255.0.0.0", &dxINVALID_COLOUR, nullptr},
         {"10.0.0.5", "", nullptr, &dxINVALID_COLOUR},
-        {"10.0.0.5", "255.0.255.0", nullptr, &dxWARNING_COLOUR},
+        {"10.0.0.5", "255.0.255.0", nullptr, &dxINVALID_COLOUR},
+        {"0.0.0.0", "255.0.0.0", &dxINVALID_COLOUR, nullptr},  // static needs both
+        {"10.0.0.5", "0.0.0.0", nullptr, &dxINVALID_COLOUR},
     };
     m_Kobli->m_IpAddress.SetValue("10.0.0.5");
     m_Kobli->m_SubnetMask.SetValue("255.0.0.0");
