@@ -16,6 +16,7 @@ KOBLI_TEST_PACKAGES=(
   locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
   dpkg-dev file help2man lintian desktop-file-utils appstream   # the Debian package and its checks (tests/packaging)
   clang-format   # the house style of the sources (scripts/check-format.sh)
+  iproute2   # the network tests' own loopback network inside a namespace (tests/net)
 )
 # The heavy optional ones, each installed only by the mode that needs it.
 KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
