@@ -30,27 +30,27 @@ wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel) EVT_COMBOBOX(dxIPPanel::ID_MODE, dxI
 dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, sizer, "IP Settings");
+    dxAddTitle(this, sizer, _("IP Settings"));
 
-    const wxString modes[] = {"Dynamic", "Static"};
+    const wxString modes[] = {_("Dynamic"), _("Static")};
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(IsDynamic() ? 0 : 1);
-    dxAddLabelledRow(this, sizer, "Mode", LABEL_WIDTH, m_ModeCombo);
+    dxAddLabelledRow(this, sizer, _("Mode"), LABEL_WIDTH, m_ModeCombo);
 
     m_IpText =
         new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
-    dxAddLabelledRow(this, sizer, "IP Address", LABEL_WIDTH, m_IpText);
+    dxAddLabelledRow(this, sizer, _("IP Address"), LABEL_WIDTH, m_IpText);
 
     m_MaskText =
         new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     FitLongestAddress(m_MaskText);
-    dxAddLabelledRow(this, sizer, "Subnet Mask", LABEL_WIDTH, m_MaskText);
+    dxAddLabelledRow(this, sizer, _("Subnet Mask"), LABEL_WIDTH, m_MaskText);
 
-    auto* button = new wxButton(this, ID_DEFAULT, "Set to Default", wxDefaultPosition, wxDefaultSize, 0,
+    auto* button = new wxButton(this, ID_DEFAULT, _("Set to Default"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     sizer->Add(button, 0, wxALL, 10);
 

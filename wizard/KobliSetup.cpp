@@ -44,7 +44,7 @@ wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame) EVT_TIMER(ID_TIMER, dxKobliSetup::OnT
     // Pictures are decoded once the first frame has been drawn (the Detect page's
     // likewise): the first idle time.
     Bind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
-    SetTitle("Kobli Setup" + wxString(" by Tarvo lighting"));
+    SetTitle(_("Kobli Setup by Tarvo lighting"));
     m_Timer.Start(1000, wxTIMER_CONTINUOUS);
     // The pages read the device object while they are built; the port pages keep
     // pointers to its port properties.
@@ -86,14 +86,14 @@ void dxKobliSetup::CreateControls()
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_ProgramButton =
-        new wxButton(m_Panel, ID_PROGRAM, "Exit", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+        new wxButton(m_Panel, ID_PROGRAM, _("Exit"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(m_ProgramButton, 0, wxEXPAND);
     buttonRow->AddStretchSpacer(1);
-    m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, "Previous", wxDefaultPosition, wxDefaultSize, 0,
+    m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, _("Previous"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
     buttonRow->Add(m_PreviousButton, 0, wxEXPAND);
     m_NextButton =
-        new wxButton(m_Panel, ID_NEXT, "Next", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+        new wxButton(m_Panel, ID_NEXT, _("Next"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(m_NextButton, 0, wxEXPAND);
     panelSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
     m_Panel->SetSizer(panelSizer);
@@ -200,7 +200,7 @@ void dxKobliSetup::RunConnectionStep()
     if (connected != m_LabelIsProgram)
     {
         // Rewrite the label only on a change, so the button does not flicker.
-        m_ProgramButton->SetLabel(connected ? "Program and Exit" : "Exit");
+        m_ProgramButton->SetLabel(connected ? _("Program and Exit") : _("Exit"));
         m_ProgramButton->SetSize(ACTION_BUTTON_WIDTH, -1);
         Refresh(true);
     }
@@ -239,7 +239,7 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
         if (!result.Ok())
         {
             // Closing now would throw the user's settings away as if they had been sent.
-            wxMessageBox(result.Message(), "Kobli Setup", wxOK | wxICON_ERROR, this);
+            wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
             // The node may have gone with the failure.
             m_DetectPanel->UpdateControls();
             return;

@@ -16,7 +16,7 @@ wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, d
     dxLoadPanel::dxLoadPanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
-    FinishPage(dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
+    FinishPage(dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
                                      dxBitmapFromXpm(dxLoadPictureXpm())));
 }
 
@@ -27,9 +27,9 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     if (result.Ok())
         g_Kobli->MarkUserSettings();
     if (result.status == dxConfigStatus::WrongVersion)
-        wxMessageBox("Wrong file version", "Error", wxOK | wxCENTRE);
+        wxMessageBox(_("Wrong file version"), _("Error"), wxOK | wxCENTRE);
     else if (!result.Ok())
-        wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Error"), wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 
@@ -38,8 +38,9 @@ void dxLoadPanel::OnLoad(wxCommandEvent& /*event*/)
     dxTrace("Load\n");
     wxString path;
     {
-        wxFileDialog dialog(this, "Load my Kobli's configuration", wxEmptyString, wxEmptyString, dxCONFIG_WILDCARD,
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+        wxFileDialog dialog(this, _("Load my Kobli's configuration"), wxEmptyString, wxEmptyString,
+                            wxGetTranslation(dxCONFIG_WILDCARD), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                            wxDefaultSize, "filedlg");
         if (dialog.ShowModal() == wxID_OK)
             path = dxChosenPath(dialog);
     }

@@ -1,5 +1,7 @@
 #include "wizard/PortPanel.h"
 
+#include "i18n/Translations.h"
+
 #include "PropertyGridBaseClasses/BoolProperty.h"
 #include "PropertyGridBaseClasses/EnumProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
@@ -40,13 +42,13 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_ColumnSizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, m_ColumnSizer, wxString::Format("Port %d Settings", m_PortIndex + 1));
+    dxAddTitle(this, m_ColumnSizer, wxString::Format(_("Port %d Settings"), m_PortIndex + 1));
 
-    const wxString modes[] = {"Output", "Input"};
+    const wxString modes[] = {_("Output"), _("Input")};
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
-    dxAddLabelledRow(this, m_ColumnSizer, "Mode", LABEL_WIDTH, m_ModeCombo);
+    dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), LABEL_WIDTH, m_ModeCombo);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
@@ -54,15 +56,15 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
-    dxAddLabelledRow(this, m_ColumnSizer, "Type", LABEL_WIDTH, m_TypeCombo);
+    dxAddLabelledRow(this, m_ColumnSizer, _("Type"), LABEL_WIDTH, m_TypeCombo);
 
     m_IdSpin = MakeSpin(this, ID_ID);
-    dxAddLabelledRow(this, m_ColumnSizer, "ID", LABEL_WIDTH, m_IdSpin, 0, &m_IdLabel);
+    dxAddLabelledRow(this, m_ColumnSizer, _("ID"), LABEL_WIDTH, m_IdSpin, 0, &m_IdLabel);
 
     m_ArtNetUniverseSpin = MakeSpin(this, ID_ARTNET_UNIVERSE);
     // In Art-Net this nibble is the universe within the sub-net; the Net is another
     // field of the port-address, one the node does not carry.
-    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", LABEL_WIDTH, m_ArtNetUniverseSpin);
+    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, _("Universe"), LABEL_WIDTH, m_ArtNetUniverseSpin);
     m_ArtNetUniverseSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
@@ -108,7 +110,7 @@ void dxPortPanel::ApplyUniverseType()
         m_IdSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
     else
         m_IdSpin->SetRange(int(range.min), int(range.max));
-    m_IdLabel->SetLabel(artNet ? "Sub-Net" : "ID");
+    m_IdLabel->SetLabel(artNet ? _("Sub-Net") : _("ID"));
     m_ColumnSizer->Show(m_ArtNetUniverseRow, artNet, false);
     const unsigned id = m_UniverseId->GetValue();
     const unsigned kept = dxUniverseForType(type, id);
@@ -130,22 +132,25 @@ void dxPortPanel::UpdateUniverseLabel()
 {
     const unsigned id = m_UniverseId->GetValue();
     const int type = m_UniverseType->GetValue();
-    wxString text = m_Mode->GetValue() ? "Input " : "Output ";
+    const bool input = m_Mode->GetValue() != 0;
+    wxString text;
     wxString portAddress;
     switch (type)
     {
     case dxUNIVERSE_ARTNET:
-        text += wxString::Format("Art-Net Universe %u (%X-%X)", id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
+        text =
+            wxString::Format(input ? _("Input Art-Net Universe %u (%X-%X)") : _("Output Art-Net Universe %u (%X-%X)"),
+                             id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
         // As consoles patch it: the node carries no Net, so it is always 0.
-        portAddress = wxString::Format(wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = "
-                                                          "Port-Address %u"),
+        portAddress = wxString::Format(dxTR_UTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
                                        dxArtNetSubNet(id), dxArtNetUniverse(id), id);
         break;
     case dxUNIVERSE_SACN:
-        text += wxString::Format("sACN Universe %u", id);
+        text = wxString::Format(input ? _("Input sACN Universe %u") : _("Output sACN Universe %u"), id);
         break;
     case dxUNIVERSE_SHOWNET:
-        text += wxString::Format("Strand Shownet Universe %u", id);
+        text = wxString::Format(input ? _("Input Strand Shownet Universe %u") : _("Output Strand Shownet Universe %u"),
+                                id);
         break;
     default:
         return;

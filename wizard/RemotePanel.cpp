@@ -21,14 +21,14 @@ wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel) EVT_CHECKBOX(dxRemotePanel::ID_E
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, column, "Remote Control");
+    dxAddTitle(this, column, _("Remote Control"));
 
     m_EnableCheck = new wxCheckBox(this, ID_ENABLE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "check");
-    dxAddLabelledRow(this, column, "Enable Remote", 120, m_EnableCheck);
+    dxAddLabelledRow(this, column, _("Enable Remote"), 120, m_EnableCheck);
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
 
-    m_InfoText = dxCreateText(this, "Point your browser to:\n123.123.123.123", dxDETAIL_POINTS, wxSize(120, 100));
+    m_InfoText = dxCreateText(this, _("Point your browser to:\n123.123.123.123"), dxDETAIL_POINTS, wxSize(120, 100));
     column->Add(m_InfoText, 0, wxEXPAND | wxALL, 10);
     sizer->Add(column, 1, wxEXPAND);
 
@@ -46,9 +46,9 @@ void dxRemotePanel::UpdateControls()
 {
     const wxString& address = g_Kobli->m_IpAddress.GetValue();
     if (address == "0.0.0.0")
-        m_InfoText->SetLabel("Please configure a static IP Address");
+        m_InfoText->SetLabel(_("Please configure a static IP Address"));
     else
-        m_InfoText->SetLabel("Point your browser to: " + address);
+        m_InfoText->SetLabel(wxString::Format(_("Point your browser to: %s"), address));
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
     Refresh(true);
 }

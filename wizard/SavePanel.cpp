@@ -17,7 +17,7 @@ wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, d
     dxSavePanel::dxSavePanel(wxWindow* parent)
     : dxBasePanel(parent)
 {
-    FinishPage(dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
+    FinishPage(dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
                                      dxBitmapFromXpm(dxSavePictureXpm())));
 }
 
@@ -25,15 +25,16 @@ bool dxSavePanel::SaveConfiguration(const wxString& path)
 {
     const dxConfigResult result = dxSaveConfiguration(*g_Kobli, path);
     if (!result.Ok())
-        wxMessageBox(result.message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Error"), wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 
 void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
 {
     dxTrace("Save\n");
-    wxFileDialog dialog(this, "Save my Kobli's configuration", wxEmptyString, "Kobli.kob", dxCONFIG_WILDCARD,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, _("Save my Kobli's configuration"), wxEmptyString, "Kobli.kob",
+                        wxGetTranslation(dxCONFIG_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString chosen = dxChosenPath(dialog);
@@ -41,8 +42,8 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     // The dialog asked about replacing the name it was given; when the suffix makes it
     // another name, ask about that file before replacing it.
     if (path != chosen && wxFileName::FileExists(path) &&
-        wxMessageBox(wxString::Format("The file \"%s\" already exists. Do you want to replace it?", path),
-                     "Save my Kobli's configuration", wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION,
+        wxMessageBox(wxString::Format(_("The file \"%s\" already exists. Do you want to replace it?"), path),
+                     _("Save my Kobli's configuration"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION,
                      this) != wxYES)
         return;
     SaveConfiguration(chosen);
