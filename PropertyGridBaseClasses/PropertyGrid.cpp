@@ -27,10 +27,9 @@ wxBEGIN_EVENT_TABLE(bxPropertyGrid, wxPropertyGrid)
     EVT_COMMAND(wxID_ANY, bxEVT_PROPERTY_CHANGED, bxPropertyGrid::OnPropertyChanged)
     EVT_TIMER(kTimerId, bxPropertyGrid::OnTimer)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    bxPropertyGrid::bxPropertyGrid()
-    : m_Timer(this, kTimerId)
+bxPropertyGrid::bxPropertyGrid() : m_Timer(this, kTimerId)
 {
     Setup();
 }

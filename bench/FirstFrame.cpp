@@ -41,11 +41,12 @@ protected:
 
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
         buttons->Add(new wxButton(panel, wxID_ANY, "Exit"), 0, wxEXPAND);
+        buttons->Add(new wxButton(panel, wxID_HELP, "&Help"), 0, wxEXPAND | wxLEFT, wxSizerFlags::GetDefaultBorder());
         buttons->AddStretchSpacer(1);
-        auto* previous = new wxButton(panel, wxID_ANY, "Previous");
+        auto* previous = new wxButton(panel, wxID_ANY, "&Previous");
         previous->Disable();
         buttons->Add(previous, 0, wxEXPAND);
-        buttons->Add(new wxButton(panel, wxID_ANY, "Next"), 0, wxEXPAND);
+        buttons->Add(new wxButton(panel, wxID_ANY, "&Next"), 0, wxEXPAND | wxLEFT, wxSizerFlags::GetDefaultBorder());
 
         auto* panelSizer = new wxBoxSizer(wxVERTICAL);
         panelSizer->Add(page, 1, wxEXPAND);

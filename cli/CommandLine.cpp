@@ -36,6 +36,14 @@ std::string dxUsageText()
            "                     (repeatable); alone, programs the node with it\n"
            "  --wait SECONDS     wait up to SECONDS for a node to appear (default: do not wait)\n"
            "\n"
+           "On the network (sends Art-Net only when asked):\n"
+           "  --discover         list every Art-Net node that answers an ArtPoll: IP, hardware\n"
+           "                     address, name, firmware, ports (--json: one JSON array)\n"
+           "  --timeout SECONDS  with --discover: how long to listen (default 3)\n"
+           "  --check-network [SECONDS]  after --write or --set (alone: with the settings\n"
+           "                     read over USB), wait up to SECONDS (default 10) for the\n"
+           "                     node to answer and compare what it reports\n"
+           "\n"
            "Clone loop, many nodes from one file:\n"
            "  --write FILE --repeat  wait for a node, program and verify it, print one line,\n"
            "                     wait until it is unplugged, then the next; Ctrl+C ends with\n"
@@ -49,7 +57,8 @@ std::string dxUsageText()
            dxSettingsHelp() +
            "\n"
            "Exit status: 0 done, 1 usage, 2 no node or not accessible, 3 program or verify\n"
-           "failed (or --verify found differences), 4 unusable file, key or value.\n";
+           "failed (or --verify found differences, or --check-network a difference), 4 unusable\n"
+           "file, key or value. --discover: 0 a node answered, 2 none.\n";
 }
 
 namespace {
@@ -125,6 +134,10 @@ const char* CommandName(dxCommand command)
         return "--write";
     case dxCommand::Verify:
         return "--verify";
+    case dxCommand::Discover:
+        return "--discover";
+    case dxCommand::CheckNetwork:
+        return "--check-network";
     case dxCommand::Wizard:
         break;
     }
@@ -136,7 +149,7 @@ const char* CommandName(dxCommand command)
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
 {
     dxCommandLineResult result;
-    bool hasCount = false, hasStart = false, hasStep = false, hasWait = false;
+    bool hasCount = false, hasStart = false, hasStep = false, hasWait = false, hasTimeout = false;
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
@@ -177,6 +190,8 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         bool missing = false;
         if (std::strcmp(arg, "--list") == 0)
             command = dxCommand::List;
+        else if (std::strcmp(arg, "--discover") == 0)
+            command = dxCommand::Discover;
         else if (std::strcmp(arg, "--read") == 0 || std::strncmp(arg, "--read=", 7) == 0)
         {
             command = dxCommand::Read;
@@ -210,6 +225,23 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         if (std::strcmp(arg, "--repeat") == 0)
         {
             options.repeat = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--check-network") == 0 || std::strncmp(arg, "--check-network=", 16) == 0)
+        {
+            // SECONDS is optional: the next argument is it when it is a number.
+            options.checkNetwork = true;
+            if (arg[15] == '=' && !ParseSeconds(arg + 16, options.checkSeconds))
+                return UsageError("--check-network takes a number of seconds");
+            if (arg[15] == '\0' && i + 1 < argc && ParseSeconds(argv[i + 1], options.checkSeconds))
+                ++i;
+            continue;
+        }
+        if (TakeValue("--timeout", argc, argv, i, value, missing))
+        {
+            if (missing || !ParseSeconds(value, options.discoverSeconds))
+                return UsageError("--timeout needs a number of seconds");
+            hasTimeout = true;
             continue;
         }
         if (TakeValue("--set", argc, argv, i, value, missing))
@@ -262,8 +294,18 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
     // --set alone programs the node with what was read plus the settings.
     if (options.command == dxCommand::Wizard && !options.settings.empty())
         options.command = dxCommand::Write;
-    if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List)
-        return UsageError("--json goes with --read or --list");
+    if (options.checkNetwork && options.command == dxCommand::Wizard)
+        options.command = dxCommand::CheckNetwork;
+    if (options.checkNetwork && options.command != dxCommand::CheckNetwork &&
+        (options.command != dxCommand::Write || options.repeat))
+        return UsageError("--check-network goes with --write or --set, or alone");
+    if (hasTimeout && options.command != dxCommand::Discover)
+        return UsageError("--timeout goes with --discover");
+    if (options.command == dxCommand::Discover && (!options.settings.empty() || hasWait))
+        return UsageError("--discover takes no --set or --wait");
+    if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List &&
+        options.command != dxCommand::Discover)
+        return UsageError("--json goes with --read, --list or --discover");
     if (options.json && options.command == dxCommand::Read && !options.file.empty())
         return UsageError("--json prints the settings; it does not go with --read FILE");
     if (options.command == dxCommand::List && (!options.settings.empty() || hasWait))

@@ -8,11 +8,13 @@
 // What the program does when started.
 enum class dxCommand
 {
-    Wizard,  // the window
-    List,    // --list
-    Read,    // --read [FILE]
-    Write,   // --write FILE, or --set alone (program what was read plus the settings)
-    Verify,  // --verify FILE
+    Wizard,        // the window
+    List,          // --list
+    Read,          // --read [FILE]
+    Write,         // --write FILE, or --set alone (program what was read plus the settings)
+    Verify,        // --verify FILE
+    Discover,      // --discover: Art-Net nodes on the network
+    CheckNetwork,  // --check-network alone: the node's settings read over USB, checked on the network
 };
 
 // Exit codes of the headless commands (the window always ends with 0).
@@ -42,8 +44,11 @@ struct dxOptions
     unsigned count = 0;                 // --count: nodes to program, 0 = until interrupted
     std::string nameTemplate;           // --name: "%n" becomes the node's number
     bool hasNameTemplate = false;
-    unsigned start = 1;         // --start: number of the first node
-    unsigned universeStep = 0;  // --universe-step: added to both universes per node
+    unsigned start = 1;          // --start: number of the first node
+    unsigned universeStep = 0;   // --universe-step: added to both universes per node
+    double discoverSeconds = 3;  // --timeout: how long --discover listens
+    bool checkNetwork = false;   // --check-network: after --write/--set, or alone
+    double checkSeconds = 10;    // its SECONDS: how long to wait for the node to answer
 
     bool Headless() const { return command != dxCommand::Wizard; }
 };

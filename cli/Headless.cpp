@@ -5,6 +5,8 @@
 #include "device/HidPlatform.h"
 #include "device/Kobli.h"
 #include "cli/HeadlessSettings.h"
+#include "cli/NetworkCommands.h"
+#include "net/KobliOnNetwork.h"
 
 #include <nlohmann/json.hpp>
 
@@ -297,6 +299,8 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
 
     for (const std::string& line : changes)
         out << line << '\n';
+    if (options.checkNetwork && kobli.IsProgrammable())
+        dxAdviseReachability(dxNetworkRecord(kobli), err);
     const dxProgramResult result = kobli.ProgramAndVerify();
     if (!result.Ok())
     {
@@ -305,6 +309,8 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     }
     err << "kobli-setup: programmed and verified serial " << kobli.m_SerialNumber
         << (changes.empty() ? " (nothing changed)\n" : "\n");
+    if (options.checkNetwork)
+        return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
     return dxEXIT_OK;
 }
 
@@ -492,6 +498,10 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
     case dxCommand::Read:
     case dxCommand::Verify:
         return RunSingle(options, out, err, hooks);
+    case dxCommand::Discover:
+        return dxRunDiscover(options, out, err, hooks);
+    case dxCommand::CheckNetwork:
+        return dxRunCheckNetworkAlone(options, out, err, hooks);
     case dxCommand::Wizard:
         break;
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
 #endif
 
 #include <vector>
@@ -156,6 +157,9 @@ wxString dxInstallTranslations()
             break;
     }
     translations->SetLanguage(chosen);
+    // The messages category only (numbers stay in the C locale): GTK's own texts
+    // (stock buttons, the file chooser) and the system's error texts follow the user.
+    std::setlocale(LC_MESSAGES, "");
 #endif
     if (chosen == "en" || chosen.StartsWith("en_"))
         return "en";

@@ -17,7 +17,8 @@ extern const char* const dxTEXT_DOMAIN;
 // <folder>/<lang>/LC_MESSAGES/<domain>.mo, first match wins: KOBLI_LOCALE_DIR when
 // set, <program folder>/locale, <program folder>/../share/locale, then the toolkit's
 // <prefix>/share/locale. Adds the program's catalogue and the toolkit's own (wxstd).
-// Needs no application object (the command line uses it before there is one). Never
+// Sets the C library's LC_MESSAGES from the environment (never LC_NUMERIC). Needs no
+// application object (the command line uses it before there is one). Never
 // fails: without a catalogue for the language the texts stay English.
 // Returns the name of the catalogue language in use ("de", "fr_FR"...), or "en".
 wxString dxInstallTranslations();

@@ -1,10 +1,19 @@
 #include "resources/Pictures.h"
 
+#include "resources/EmbeddedFiles.h"
+
 #include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/math.h>
+#include <wx/mstream.h>
+#include <wx/zstream.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 #include <unordered_map>
 
 // The XPM files declare non-const arrays of string literals; keep them local.
@@ -147,4 +156,191 @@ wxSize dxXpmSize(const char* const* xpm)
     if (!xpm || !xpm[0] || std::sscanf(xpm[0], "%d %d", &width, &height) != 2 || width <= 0 || height <= 0)
         return wxDefaultSize;
     return wxSize(width, height);
+}
+
+const dxEmbeddedFile* dxFindEmbeddedFile(const char* name)
+{
+    for (const dxEmbeddedFile* file = dxEMBEDDED_FILES; file->name; ++file)
+        if (std::strcmp(file->name, name) == 0)
+            return file;
+    return nullptr;
+}
+
+namespace {
+
+uint32_t BigEndian32(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Reads the one PNG form make_pictures.py writes (8-bit RGBA, not interlaced, every
+// row unfiltered) with zlib alone: the Windows build of the toolkit has no PNG
+// reader. Other PNG data goes to the toolkit's reader where there is one; data that
+// is neither gives an invalid image.
+wxImage ReadPng(const unsigned char* data, std::size_t size)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0)
+        return wxImage();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool plain = false;
+    std::string packed;
+    for (std::size_t at = 8; at + 12 <= size;)
+    {
+        const uint32_t length = BigEndian32(data + at);
+        if (length > size - at - 12)
+            return wxImage();
+        const char* type = reinterpret_cast<const char*>(data + at + 4);
+        const unsigned char* body = data + at + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length == 13)
+        {
+            width = BigEndian32(body);
+            height = BigEndian32(body + 4);
+            plain = body[8] == 8 && body[9] == 6 && body[10] == 0 && body[11] == 0 && body[12] == 0;
+        }
+        else if (std::memcmp(type, "IDAT", 4) == 0)
+            packed.append(reinterpret_cast<const char*>(body), length);
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        at += 12 + std::size_t(length);
+    }
+    if (plain && width > 0 && height > 0 && width <= 4096 && height <= 4096)
+    {
+        wxMemoryInputStream compressed(packed.data(), packed.size());
+        wxZlibInputStream rows(compressed, wxZLIB_ZLIB);
+        wxImage image(int(width), int(height), false);
+        image.InitAlpha();
+        unsigned char* rgb = image.GetData();
+        unsigned char* alpha = image.GetAlpha();
+        std::vector<unsigned char> row(1 + 4 * std::size_t(width));
+        for (uint32_t y = 0; y < height && plain; ++y)
+        {
+            rows.Read(row.data(), row.size());
+            plain = rows.LastRead() == row.size() && row[0] == 0;
+            for (uint32_t x = 0; x < width && plain; ++x, rgb += 3, ++alpha)
+            {
+                std::memcpy(rgb, &row[1 + 4 * x], 3);
+                *alpha = row[1 + 4 * x + 3];
+            }
+        }
+        if (plain)
+            return image;
+    }
+#if wxUSE_LIBPNG
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(data, size);
+    return wxImage(stream, wxBITMAP_TYPE_PNG);
+#else
+    return wxImage();
+#endif
+}
+
+wxImage PngImage(const char* name)
+{
+    const dxEmbeddedFile* file = dxFindEmbeddedFile(name);
+    return file ? ReadPng(file->data, file->size) : wxImage();
+}
+
+// The scales drawn: 100 % as XPM, the others as PNG named "NAME@<scale>x".
+constexpr double DRAWN_SCALES[] = {1.0, 1.5, 2.0};
+
+class PictureBundle : public wxBitmapBundleImpl
+{
+public:
+    PictureBundle(const char* const* xpm, const char* name) : m_Xpm(xpm), m_Name(name), m_Size(dxXpmSize(xpm)) {}
+
+    wxSize GetDefaultSize() const override { return m_Size; }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override { return DoGetPreferredSize(scale); }
+
+    wxBitmap GetBitmap(const wxSize& size) override
+    {
+        const auto key = std::make_pair(size.x, size.y);
+        const auto found = m_Cache.find(key);
+        if (found != m_Cache.end())
+            return found->second;
+        wxBitmap bitmap;
+        for (double scale : DRAWN_SCALES)
+        {
+            // The drawing's size, rounded either way (make_pictures.py rounds down).
+            const wxSize drawn(int(m_Size.x * scale), int(m_Size.y * scale));
+            if (size == Scaled(scale) || size == drawn)
+                bitmap = Drawn(scale);
+        }
+        if (!bitmap.IsOk())
+        {
+            // Another size: from the smallest drawing at least as large, or the largest.
+            double from = DRAWN_SCALES[WXSIZEOF(DRAWN_SCALES) - 1];
+            for (double scale : DRAWN_SCALES)
+                if (Scaled(scale).x >= size.x && scale < from)
+                    from = scale;
+            wxBitmap drawn = Drawn(from);
+            if (!drawn.IsOk())
+                drawn = Drawn(1.0);
+            if (drawn.IsOk())
+                bitmap = wxBitmap(drawn.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+        }
+        m_Cache[key] = bitmap;
+        return bitmap;
+    }
+
+protected:
+    double GetNextAvailableScale(size_t& i) const override
+    {
+        return i < WXSIZEOF(DRAWN_SCALES) ? DRAWN_SCALES[i++] : 0.0;
+    }
+
+private:
+    wxSize Scaled(double scale) const { return wxSize(wxRound(m_Size.x * scale), wxRound(m_Size.y * scale)); }
+
+    wxBitmap Drawn(double scale) const
+    {
+        if (scale == 1.0)
+            return dxBitmapFromXpm(m_Xpm);
+        const wxImage image = PngImage(wxString::Format("%s@%gx", m_Name, scale).utf8_str());
+        return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    }
+
+    const char* const* m_Xpm;
+    std::string m_Name;
+    wxSize m_Size;
+    std::map<std::pair<int, int>, wxBitmap> m_Cache;
+};
+
+}  // namespace
+
+wxBitmapBundle dxPictureBundle(dxPicture picture)
+{
+    switch (picture)
+    {
+    case dxPicture::Detect:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxDetectPictureXpm(), "detect"));
+    case dxPicture::Save:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxSavePictureXpm(), "save"));
+    case dxPicture::Load:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxLoadPictureXpm(), "load"));
+    case dxPicture::Port1:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxPort1PictureXpm(), "port1"));
+    case dxPicture::Port2:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxPort2PictureXpm(), "port2"));
+    case dxPicture::Remote:
+        return wxBitmapBundle::FromImpl(new PictureBundle(dxRemotePictureXpm(), "remote"));
+    }
+    return wxBitmapBundle();
+}
+
+wxIconBundle dxWindowIcons()
+{
+    wxIconBundle icons;
+    for (int size : {16, 24, 32, 48, 64})
+    {
+        const wxImage image = PngImage(wxString::Format("kobli-setup-%d", size).utf8_str());
+        if (!image.IsOk())
+            continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        icons.AddIcon(icon);
+    }
+    return icons;
 }

@@ -1,9 +1,12 @@
-// Compiled-in pictures. Each returns XPM data owned by the program (static storage);
-// wrap it in wxBitmap or wxIcon at the point of use. The drawings are made by
-// resources/make_pictures.py, which writes the .xpm files compiled in here.
+// Compiled-in pictures. The XPM getters return data owned by the program (static
+// storage); wrap it in wxBitmap at the point of use. The drawings are made by
+// resources/make_pictures.py, which writes the .xpm files and the larger PNG drawings
+// compiled in here.
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
+#include <wx/iconbndl.h>
 
 // The bitmap of compiled-in XPM data. The toolkit's own XPM reader spends most of the
 // program's start-up on the page pictures; this reads the plain form that
@@ -32,3 +35,22 @@ const char* const* dxPort1PictureXpm();
 const char* const* dxPort2PictureXpm();
 // 200 x 274: the browser remote, a keypad of console keys (Remote control page).
 const char* const* dxRemotePictureXpm();
+
+enum class dxPicture
+{
+    Detect,
+    Save,
+    Load,
+    Port1,
+    Port2,
+    Remote,
+};
+
+// The page picture for every content scale: its XPM drawing at 100 %, the drawings at
+// 150 % and 200 % from PNG data, and anything else scaled from the nearest larger one
+// (from the 100 % drawing when the PNG data cannot be read).
+// Each size is decoded when first asked for and then kept; nothing is decoded here.
+wxBitmapBundle dxPictureBundle(dxPicture picture);
+
+// The window's icon at 16, 24, 32, 48 and 64 pixels, with a transparent background.
+wxIconBundle dxWindowIcons();

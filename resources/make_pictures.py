@@ -8,7 +8,10 @@ and commit the regenerated .xpm and .png files (and kobli-setup.ico, the Windows
 program icon). Each picture is one function below that paints shapes onto a Canvas;
 PICTURES lists name, size, characters per pixel and the drawing function. The
 program's icon is also written as PNG files with a transparent background at the
-usual desktop icon sizes (icons/, installed by the Linux package).
+usual desktop icon sizes (icons/, installed by the Linux package, and compiled in as
+the window's icons). Every page picture is also drawn at 1.5 and 2 times its size
+(pictures/NAME@1.5x.png, NAME@2x.png) for screens that scale the window's content;
+the program decodes only the size a screen asks for.
 """
 import math
 import os
@@ -445,6 +448,9 @@ PICTURES = [
 # transparent background, at the hicolor theme's usual sizes.
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
+# The larger drawings of the page pictures, for 150 % and 200 % content scale.
+SCALES = (1.5, 2)
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -455,6 +461,14 @@ def main():
         if filename == "icon.xpm":
             write_ico(os.path.join(here, "kobli-setup.ico"), canvas)
         print(f"wrote {filename}")
+        if filename != "icon.xpm":
+            os.makedirs(os.path.join(here, "pictures"), exist_ok=True)
+            for scale in SCALES:
+                big = Canvas(w, h, background, scale=scale)
+                draw(big)
+                png = f"pictures/{filename[:-4]}@{scale:g}x.png"
+                write_png(os.path.join(here, png), big)
+                print(f"wrote {png}")
     os.makedirs(os.path.join(here, "icons"), exist_ok=True)
     for size in ICON_SIZES:
         canvas = Canvas(32, 32, None, scale=size / 32)

@@ -1,7 +1,12 @@
 // Base of every wizard page.
 #pragma once
 
+#include <wx/event.h>
 #include <wx/panel.h>
+
+// Sent up from a page (a command event, so it reaches the main window) after its
+// content changed size: a text became longer, a row appeared.
+wxDECLARE_EVENT(dxEVT_PAGE_LAYOUT, wxCommandEvent);
 
 class dxBasePanel : public wxPanel
 {
@@ -16,6 +21,9 @@ public:
 protected:
     // Ends every page constructor: lays the page out and hides it.
     void FinishPage(wxSizer* sizer);
+    // Lays the page out again after its content changed, and tells the window
+    // (dxEVT_PAGE_LAYOUT), which grows when the page needs more room.
+    void Relayout();
 
 private:
     wxDECLARE_CLASS(dxBasePanel);

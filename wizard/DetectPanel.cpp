@@ -3,11 +3,14 @@
 #include "device/Kobli.h"
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
+#include "wizard/Accessible.h"
+#include "wizard/NetworkPanel.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -17,16 +20,20 @@ namespace {
 enum
 {
     ID_USE_NODE = 6001,
+    ID_CHECK_NETWORK = 6002,
 };
 }  // namespace
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel)
+    EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
+    EVT_BUTTON(ID_CHECK_NETWORK, dxDetectPanel::OnCheckNetwork)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        dxDetectPanel::dxDetectPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxDetectPanel::dxDetectPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     m_PageSizer = new wxBoxSizer(wxVERTICAL);
     m_TextSizer = new wxBoxSizer(wxVERTICAL);
@@ -36,6 +43,10 @@ wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetect
     m_DetailText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_TextSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
     m_PageSizer->Add(m_TextSizer, 0, wxALL, 0);
+    // Nothing goes on the network unless the user presses it.
+    m_CheckNetworkButton = new wxButton(this, ID_CHECK_NETWORK, _("Check on network"), wxDefaultPosition, wxDefaultSize,
+                                        0, wxDefaultValidator, "button");
+    m_PageSizer->Add(m_CheckNetworkButton, 0, wxLEFT | wxRIGHT, 10);
 
     // The picture is decoded after the window has been shown (OnFirstIdle); its room
     // is kept from the start so that nothing moves when it comes.
@@ -46,9 +57,10 @@ wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetect
     wxImage blank(1, 1);
     blank.InitAlpha();
     blank.SetAlpha(0, 0, wxIMAGE_ALPHA_TRANSPARENT);
-    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(blank), wxDefaultPosition, dxXpmSize(dxDetectPictureXpm()),
-                                   0, "staticBitmap");
-    m_Picture->SetMinSize(dxXpmSize(dxDetectPictureXpm()));
+    m_PictureBundle = dxPictureBundle(dxPicture::Detect);
+    const wxSize room = m_PictureBundle.GetPreferredLogicalSizeFor(this);
+    m_Picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(blank), wxDefaultPosition, room, 0, "staticBitmap");
+    m_Picture->SetMinSize(room);
     pictureRow->Add(m_Picture, 0, wxEXPAND | wxALL, 20);
     m_PageSizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
     Bind(wxEVT_IDLE, &dxDetectPanel::OnFirstIdle, this);
@@ -61,7 +73,7 @@ wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel) EVT_BUTTON(ID_USE_NODE, dxDetect
 void dxDetectPanel::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxDetectPanel::OnFirstIdle, this);
-    m_Picture->SetBitmap(dxBitmapFromXpm(dxDetectPictureXpm()));
+    m_Picture->SetBitmap(m_PictureBundle);
     // Setting a bitmap gives the control its plain size; the sizer stretches it
     // again to the row, where the picture sits centred.
     Layout();
@@ -101,7 +113,7 @@ void dxDetectPanel::UpdateState()
         ShowCommands(wxEmptyString);
     }
     // The two-line text needs more room than the one-line one.
-    Layout();
+    Relayout();
 }
 
 void dxDetectPanel::ShowNotAccessible(const dxHidOpenError& error)
@@ -146,12 +158,18 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
                                         wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator, "commands");
         m_CommandsText->SetFont(wxFont(wxFontInfo(dxDETAIL_POINTS).Family(wxFONTFAMILY_TELETYPE)));
         m_PageSizer->Insert(1, m_CommandsText, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        // Screen readers name the commands after the text just before them.
+        m_CommandsLabel = dxCreateLabel(this, _("Commands to run in a terminal:"));
+        m_CommandsLabel->MoveBeforeInTabOrder(m_CommandsText);
+        dxSetAccessibleName(m_CommandsText, m_CommandsLabel->GetLabelText());
+        m_PageSizer->Insert(1, m_CommandsLabel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
     // Long lines wrap on screen only; a copy keeps each command on one line.
     if (m_CommandsText->GetValue() != commands)
         m_CommandsText->ChangeValue(commands);
     // The commands need the room of the picture.
     m_CommandsText->Show(!commands.empty());
+    m_CommandsLabel->Show(!commands.empty());
     m_Picture->Show(commands.empty());
 }
 
@@ -179,7 +197,7 @@ void dxDetectPanel::UpdateKeptSettings()
     }
     m_KeptText->Show(kept != 0);
     m_UseNodeButton->Show(kept != 0);
-    Layout();
+    Relayout();
 }
 
 void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
@@ -188,4 +206,9 @@ void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
     if (g_Kobli)
         g_Kobli->UseNodeSettings();
     UpdateKeptSettings();
+}
+
+void dxDetectPanel::OnCheckNetwork(wxCommandEvent& /*event*/)
+{
+    dxNetworkDialog::ShowFor(wxGetTopLevelParent(this), g_Kobli)->StartCheck();
 }

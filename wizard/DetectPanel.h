@@ -8,6 +8,8 @@
 #include "device/HidPlatform.h"
 #include "wizard/BasePanel.h"
 
+#include <wx/bmpbndl.h>
+
 class wxIdleEvent;
 
 class wxStaticBitmap;
@@ -40,6 +42,7 @@ public:
     // first shown: until then their getters return null.
     wxStaticText* GetKeptText() const { return m_KeptText; }
     wxButton* GetUseNodeButton() const { return m_UseNodeButton; }
+    wxButton* GetCheckNetworkButton() const { return m_CheckNetworkButton; }
     wxStaticText* GetTitleText() const { return m_TitleText; }
     wxStaticText* GetDetailText() const { return m_DetailText; }
     // Commands the user can select and copy; shown only when they apply.
@@ -56,18 +59,22 @@ private:
     // Shows `commands` in the selectable text in place of the picture; empty hides it.
     void ShowCommands(const wxString& commands);
     void OnUseNodeSettings(wxCommandEvent& event);
+    void OnCheckNetwork(wxCommandEvent& event);
 
     wxBoxSizer* m_PageSizer = nullptr;
     wxBoxSizer* m_TextSizer = nullptr;  // the texts; the kept-settings row goes last
     wxStaticText* m_TitleText = nullptr;
     wxStaticText* m_DetailText = nullptr;
     wxTextCtrl* m_CommandsText = nullptr;
+    wxStaticText* m_CommandsLabel = nullptr;  // names the commands, shown with them
+    wxBitmapBundle m_PictureBundle;
     wxStaticBitmap* m_Picture = nullptr;
     int m_LastState = -1;        // the state the texts show; -1 before the first update
     dxHidOpenError m_LastError;  // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;
     wxButton* m_UseNodeButton = nullptr;
-    int m_LastKept = -1;  // whether the kept-settings row shows; -1 before the first update
+    int m_LastKept = -1;                       // whether the kept-settings row shows; -1 before the first update
+    wxButton* m_CheckNetworkButton = nullptr;  // opens the "Check on network" window
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

@@ -9,22 +9,26 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 wxIMPLEMENT_CLASS(dxIPPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel) EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
-    EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged) EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
-        wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel)
+    EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
+    EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged)
+    EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            namespace
+namespace {
+// Wide enough for the longest address, whatever the theme's font.
+void FitLongestAddress(wxTextCtrl* field)
 {
-    constexpr int LABEL_WIDTH = 160;
-
-    // Wide enough for the longest address, whatever the theme's font.
-    void FitLongestAddress(wxTextCtrl * field)
-    {
-        const wxSize text = field->GetTextExtent("255.255.255.255");
-        field->SetMinSize(field->GetSizeFromTextSize(text.x + text.y));
-    }
+    const wxSize text = field->GetTextExtent("255.255.255.255");
+    // The height stays the toolkit's own.
+    field->SetMinSize(wxSize(field->GetSizeFromTextSize(text.x + text.y).x, -1));
+}
 }  // namespace
 
 dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
@@ -36,19 +40,21 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(IsDynamic() ? 0 : 1);
-    dxAddLabelledRow(this, sizer, _("Mode"), LABEL_WIDTH, m_ModeCombo);
+    std::vector<wxStaticText*> labels(3);
+    dxAddLabelledRow(this, sizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
 
     m_IpText =
         new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
-    dxAddLabelledRow(this, sizer, _("IP Address"), LABEL_WIDTH, m_IpText);
+    dxAddLabelledRow(this, sizer, _("IP Address"), m_IpText, 0, &labels[1]);
 
     m_MaskText =
         new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     FitLongestAddress(m_MaskText);
-    dxAddLabelledRow(this, sizer, _("Subnet Mask"), LABEL_WIDTH, m_MaskText);
+    dxAddLabelledRow(this, sizer, _("Subnet Mask"), m_MaskText, 0, &labels[2]);
+    dxAlignLabels(labels);
 
     auto* button = new wxButton(this, ID_DEFAULT, _("Set to Default"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");

@@ -4,20 +4,27 @@
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
 #include "wizard/DetectPanel.h"
+#include "wizard/Help.h"
 #include "wizard/IPPanel.h"
 #include "wizard/LoadPanel.h"
+#include "wizard/NetworkPanel.h"
 #include "wizard/OptionsPanel.h"
 #include "wizard/PortPanel.h"
 #include "wizard/RemotePanel.h"
 #include "wizard/SavePanel.h"
 #include "wizard/Style.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/icon.h>
+#include <wx/iconbndl.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 enum
@@ -26,18 +33,34 @@ enum
     ID_PROGRAM = 6001,
     ID_PREVIOUS = 6002,
     ID_NEXT = 6003,
+    ID_SAVE_FILE = 6004,
+    ID_LOAD_FILE = 6005,
 };
 constexpr int ACTION_BUTTON_WIDTH = 120;
+// The window's size at 100 % with the usual fonts; it grows where the content needs more.
+const wxSize SMALLEST_SIZE(600, 390);
+constexpr int SAVE_PAGE = 1;
+constexpr int LOAD_PAGE = 2;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame) EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
-    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious) EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
-        EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
+    EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
+    EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
+    EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
+    EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
+    EVT_BUTTON(wxID_HELP, dxKobliSetup::OnHelp)
+    EVT_MENU(wxID_HELP, dxKobliSetup::OnHelp)
+    EVT_MENU(ID_SAVE_FILE, dxKobliSetup::OnFileKey)
+    EVT_MENU(ID_LOAD_FILE, dxKobliSetup::OnFileKey)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                                       const wxSize& /*size*/, long /*style*/)
-    // Built at its one size, so that the first layout is the last.
-    : wxFrame(parent, id, title, pos, wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame"),
+dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                           const wxSize& /*size*/, long /*style*/)
+    // Built at its smallest size, so that the first layout is the last unless the
+    // content needs more room (larger text, a screen that scales).
+    : wxFrame(parent, id, title, pos, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
       m_Timer(this, ID_TIMER)
 {
     wxTheApp->SetVendorName("Tarvo lighting");
@@ -50,10 +73,12 @@ wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame) EVT_TIMER(ID_TIMER, dxKobliSetup::OnT
     // pointers to its port properties.
     g_Kobli = new dxKobli;
     CreateControls();
+    SetSize(FromDIP(SMALLEST_SIZE));
     m_PageIndex = 0;
     ShowPage();
-    SetSize(600, 390);
     m_LabelIsProgram = false;
+    Bind(dxEVT_PAGE_LAYOUT, &dxKobliSetup::OnPageLayout, this);
+    Bind(wxEVT_IDLE, &dxKobliSetup::OnIdle, this);
     // Plugging and unplugging are seen at once; the tick stays as the fallback.
     SetDeviceWatch(dxHidWatch::For(g_Kobli->GetHid().ActivePlatform()));
 }
@@ -85,24 +110,40 @@ void dxKobliSetup::CreateControls()
     panelSizer->Add(m_PageSizer, 1, wxEXPAND);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_ProgramButton =
-        new wxButton(m_Panel, ID_PROGRAM, _("Exit"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    // Measured with its longer label, so that neither label is cut off at any text size.
+    m_ProgramButton = new wxButton(m_Panel, ID_PROGRAM, _("Program and Exit"), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
+    const int actionWidth = std::max(FromDIP(ACTION_BUTTON_WIDTH), m_ProgramButton->GetBestSize().x);
+    m_ProgramButton->SetLabel(_("Exit"));
     buttonRow->Add(m_ProgramButton, 0, wxEXPAND);
+    const int gap = wxSizerFlags::GetDefaultBorder();
+    auto* help =
+        new wxButton(m_Panel, wxID_HELP, _("&Help"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    buttonRow->Add(help, 0, wxEXPAND | wxLEFT, gap);
     buttonRow->AddStretchSpacer(1);
-    m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, _("Previous"), wxDefaultPosition, wxDefaultSize, 0,
+    m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, _("&Previous"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
     buttonRow->Add(m_PreviousButton, 0, wxEXPAND);
     m_NextButton =
-        new wxButton(m_Panel, ID_NEXT, _("Next"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    buttonRow->Add(m_NextButton, 0, wxEXPAND);
+        new wxButton(m_Panel, ID_NEXT, _("&Next"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    buttonRow->Add(m_NextButton, 0, wxEXPAND | wxLEFT, gap);
     panelSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
     m_Panel->SetSizer(panelSizer);
 
     // A sizer lays the button out at its minimum size; setting only the size would
     // be undone by the next layout.
-    m_ProgramButton->SetMinSize(wxSize(ACTION_BUTTON_WIDTH, -1));
-    m_ProgramButton->SetSize(ACTION_BUTTON_WIDTH, -1);
+    m_ProgramButton->SetMinSize(wxSize(actionWidth, -1));
+    m_ProgramButton->SetSize(actionWidth, -1);
     m_PreviousButton->Disable();
+    // Enter goes on to the next page; on the last page it is the action (ShowPage).
+    m_NextButton->SetDefault();
+
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_SAVE_FILE),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'O', ID_LOAD_FILE),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(WXSIZEOF(keys)), keys));
 
     SetSizer(frameSizer);
     Layout();
@@ -130,11 +171,11 @@ dxBasePanel* dxKobliSetup::CreatePage(int index)
         break;
     case 3:
         page = m_Port1Panel = new dxPortPanel(m_Panel, 0, &g_Kobli->m_Port1Mode, &g_Kobli->m_Port1UniverseType,
-                                              &g_Kobli->m_Port1UniverseId, dxBitmapFromXpm(dxPort1PictureXpm()));
+                                              &g_Kobli->m_Port1UniverseId, dxPictureBundle(dxPicture::Port1));
         break;
     case 4:
         page = m_Port2Panel = new dxPortPanel(m_Panel, 1, &g_Kobli->m_Port2Mode, &g_Kobli->m_Port2UniverseType,
-                                              &g_Kobli->m_Port2UniverseId, dxBitmapFromXpm(dxPort2PictureXpm()));
+                                              &g_Kobli->m_Port2UniverseId, dxPictureBundle(dxPicture::Port2));
         break;
     case 5:
         page = m_IPPanel = new dxIPPanel(m_Panel);
@@ -163,8 +204,90 @@ void dxKobliSetup::ShowPage()
     m_PageSizer->Clear(false);
     m_PageSizer->Add(m_CurrentPage, 1, wxEXPAND);
     m_Panel->SetAutoLayout(true);
-    m_Panel->Layout();
+    FitToContent();
+    // The last page's default is the action; "Next" is disabled there.
+    wxButton* byDefault = m_PageIndex == PAGE_COUNT - 1 ? m_ProgramButton : m_NextButton;
+    if (GetDefaultItem() != byDefault)
+        byDefault->SetDefault();
+    FocusFirstField();
     Refresh(true);
+}
+
+void dxKobliSetup::FitToContent()
+{
+    // Never smaller than the page on show needs, nor than the window has been: going
+    // from page to page does not make it jump.
+    // Sizes the toolkit remembers from before the page's last change (or from before
+    // it was put in the page area) are measured again.
+    std::vector<wxWindow*> windows{m_CurrentPage};
+    while (!windows.empty())
+    {
+        wxWindow* window = windows.back();
+        windows.pop_back();
+        window->InvalidateBestSize();
+        windows.insert(windows.end(), window->GetChildren().begin(), window->GetChildren().end());
+    }
+    wxSize smallest = GetMinSize();
+    smallest.IncTo(FromDIP(SMALLEST_SIZE));
+    smallest.IncTo(ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()));
+    if (smallest != GetMinSize())
+        SetMinSize(smallest);
+    wxSize size = GetSize();
+    if (size.x < smallest.x || size.y < smallest.y)
+    {
+        size.IncTo(smallest);
+        SetSize(size);
+    }
+    m_Panel->Layout();
+    m_LaidOutFor = m_Panel->GetBestSize();
+}
+
+void dxKobliSetup::FocusFirstField()
+{
+    for (wxWindow* child : m_CurrentPage->GetChildren())
+    {
+        if (child->IsShown() && child->IsEnabled() && child->AcceptsFocusFromKeyboard())
+        {
+            child->SetFocus();
+            return;
+        }
+    }
+    // A page without a field (Detect without a node): the way on.
+    (m_NextButton->IsEnabled() ? m_NextButton : m_ProgramButton)->SetFocus();
+}
+
+void dxKobliSetup::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // GTK applies a new page's fonts at its first idle time, after the page was
+    // measured: its texts and fields then need other room, more or less, and the
+    // page is laid out again. (The size is remembered until something changes, so
+    // this costs nothing most of the time.)
+    if (m_Panel->GetBestSize() != m_LaidOutFor)
+        FitToContent();
+}
+
+void dxKobliSetup::OnPageLayout(wxCommandEvent& /*event*/)
+{
+    FitToContent();
+}
+
+void dxKobliSetup::OnHelp(wxCommandEvent& /*event*/)
+{
+    dxShowPageHelp(this, m_PageIndex);
+}
+
+void dxKobliSetup::OnFileKey(wxCommandEvent& event)
+{
+    // As if the page's own button had been pressed; the flow does not depend on the
+    // page on show.
+    const int page = event.GetId() == ID_SAVE_FILE ? SAVE_PAGE : LOAD_PAGE;
+    const int button = event.GetId() == ID_SAVE_FILE ? int(dxSavePanel::ID_SAVE) : int(dxLoadPanel::ID_LOAD);
+    wxCommandEvent press(wxEVT_BUTTON, button);
+    GetPage(page)->ProcessWindowEvent(press);
+    // A loaded file shows on the page at once, not only when it is next shown.
+    if (page == LOAD_PAGE)
+        m_CurrentPage->UpdateControls();
 }
 
 bool dxKobliSetup::SetDeviceWatch(std::unique_ptr<dxHidWatch> watch)
@@ -178,9 +301,7 @@ bool dxKobliSetup::SetDeviceWatch(std::unique_ptr<dxHidWatch> watch)
 void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
-    wxIcon icon;
-    icon.CopyFromBitmap(dxBitmapFromXpm(dxIconXpm()));
-    SetIcon(icon);
+    SetIcons(dxWindowIcons());
     event.Skip();
 }
 
@@ -194,14 +315,13 @@ void dxKobliSetup::RunConnectionStep()
     ++m_ConnectionSteps;
     // Opens and reads the node once per connection; no exchange while connected.
     g_Kobli->Connect();
-    m_DetectPanel->UpdateState();
-    m_DetectPanel->UpdateKeptSettings();
+    m_DetectPanel->UpdateControls();
     const bool connected = g_Kobli->IsConnected();
     if (connected != m_LabelIsProgram)
     {
         // Rewrite the label only on a change, so the button does not flicker.
         m_ProgramButton->SetLabel(connected ? _("Program and Exit") : _("Exit"));
-        m_ProgramButton->SetSize(ACTION_BUTTON_WIDTH, -1);
+        m_Panel->Layout();
         Refresh(true);
     }
     m_LabelIsProgram = connected;
@@ -241,6 +361,13 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
             // Closing now would throw the user's settings away as if they had been sent.
             wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
             // The node may have gone with the failure.
+            m_DetectPanel->UpdateControls();
+            return;
+        }
+        // With the network check open, the user wants to see the node live: stay.
+        if (dxNetworkDialog* check = dxNetworkDialog::Find(this))
+        {
+            check->NoteProgrammed();
             m_DetectPanel->UpdateControls();
             return;
         }

@@ -23,7 +23,8 @@ class dxRemotePanel;
 class dxKobliSetup : public wxFrame
 {
 public:
-    // Always 600 x 390 with caption and close box only, whatever style is passed.
+    // 600 x 390 (at 100 %) or larger where the pages need more room; resizable,
+    // never smaller than the content. The style passed is not used.
     dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
                  const wxSize& size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE);
     ~dxKobliSetup() override;
@@ -63,7 +64,19 @@ private:
     void CreateControls();
     dxBasePanel* CreatePage(int index);
 
+    // Lets the window grow to what the page on show needs (never shrinks), then lays
+    // the content out.
+    void FitToContent();
+    // Focus on the page's first field, or on the button that goes on from a page
+    // without one.
+    void FocusFirstField();
+
     void OnFirstIdle(wxIdleEvent& event);
+    void OnPageLayout(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    // Ctrl+S and Ctrl+O: the Save and Load pages' flows, from any page.
+    void OnFileKey(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnPrevious(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
@@ -88,6 +101,7 @@ private:
     int m_PageIndex = 0;
     std::unique_ptr<dxHidWatch> m_DeviceWatch;
     int m_ConnectionSteps = 0;
+    wxSize m_LaidOutFor;  // the content's best size at the last layout
 
     wxDECLARE_EVENT_TABLE();
 };

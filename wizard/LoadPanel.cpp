@@ -7,17 +7,21 @@
 
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel) EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxLoadPanel, dxBasePanel)
+    EVT_BUTTON(dxLoadPanel::ID_LOAD, dxLoadPanel::OnLoad)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    dxLoadPanel::dxLoadPanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxLoadPanel::dxLoadPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
-                                     dxBitmapFromXpm(dxLoadPictureXpm())));
+                                     dxPictureBundle(dxPicture::Load)));
 }
 
 bool dxLoadPanel::LoadConfiguration(const wxString& path)
@@ -29,7 +33,7 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     if (result.status == dxConfigStatus::WrongVersion)
         wxMessageBox(_("Wrong file version"), _("Error"), wxOK | wxCENTRE);
     else if (!result.Ok())
-        wxMessageBox(result.message, _("Error"), wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 

@@ -9,35 +9,37 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 wxIMPLEMENT_CLASS(dxOptionsPanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel) EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel)
+    EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
     EVT_COMBOBOX(dxOptionsPanel::ID_LED_MODE, dxOptionsPanel::OnLedModeChanged)
-        EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText) wxEND_EVENT_TABLE()
-
-            namespace
-{
-    constexpr int LABEL_WIDTH = 120;
-}
+    EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, sizer, _("Options"));
 
-    m_NameText =
-        new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0, wxDefaultValidator, "text");
+    m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(200, -1)), 0,
+                                wxDefaultValidator, "text");
     m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
     // The field stops where the node's name field does, instead of losing the rest later.
     m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);
-    dxAddLabelledRow(this, sizer, _("Kobli Name"), LABEL_WIDTH, m_NameText, wxEXPAND);
+    std::vector<wxStaticText*> labels(3);
+    dxAddLabelledRow(this, sizer, _("Kobli Name"), m_NameText, wxEXPAND, &labels[0]);
 
     const wxString modes[] = {_("Status LED"), _("RGB LED with address")};
     m_LedModeCombo = new wxComboBox(this, ID_LED_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                     wxCB_READONLY, wxDefaultValidator, "comboBox");
     const unsigned led = g_Kobli->m_LedAddress.GetValue();
     m_LedModeCombo->SetSelection(led != 0 ? 1 : 0);
-    dxAddLabelledRow(this, sizer, _("LED Mode"), LABEL_WIDTH, m_LedModeCombo);
+    dxAddLabelledRow(this, sizer, _("LED Mode"), m_LedModeCombo, 0, &labels[1]);
 
     m_LedAddressSpin = new wxSpinCtrl(this, ID_LED_ADDRESS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
@@ -53,7 +55,8 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
         m_LedAddressSpin->Disable();
         m_LedAddressSpin->SetValue(1);
     }
-    dxAddLabelledRow(this, sizer, _("LED Address"), LABEL_WIDTH, m_LedAddressSpin);
+    dxAddLabelledRow(this, sizer, _("LED Address"), m_LedAddressSpin, 0, &labels[2]);
+    dxAlignLabels(labels);
     MarkLedAddress();
 
     FinishPage(sizer);

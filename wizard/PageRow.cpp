@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/Property.h"
 #include "device/KobliRules.h"
+#include "wizard/Accessible.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
@@ -15,23 +16,37 @@
 #include <algorithm>
 #include <cstdio>
 
-wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth, wxWindow* control,
-                          int controlFlags, wxStaticText** label)
+wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, wxWindow* control, int controlFlags,
+                          wxStaticText** label)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    // The label column is labelWidth wide, or wider where the font does not fit the
-    // text in it (a label cut off would hide what the field is for).
-    wxStaticText* labelText = dxCreateText(page, text, dxTITLE_POINTS);
-    // Measured with the label's font; the toolkit's own best size is only final once
-    // the label is shown, and it adds a pixel or two of padding.
-    const int needed = labelText->GetTextExtent(text).x + 4;
-    labelText->SetMinSize(wxSize(std::max(labelWidth, needed), -1));
+    wxStaticText* labelText = dxCreateLabel(page, text);
+    // Windows names a control after the label that precedes it in this order; GTK
+    // is told the name.
+    labelText->MoveBeforeInTabOrder(control);
+    dxSetAccessibleName(control, labelText->GetLabelText());
+    dxShowFocusOn(control, labelText);
     row->Add(labelText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     row->Add(control, 0, controlFlags, 0);
     column->Add(row, 0, wxEXPAND | wxALL, 10);
     if (label)
         *label = labelText;
     return row;
+}
+
+void dxAlignLabels(const std::vector<wxStaticText*>& labels, const std::vector<wxString>& laterTexts)
+{
+    int width = 0;
+    for (wxStaticText* label : labels)
+    {
+        // What the toolkit adds around the text (a pixel or two of padding).
+        const int padding = std::max(0, label->GetBestSize().x - label->GetTextExtent(label->GetLabelText()).x);
+        width = std::max(width, label->GetTextExtent(label->GetLabelText()).x + padding);
+        for (const wxString& text : laterTexts)
+            width = std::max(width, label->GetTextExtent(text).x + padding);
+    }
+    for (wxStaticText* label : labels)
+        label->SetMinSize(wxSize(width, -1));
 }
 
 const wxColour dxINVALID_COLOUR(255, 190, 190);
@@ -71,7 +86,7 @@ wxString dxChosenPath(const wxFileDialog& dialog)
 }
 
 wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId, const wxString& buttonLabel,
-                               const wxBitmap& picture)
+                               const wxBitmapBundle& picture)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* textSizer = new wxBoxSizer(wxVERTICAL);

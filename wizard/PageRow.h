@@ -3,18 +3,27 @@
 
 #include <wx/string.h>
 
-class wxBitmap;
+#include <vector>
+
+class wxBitmapBundle;
 class wxColour;
 class wxFileDialog;
 class wxSizer;
 class wxStaticText;
 class wxWindow;
 
-// A labelled row: a static text `labelWidth` pixels wide (15 points, the page style)
-// followed by `control`, in a new horizontal sizer that is added to `column` with
-// wxEXPAND | wxALL, border 10. Returns the row; the label is stored in *label when given.
-wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, int labelWidth, wxWindow* control,
+// A labelled row: a field label (body font, the page's colour) followed by `control`,
+// in a new horizontal sizer that is added to `column` with wxEXPAND | wxALL, border 10.
+// The label comes before the control in keyboard order, which also makes it the
+// control's name for screen readers. Returns the row; the label is stored in *label
+// when given.
+wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, wxWindow* control,
                           int controlFlags = 0, wxStaticText** label = nullptr);
+
+// Gives each label the width of the widest of them, measured in its own font, and of
+// `laterTexts` (texts a label may show later), so that the fields of a page start on
+// one column at any text size and a label that changes text still fits.
+void dxAlignLabels(const std::vector<wxStaticText*>& labels, const std::vector<wxString>& laterTexts = {});
 
 // Reads a number typed by the user with the leading-integer rule. Values below 0 are
 // returned as they are; callers treat them as out of range.
@@ -28,7 +37,7 @@ wxString dxChosenPath(const wxFileDialog& dialog);
 // The Save and Load pages are built alike: the question as title, one button below it,
 // and the picture at the bottom right. Returns the page's sizer, ready for FinishPage.
 wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId, const wxString& buttonLabel,
-                               const wxBitmap& picture);
+                               const wxBitmapBundle& picture);
 
 // Marks a field with what the device model's check found: a tinted background and the
 // reason as its tool tip for an invalid value or a warning, the normal look otherwise.

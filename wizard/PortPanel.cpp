@@ -7,6 +7,7 @@
 #include "PropertyGridBaseClasses/UIntProperty.h"
 #include "device/KobliRules.h"
 #include "device/KobliRecord.h"
+#include "wizard/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
@@ -17,27 +18,32 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <vector>
+
 wxIMPLEMENT_CLASS(dxPortPanel, dxBasePanel);
 
 // The toolkit reports arrow steps of a spin control as wxEVT_SPINCTRL here and as
 // wxEVT_SPIN elsewhere; both mean "the value was stepped".
-wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel) EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
-    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin) EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
-        EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel)
+    EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
+    EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin)
+    EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
+    EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            namespace
+namespace {
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id)
 {
-    constexpr int LABEL_WIDTH = 90;
-
-    wxSpinCtrl* MakeSpin(wxWindow * parent, int id)
-    {
-        return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
-                              "wxSpinCtrl");
-    }
+    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
+                          "wxSpinCtrl");
+}
 }  // namespace
 
 dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
-                         bxUIntProperty* universeId, const wxBitmap& picture)
+                         bxUIntProperty* universeId, const wxBitmapBundle& picture)
     : dxBasePanel(parent), m_PortIndex(portIndex), m_Mode(mode), m_UniverseType(universeType), m_UniverseId(universeId)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -48,7 +54,8 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
-    dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), LABEL_WIDTH, m_ModeCombo);
+    std::vector<wxStaticText*> labels(4);
+    dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
@@ -56,32 +63,72 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
-    dxAddLabelledRow(this, m_ColumnSizer, _("Type"), LABEL_WIDTH, m_TypeCombo);
+    dxAddLabelledRow(this, m_ColumnSizer, _("Type"), m_TypeCombo, 0, &labels[1]);
 
     m_IdSpin = MakeSpin(this, ID_ID);
-    dxAddLabelledRow(this, m_ColumnSizer, _("ID"), LABEL_WIDTH, m_IdSpin, 0, &m_IdLabel);
+    dxAddLabelledRow(this, m_ColumnSizer, _("ID"), m_IdSpin, 0, &m_IdLabel);
+    labels[2] = m_IdLabel;
 
     m_ArtNetUniverseSpin = MakeSpin(this, ID_ARTNET_UNIVERSE);
     // In Art-Net this nibble is the universe within the sub-net; the Net is another
     // field of the port-address, one the node does not carry.
-    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, _("Universe"), LABEL_WIDTH, m_ArtNetUniverseSpin);
+    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, _("Universe"), m_ArtNetUniverseSpin, 0, &labels[3]);
     m_ArtNetUniverseSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
+    // The first label reads "Sub-Net" or "ID" by protocol: the column fits both.
+    dxAlignLabels(labels, {_("Sub-Net"), _("ID")});
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     m_PortAddressLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_PortAddressLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // As wide as the longest lines any setting gives, so that typing or choosing
+    // another protocol neither moves the picture nor makes the window grow.
+    const wxString longest[] = {
+        UniverseText(false, dxUNIVERSE_ARTNET, 255),  UniverseText(true, dxUNIVERSE_ARTNET, 255),
+        UniverseText(false, dxUNIVERSE_SACN, 64999),  UniverseText(true, dxUNIVERSE_SACN, 64999),
+        UniverseText(false, dxUNIVERSE_SHOWNET, 127), UniverseText(true, dxUNIVERSE_SHOWNET, 127)};
+    int summaryWidth = 0;
+    for (const wxString& line : longest)
+        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x);
+    m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
+    m_PortAddressLabel->SetMinSize(wxSize(m_PortAddressLabel->GetTextExtent(PortAddressText(255)).x, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
 
+    // The picture keeps its place at the right, whatever the column shows; both port
+    // pages have the same size, so it does not move between them either.
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
     pictureColumn->AddStretchSpacer(1);
     pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
                        0, wxEXPAND);
-    sizer->Add(pictureColumn, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(pictureColumn, 0, wxALIGN_CENTER_VERTICAL);
 
     ApplyUniverseType();
     UpdateUniverseLabel();
     FinishPage(sizer);
+}
+
+wxString dxPortPanel::PortAddressText(unsigned id)
+{
+    // As consoles patch it: the node carries no Net, so it is always 0.
+    return wxString::Format(dxTR_UTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
+                            dxArtNetSubNet(id), dxArtNetUniverse(id), id);
+}
+
+wxString dxPortPanel::UniverseText(bool input, int type, unsigned id)
+{
+    switch (type)
+    {
+    case dxUNIVERSE_ARTNET:
+        return wxString::Format(input ? _("Input Art-Net Universe %u (%X-%X)")
+                                      : _("Output Art-Net Universe %u (%X-%X)"),
+                                id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
+    case dxUNIVERSE_SACN:
+        return wxString::Format(input ? _("Input sACN Universe %u") : _("Output sACN Universe %u"), id);
+    case dxUNIVERSE_SHOWNET:
+        return wxString::Format(input ? _("Input Strand Shownet Universe %u") : _("Output Strand Shownet Universe %u"),
+                                id);
+    }
+    return wxString();
 }
 
 void dxPortPanel::SetIdSpin(unsigned value)
@@ -93,7 +140,7 @@ void dxPortPanel::SetIdSpin(unsigned value)
 void dxPortPanel::SetNetSpin(unsigned value)
 {
     m_ArtNetUniverseSpin->SetValue(int(value));
-    m_NetTyped = wxString::Format("%u", value);
+    m_ArtNetUniverseTyped = wxString::Format("%u", value);
 }
 
 void dxPortPanel::ApplyUniverseType()
@@ -111,6 +158,7 @@ void dxPortPanel::ApplyUniverseType()
     else
         m_IdSpin->SetRange(int(range.min), int(range.max));
     m_IdLabel->SetLabel(artNet ? _("Sub-Net") : _("ID"));
+    dxSetAccessibleName(m_IdSpin, m_IdLabel->GetLabelText());
     m_ColumnSizer->Show(m_ArtNetUniverseRow, artNet, false);
     const unsigned id = m_UniverseId->GetValue();
     const unsigned kept = dxUniverseForType(type, id);
@@ -125,38 +173,23 @@ void dxPortPanel::ApplyUniverseType()
     {
         SetIdSpin(kept);
     }
-    Layout();
+    Relayout();
 }
 
 void dxPortPanel::UpdateUniverseLabel()
 {
     const unsigned id = m_UniverseId->GetValue();
     const int type = m_UniverseType->GetValue();
-    const bool input = m_Mode->GetValue() != 0;
-    wxString text;
-    wxString portAddress;
-    switch (type)
-    {
-    case dxUNIVERSE_ARTNET:
-        text =
-            wxString::Format(input ? _("Input Art-Net Universe %u (%X-%X)") : _("Output Art-Net Universe %u (%X-%X)"),
-                             id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
-        // As consoles patch it: the node carries no Net, so it is always 0.
-        portAddress = wxString::Format(dxTR_UTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
-                                       dxArtNetSubNet(id), dxArtNetUniverse(id), id);
-        break;
-    case dxUNIVERSE_SACN:
-        text = wxString::Format(input ? _("Input sACN Universe %u") : _("Output sACN Universe %u"), id);
-        break;
-    case dxUNIVERSE_SHOWNET:
-        text = wxString::Format(input ? _("Input Strand Shownet Universe %u") : _("Output Strand Shownet Universe %u"),
-                                id);
-        break;
-    default:
+    const wxString text = UniverseText(m_Mode->GetValue() != 0, type, id);
+    if (text.empty())
         return;
+    const wxString portAddress = type == dxUNIVERSE_ARTNET ? PortAddressText(id) : wxString();
+    if (m_UniverseLabel->GetLabel() != text || m_PortAddressLabel->GetLabel() != portAddress)
+    {
+        m_UniverseLabel->SetLabel(text);
+        m_PortAddressLabel->SetLabel(portAddress);
+        Relayout();
     }
-    m_UniverseLabel->SetLabel(text);
-    m_PortAddressLabel->SetLabel(portAddress);
     const dxFieldCheck check = dxCheckUniverse(type, id);
     dxMarkField(m_IdSpin, check);
     dxMarkField(m_ArtNetUniverseSpin, check);
@@ -180,7 +213,7 @@ void dxPortPanel::ApplyTypedText()
     // A negative number would wrap round in the unsigned property, so it is undone
     // like one above the limit.
     const long long a = dxTypedNumber(m_IdTyped);
-    const long long b = dxTypedNumber(m_NetTyped);
+    const long long b = dxTypedNumber(m_ArtNetUniverseTyped);
     const unsigned id = m_UniverseId->GetValue();
     const int type = m_UniverseType->GetValue();
     dxUniverseRange range;
@@ -238,7 +271,7 @@ void dxPortPanel::OnSpinText(wxCommandEvent& event)
         m_IdTyped = event.GetString();
         break;
     case ID_ARTNET_UNIVERSE:
-        m_NetTyped = event.GetString();
+        m_ArtNetUniverseTyped = event.GetString();
         break;
     default:
         return;

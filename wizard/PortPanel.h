@@ -9,7 +9,7 @@
 
 #include <wx/string.h>
 
-class wxBitmap;
+class wxBitmapBundle;
 class wxBoxSizer;
 class wxComboBox;
 class wxSpinCtrl;
@@ -33,7 +33,7 @@ public:
     // portIndex: 0 for port 1, 1 for port 2. The properties are borrowed, not owned;
     // the picture is copied.
     dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
-                bxUIntProperty* universeId, const wxBitmap& picture);
+                bxUIntProperty* universeId, const wxBitmapBundle& picture);
 
     // Selects mode and type from the properties, forces the universe ID into range
     // and stores what the number fields then show.
@@ -44,6 +44,9 @@ public:
     wxStaticText* GetPortAddressText() const { return m_PortAddressLabel; }
 
 private:
+    static wxString PortAddressText(unsigned id);
+    // The line under the settings ("Output Art-Net Universe 1 (0-0)"); empty for an unknown protocol.
+    static wxString UniverseText(bool input, int type, unsigned id);
     void ApplyUniverseType();
     // Rewrites the summary line and the port-address line, and marks the number
     // fields when the model finds the universe invalid.
@@ -73,7 +76,7 @@ private:
     bxEnumProperty* m_UniverseType;
     bxUIntProperty* m_UniverseId;
     wxString m_IdTyped;
-    wxString m_NetTyped;
+    wxString m_ArtNetUniverseTyped;
 
     wxDECLARE_CLASS(dxPortPanel);
     wxDECLARE_EVENT_TABLE();

@@ -13,28 +13,35 @@
 
 wxIMPLEMENT_CLASS(dxRemotePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel) EVT_CHECKBOX(dxRemotePanel::ID_ENABLE, dxRemotePanel::OnEnableRemote)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxRemotePanel, dxBasePanel)
+    EVT_CHECKBOX(dxRemotePanel::ID_ENABLE, dxRemotePanel::OnEnableRemote)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        dxRemotePanel::dxRemotePanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxRemotePanel::dxRemotePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, column, _("Remote Control"));
 
-    m_EnableCheck = new wxCheckBox(this, ID_ENABLE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    // The label is the check box's own, so that a click on it toggles the box and
+    // screen readers name the box by it.
+    m_EnableCheck = new wxCheckBox(this, ID_ENABLE, _("Enable Remote"), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "check");
-    dxAddLabelledRow(this, column, _("Enable Remote"), 120, m_EnableCheck);
+    m_EnableCheck->SetForegroundColour(dxTEXT_COLOUR);
+    dxShowFocusOn(m_EnableCheck, m_EnableCheck);
+    column->Add(m_EnableCheck, 0, wxALL, 10);
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
 
-    m_InfoText = dxCreateText(this, _("Point your browser to:\n123.123.123.123"), dxDETAIL_POINTS, wxSize(120, 100));
+    // Sized by its text, which UpdateControls sets before the page shows.
+    m_InfoText = dxCreateText(this, _("Point your browser to:\n123.123.123.123"), dxDETAIL_POINTS);
     column->Add(m_InfoText, 0, wxEXPAND | wxALL, 10);
     sizer->Add(column, 1, wxEXPAND);
 
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
     pictureColumn->AddStretchSpacer(1);
-    pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, dxBitmapFromXpm(dxRemotePictureXpm()), wxDefaultPosition,
+    pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, dxPictureBundle(dxPicture::Remote), wxDefaultPosition,
                                           wxDefaultSize, 0, "staticBitmap"),
                        0, wxEXPAND);
     sizer->Add(pictureColumn, 1, wxALIGN_CENTER_VERTICAL);
@@ -50,6 +57,7 @@ void dxRemotePanel::UpdateControls()
     else
         m_InfoText->SetLabel(wxString::Format(_("Point your browser to: %s"), address));
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
+    Relayout();
     Refresh(true);
 }
 

@@ -8,24 +8,28 @@
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
 
-wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel) EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxSavePanel, dxBasePanel)
+    EVT_BUTTON(dxSavePanel::ID_SAVE, dxSavePanel::OnSave)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    dxSavePanel::dxSavePanel(wxWindow* parent)
-    : dxBasePanel(parent)
+dxSavePanel::dxSavePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     FinishPage(dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
-                                     dxBitmapFromXpm(dxSavePictureXpm())));
+                                     dxPictureBundle(dxPicture::Save)));
 }
 
 bool dxSavePanel::SaveConfiguration(const wxString& path)
 {
     const dxConfigResult result = dxSaveConfiguration(*g_Kobli, path);
     if (!result.Ok())
-        wxMessageBox(result.message, _("Error"), wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 
@@ -43,8 +47,7 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     // another name, ask about that file before replacing it.
     if (path != chosen && wxFileName::FileExists(path) &&
         wxMessageBox(wxString::Format(_("The file \"%s\" already exists. Do you want to replace it?"), path),
-                     _("Save my Kobli's configuration"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION,
-                     this) != wxYES)
+                     _("Kobli Setup"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION, this) != wxYES)
         return;
     SaveConfiguration(chosen);
 }

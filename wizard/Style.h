@@ -11,6 +11,7 @@ class wxWindow;
 
 extern const wxColour dxBACKGROUND_COLOUR;  // RGB (40, 40, 40)
 extern const wxColour dxTEXT_COLOUR;        // RGB (150, 150, 150)
+extern const wxColour dxFOCUS_TEXT_COLOUR;  // RGB (240, 240, 240): the label of the field with the keyboard
 
 constexpr int dxTITLE_POINTS = 15;   // page titles and field labels
 constexpr int dxDETAIL_POINTS = 10;  // detail lines
@@ -20,6 +21,11 @@ wxFont dxMakeFont(int points);
 
 // A static text in the wizard's colour and font, child of parent (which owns it).
 wxStaticText* dxCreateText(wxWindow* parent, const wxString& label, int points, const wxSize& size = wxDefaultSize);
+// A field label: the wizard's colour in the body font (the parent's), child of parent.
+wxStaticText* dxCreateLabel(wxWindow* parent, const wxString& label);
+// While `control` has the keyboard, `text` (its label, or the control itself) is drawn
+// in dxFOCUS_TEXT_COLOUR: the toolkit's own focus ring hardly shows on the dark page.
+void dxShowFocusOn(wxWindow* control, wxWindow* text);
 
 class wxSizer;
 

@@ -4,6 +4,7 @@
 #include "i18n/Translations.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
+#include "net/SimulatedNode.h"
 #include "wizard/KobliSetupApp.h"
 #include "wizard/ParentConsole.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
                          ? std::make_unique<dxKobliSimulation>()
                          : std::make_unique<dxKobliSimulation>(wxString(options.simulatePath.c_str(), *wxConvFileName));
         dxHidPlatform::SetDefault(simulation.get());
+        // It answers on the network only while a network feature runs.
+        dxSetSimulatedNetworkNode(
+            dxSimulatedRecordSource(*simulation, wxString(options.simulatePath.c_str(), *wxConvFileName)));
     }
     int rc = 0;
     if (options.Headless())
@@ -46,6 +50,7 @@ int main(int argc, char** argv)
         wxApp::SetInstance(new dxKobliSetupApp(options));
         rc = wxEntry(argc, argv);
     }
+    dxSetSimulatedNetworkNode(nullptr);
     dxHidPlatform::SetDefault(nullptr);
     return rc;
 }

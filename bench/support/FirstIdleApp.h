@@ -1,6 +1,7 @@
 // The start-up baselines' application: shows the frame that MakeFrame() builds, at the
 // main window's size and style, and closes it at the first idle moment after it has
-// been shown, as kobli-setup --quit-when-shown does.
+// been shown, as kobli-setup --quit-when-shown does. (The frame starts at the main
+// window's smallest size; the main window grows from there only when its content needs.)
 #pragma once
 
 #include <wx/app.h>
@@ -12,7 +13,7 @@ public:
     bool OnInit() override
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Kobli Setup by Tarvo lighting", wxDefaultPosition,
-                                  wxSize(600, 390), wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN);
+                                  wxSize(600, 390), wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
         Fill(frame);
         SetTopWindow(frame);
         frame->Show();

@@ -126,7 +126,7 @@ TEST_F(ConfigFlow, AFailedSaveSaysSoNamingTheFile)
     Press(m_Save);
     ASSERT_EQ(dxDialogs().Messages().size(), 1u);
     EXPECT_TRUE(dxDialogs().Messages()[0].Contains(path));
-    EXPECT_EQ(dxDialogs().seen.back().title, "Error");
+    EXPECT_EQ(dxDialogs().seen.back().title, "Kobli Setup");
 }
 
 TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
@@ -176,7 +176,8 @@ TEST_F(ConfigFlow, UnusableFilesAreReportedAndChangeNothing)
         Press(m_Load);
         ASSERT_EQ(dxDialogs().Messages().size(), 1u);
         const dxSeenDialog& box = dxDialogs().seen.back();
-        EXPECT_EQ(box.title, "Error");
+        // The wrong version keeps its own caption; the other messages carry the program's name.
+        EXPECT_EQ(box.title, *c.message ? "Error" : "Kobli Setup");
         EXPECT_TRUE(box.style & wxOK);
         EXPECT_TRUE(box.style & wxCENTRE);
         if (*c.message)

@@ -10,6 +10,7 @@
 #include "device/KobliSimulation.h"
 #include "device/UsbAccess.h"
 #include "tests/support/GuiTest.h"
+#include "wizard/Accessible.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
 
@@ -143,7 +144,9 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     frame->RunConnectionStep();
     ASSERT_TRUE(g_Kobli->IsConnected());
     EXPECT_EQ(Label(), PROGRAM) << "the label turns in the tick that connected";
-    EXPECT_EQ(frame->GetProgramButton()->GetSize().GetWidth(), 120);
+    const int width = frame->GetProgramButton()->GetSize().GetWidth();
+    EXPECT_GE(width, frame->GetProgramButton()->GetBestSize().x) << "the longer label fits";
+    EXPECT_GE(width, 120);
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'");
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
     EXPECT_EQ(node->getCount, 1);
@@ -335,6 +338,8 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
             // The exact commands for this machine, selectable (which rule they install
             // depends on what the machine has; tests/hid covers each form).
             ASSERT_NE(detect->GetCommandsText(), nullptr);
+            // Screen readers name the text by the line shown above it.
+            EXPECT_EQ(dxGetAccessibleName(detect->GetCommandsText()), "Commands to run in a terminal:");
             EXPECT_TRUE(detect->GetCommandsText()->IsEditable() == false);
             // What they are depends on whether this machine has the rule installed
             // already; the cases of that live with the commands' own tests.

@@ -3,7 +3,9 @@ node; set port 1 to Input on sACN universe 7, a static IP 10.0.0.5/255.0.0.0 and
 name; save the configuration through the real save dialog, change the name, load the
 file back through the real open dialog, and program the node with "Program and Exit".
 Checks the ".kob" file's attributes, the trace lines and the node file's bytes, and
-saves a screenshot of every page (KOBLI_ARTIFACTS/page-N-NAME.png).
+saves a screenshot of every page (KOBLI_ARTIFACTS/page-N-NAME.png). With an argument
+SCALE the program runs at that text scale (GDK_DPI_SCALE) and the screenshots are
+KOBLI_ARTIFACTS/page-PERCENT-N-NAME.png.
 """
 import os
 import shutil
@@ -71,11 +73,14 @@ class Wizard:
     def spins(self):
         return self.app.find_all("spin button")
 
-    def choose(self, current, item, index):
-        """Picks item `index` of the combo box now showing `current`."""
-        combo = self.app.find("combo box", current)
+    def choose(self, label, item, index):
+        """Picks item `index` of the combo box named `label` (its field label)."""
+        combo = self.app.find("combo box", label)
         combo.querySelection().selectChild(index)
-        wait_until(lambda: self.app.find_all("combo box", item), what=f"the choice '{item}'")
+
+        def shows_item():
+            return any(n.getRoleName() == "text" and text_of(n) == item for n in walk(combo))
+        wait_until(shows_item, what=f"the choice '{item}'")
 
     def type_into(self, node, text):
         node.queryEditableText().setTextContents(text)
@@ -113,6 +118,10 @@ def check_kob(path):
 
 
 def test():
+    shot_prefix = "page-"
+    if len(sys.argv) > 1:
+        os.environ["GDK_DPI_SCALE"] = sys.argv[1]
+        shot_prefix = f"page-{round(float(sys.argv[1]) * 100)}-"
     folder = tempfile.mkdtemp(prefix="kobli-e2e-pages-")
     node_path = os.path.join(folder, "node.bin")
     kob_path = os.path.join(folder, "saved", "Stage.kob")
@@ -129,8 +138,8 @@ def test():
         # Port 1: Input, sACN, universe 7.
         wizard.go(3)
         app.wait_for_label("Output Art-Net Universe 1 (0-0)")
-        wizard.choose("Output", "Input", 1)
-        wizard.choose("Art-Net", "sACN", 1)
+        wizard.choose("Mode", "Input", 1)
+        wizard.choose("Type", "sACN", 1)
         app.wait_for_label("Input sACN Universe 1")
         wizard.type_into(wizard.spins()[0], "7")
         app.wait_for_label("Input sACN Universe 7")
@@ -139,7 +148,7 @@ def test():
 
         # IP settings: static 10.0.0.5 / 255.0.0.0.
         wizard.go(5)
-        wizard.choose("Dynamic", "Static", 1)
+        wizard.choose("Mode", "Static", 1)
         ip, mask = wizard.fields()
         wizard.type_into(ip, "10.0.0.5")
         wizard.type_into(mask, "255.0.0.0")
@@ -174,7 +183,7 @@ def test():
                            what="the loaded addresses")
             elif page == "options":
                 wait_until(lambda: text_of(wizard.fields()[0]) == "E2E Node", what="the loaded name")
-            app.screenshot(f"page-{index + 1}-{page}")
+            app.screenshot(f"{shot_prefix}{index + 1}-{page}")
 
         app.click("Program and Exit")
         rc = app.wait_exit()

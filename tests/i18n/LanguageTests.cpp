@@ -60,23 +60,23 @@ TEST(Language, ComesFromTheEnvironmentWithEnglishAsFallback)
     {
         std::map<std::string, std::string> env;
         const char* language;
-        const char* next;  // the "Next" button's text
+        const char* program;  // the "Program and Exit" button's text
     };
     const Case cases[] = {
-        {{}, "en", "Next"},
-        {{{"LANG", "C"}}, "en", "Next"},
-        {{{"LANG", "de_DE.UTF-8"}}, "de", "Weiter"},
-        {{{"LANG", "de_AT.UTF-8"}}, "de", "Weiter"},  // the region falls back to the language
-        {{{"LANG", "fr_FR.UTF-8"}}, "fr", "Suivant"},
-        {{{"LANG", "es_ES.UTF-8"}}, "es", "Siguiente"},
-        {{{"LANG", "it_IT.UTF-8"}}, "it", "Avanti"},
-        {{{"LANG", "nl_NL.UTF-8"}}, "nl", "Volgende"},
-        {{{"LANG", "ja_JP.UTF-8"}}, "en", "Next"},  // no catalogue: English
-        {{{"LC_ALL", "es_ES.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "es", "Siguiente"},
-        {{{"LC_MESSAGES", "nl_NL.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "nl", "Volgende"},
-        {{{"LANGUAGE", "pt:it:de"}, {"LANG", "de_DE.UTF-8"}}, "it", "Avanti"},
-        {{{"LANGUAGE", "en"}, {"LANG", "de_DE.UTF-8"}}, "en", "Next"},  // asked for English first
-        {{{"LANGUAGE", "en_GB:de"}}, "en", "Next"},
+        {{}, "en", "Program and Exit"},
+        {{{"LANG", "C"}}, "en", "Program and Exit"},
+        {{{"LANG", "de_DE.UTF-8"}}, "de", "Programmieren und beenden"},
+        {{{"LANG", "de_AT.UTF-8"}}, "de", "Programmieren und beenden"},  // the region falls back to the language
+        {{{"LANG", "fr_FR.UTF-8"}}, "fr", "Programmer et quitter"},
+        {{{"LANG", "es_ES.UTF-8"}}, "es", "Programar y salir"},
+        {{{"LANG", "it_IT.UTF-8"}}, "it", "Programma ed esci"},
+        {{{"LANG", "nl_NL.UTF-8"}}, "nl", "Programmeren en afsluiten"},
+        {{{"LANG", "ja_JP.UTF-8"}}, "en", "Program and Exit"},  // no catalogue: English
+        {{{"LC_ALL", "es_ES.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "es", "Programar y salir"},
+        {{{"LC_MESSAGES", "nl_NL.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "nl", "Programmeren en afsluiten"},
+        {{{"LANGUAGE", "pt:it:de"}, {"LANG", "de_DE.UTF-8"}}, "it", "Programma ed esci"},
+        {{{"LANGUAGE", "en"}, {"LANG", "de_DE.UTF-8"}}, "en", "Program and Exit"},  // asked for English first
+        {{{"LANGUAGE", "en_GB:de"}}, "en", "Program and Exit"},
     };
     for (const Case& c : cases)
     {
@@ -87,7 +87,7 @@ TEST(Language, ComesFromTheEnvironmentWithEnglishAsFallback)
         for (const auto& [name, value] : c.env)
             described += name + "=" + value + " ";
         EXPECT_EQ(dxInstallTranslations(), c.language) << described;
-        EXPECT_EQ(wxGetTranslation("Next"), c.next) << described;
+        EXPECT_EQ(wxGetTranslation("Program and Exit"), c.program) << described;
     }
 }
 
@@ -101,7 +101,7 @@ TEST(Language, TheExtraFolderIsSearchedFirst)
         wxCopyFile(Catalogues() + "/fr/LC_MESSAGES/kobli-setup.mo", dir.Path() + "/de/LC_MESSAGES/kobli-setup.mo"));
     Environment scope({{"LANG", "de_DE.UTF-8"}, {"KOBLI_LOCALE_DIR", std::string(dir.Path().utf8_str())}});
     EXPECT_EQ(dxInstallTranslations(), "de");
-    EXPECT_EQ(wxGetTranslation("Next"), "Suivant");
+    EXPECT_EQ(wxGetTranslation("Program and Exit"), "Programmer et quitter");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
+#include "resources/EmbeddedFiles.h"
 #include "resources/Pictures.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -68,4 +72,65 @@ TEST(Pictures, SizeOfDataWithoutAUsableHeaderIsTheDefault)
     for (const char* const* xpm : {noHeight, zeroWidth, words})
         EXPECT_EQ(dxXpmSize(xpm), wxDefaultSize) << xpm[0];
     EXPECT_EQ(dxXpmSize(nullptr), wxDefaultSize);
+}
+
+// Every page picture at 100 %, 150 % and 200 %: the drawing of that size, not a
+// stretched one, and the larger drawings read exactly as the toolkit's PNG reader
+// reads them (the program reads them without it: the Windows toolkit has none).
+TEST(Pictures, BundlesGiveEachDrawnSizeAsTheToolkitReadsIt)
+{
+    struct Case
+    {
+        dxPicture picture;
+        const char* name;
+        wxSize size;
+    };
+    const Case cases[] = {
+        {dxPicture::Detect, "detect", {200, 193}}, {dxPicture::Save, "save", {200, 193}},
+        {dxPicture::Load, "load", {200, 193}},     {dxPicture::Port1, "port1", {200, 160}},
+        {dxPicture::Port2, "port2", {200, 160}},   {dxPicture::Remote, "remote", {200, 274}},
+    };
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wxBitmapBundle bundle = dxPictureBundle(c.picture);
+        EXPECT_EQ(bundle.GetDefaultSize(), c.size);
+        for (double scale : {1.5, 2.0})
+        {
+            const dxEmbeddedFile* file = dxFindEmbeddedFile(wxString::Format("%s@%gx", c.name, scale).utf8_str());
+            ASSERT_NE(file, nullptr) << scale;
+            wxMemoryInputStream stream(file->data, file->size);
+            const wxImage expected(stream, wxBITMAP_TYPE_PNG);
+            ASSERT_TRUE(expected.IsOk()) << scale;
+            // What a window at that scale asks for (rounded, where the drawing may be a
+            // pixel smaller) gives the drawing itself.
+            const wxSize asked = bundle.GetPreferredBitmapSizeAtScale(scale);
+            EXPECT_LE(std::abs(asked.x - expected.GetWidth()) + std::abs(asked.y - expected.GetHeight()), 1) << scale;
+            const wxImage actual = bundle.GetBitmap(asked).ConvertToImage();
+            ASSERT_EQ(actual.GetSize(), expected.GetSize()) << scale;
+            const size_t pixels = size_t(expected.GetWidth()) * size_t(expected.GetHeight());
+            EXPECT_EQ(std::memcmp(actual.GetData(), expected.GetData(), pixels * 3), 0) << scale;
+        }
+        // Other sizes are scaled from a drawing.
+        EXPECT_EQ(bundle.GetBitmap(c.size * 3).GetSize(), c.size * 3);
+    }
+}
+
+// The window icon at the usual sizes, with a transparent background.
+TEST(Pictures, WindowIconsHaveATransparentBackground)
+{
+    const wxIconBundle icons = dxWindowIcons();
+    ASSERT_EQ(icons.GetIconCount(), 5u);
+    for (int size : {16, 24, 32, 48, 64})
+    {
+        const wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
+        ASSERT_TRUE(icon.IsOk()) << size;
+        wxBitmap bitmap;
+        bitmap.CopyFromIcon(icon);
+        const wxImage image = bitmap.ConvertToImage();
+        EXPECT_TRUE(image.HasAlpha() || image.HasMask()) << size;
+        EXPECT_TRUE(image.IsTransparent(0, 0)) << size << ": a corner";
+    }
 }

@@ -48,7 +48,7 @@ TEST(CommandLine, OptionsTable)
         {{"--write", "a.kob", "--repeat", "--start", "99999999999"}, false, 1, true, "--start needs a whole", false},
         {{"--read", "--wait", "soon"}, false, 1, true, "--wait needs a number of seconds", false},
         {{"--wait", "3"}, false, 1, true, "--wait goes with", false},
-        {{"--write", "a.kob", "--json"}, false, 1, true, "--json goes with --read or --list", false},
+        {{"--write", "a.kob", "--json"}, false, 1, true, "--json goes with --read, --list", false},
         {{"--read", "a.kob", "--json"}, false, 1, true, "does not go with --read FILE", false},
         {{"--list", "--set", "led=1"}, false, 1, true, "--list takes no --set", false},
         {{"--set"}, false, 1, true, "--set needs KEY=VALUE", false},

@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/sizer.h>
 
 #include <vector>
 
@@ -50,20 +51,22 @@ const char* const kPageOrder[] = {"dxDetectPanel", "dxSavePanel", "dxLoadPanel",
 TEST_F(MainWindow, StartsOnDetectWithExitAndPreviousDisabled)
 {
     EXPECT_EQ(frame->GetTitle(), "Kobli Setup by Tarvo lighting");
+    // 600 x 390 at the test display's text size, and never smaller than the content;
+    // it may be made larger.
     EXPECT_EQ(frame->GetSize(), wxSize(600, 390));
+    EXPECT_EQ(frame->GetMinSize(), wxSize(600, 390));
     const long style = frame->GetWindowStyleFlag();
     EXPECT_TRUE(style & wxCAPTION);
     EXPECT_TRUE(style & wxCLOSE_BOX);
-    EXPECT_FALSE(style & wxRESIZE_BORDER);
-    EXPECT_FALSE(style & wxMINIMIZE_BOX);
-    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    EXPECT_TRUE(style & wxRESIZE_BORDER);
     EXPECT_EQ(frame->GetPageIndex(), 0);
     EXPECT_EQ(CurrentClass(), "dxDetectPanel");
     EXPECT_TRUE(frame->GetCurrentPage()->IsShown());
     EXPECT_FALSE(frame->GetPreviousButton()->IsEnabled());
     EXPECT_TRUE(frame->GetNextButton()->IsEnabled());
     EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
-    EXPECT_EQ(frame->GetProgramButton()->GetSize().GetWidth(), 120);
+    // At least 120 pixels, and wide enough for its longer label.
+    EXPECT_GE(frame->GetProgramButton()->GetSize().GetWidth(), 120);
     EXPECT_EQ(wxTheApp->GetVendorName(), "Tarvo lighting");
 }
 
@@ -77,7 +80,7 @@ TEST_F(MainWindow, NextWalksForwardThroughEveryPageAndStopsAtTheLast)
         EXPECT_TRUE(frame->GetPreviousButton()->IsEnabled());
         EXPECT_EQ(frame->GetNextButton()->IsEnabled(), i < 7) << "after click " << i;
     }
-    EXPECT_EQ(frame->GetNextButton()->GetLabel(), "Next");
+    EXPECT_EQ(frame->GetNextButton()->GetLabelText(), "Next");
     // Only the page on show is visible.
     int shown = 0;
     for (wxWindow* child : frame->GetCurrentPage()->GetParent()->GetChildren())
@@ -110,7 +113,8 @@ TEST_F(MainWindow, ButtonRowSitsTenPixelsFromTheEdges)
     EXPECT_EQ(exit.GetLeft(), 10);
     EXPECT_EQ(client.GetWidth() - next.GetRight() - 1, 10);
     EXPECT_EQ(client.GetHeight() - next.GetBottom() - 1, 10);
-    EXPECT_EQ(previous.GetRight() + 1, next.GetLeft());
+    // The toolkit's standard spacing between the two.
+    EXPECT_EQ(next.GetLeft() - previous.GetRight() - 1, wxSizerFlags::GetDefaultBorder());
 }
 
 TEST_F(MainWindow, ExitWithoutNodeClosesTheWindow)

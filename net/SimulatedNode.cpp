@@ -1,0 +1,177 @@
+#include "net/SimulatedNode.h"
+
+#include "device/KobliSimulation.h"
+#include "net/ArtNet.h"
+#include "net/KobliOnNetwork.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+std::mutex g_SourceLock;
+dxNetworkRecordSource g_Source;
+}  // namespace
+
+dxArtNetResponder::dxArtNetResponder(dxNetPlatform& platform, dxNetworkRecordSource source)
+    : m_Platform(platform), m_Source(std::move(source))
+{
+}
+
+dxArtNetResponder::~dxArtNetResponder()
+{
+    Stop();
+}
+
+bool dxArtNetResponder::Start(std::string& error)
+{
+    if (m_Thread.joinable())
+        return true;
+    dxNetOpenError openError;
+    m_Socket = m_Platform.OpenUdp(dxARTNET_PORT, openError);
+    if (!m_Socket)
+    {
+        error = openError.text;
+        return false;
+    }
+    m_Stop = false;
+    m_Thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void dxArtNetResponder::Stop()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+    m_Socket.reset();
+}
+
+void dxArtNetResponder::Run()
+{
+    std::uint8_t buffer[1024];
+    while (!m_Stop)
+    {
+        std::size_t length = 0;
+        std::uint32_t from = 0;
+        std::string error;
+        const dxReceiveStatus status = m_Socket->Receive(buffer, sizeof buffer, 20, length, from, error);
+        if (status == dxReceiveStatus::Failed)
+            return;
+        if (status != dxReceiveStatus::Datagram || !dxIsArtPoll(buffer, length))
+            continue;
+        dxKobliRecord record;
+        if (!m_Source || !m_Source(record))
+            continue;  // an unplugged node does not answer
+        std::uint32_t to = from;
+        std::vector<dxNetInterface> interfaces;
+        if (m_Platform.ListInterfaces(interfaces, error))
+            for (const dxNetInterface& i : interfaces)
+                if (i.Contains(from) && i.Broadcast() != 0)
+                {
+                    to = i.Broadcast();
+                    break;
+                }
+        for (const dxArtPollReply& reply : dxKobliReplies(record))
+        {
+            const std::vector<std::uint8_t> bytes = dxBuildArtPollReply(reply);
+            m_Socket->SendTo(to, dxARTNET_PORT, bytes.data(), bytes.size(), error);
+        }
+        ++m_Answered;
+    }
+}
+
+dxNetworkFaults dxNetworkFaults::Parse(const wxString& text)
+{
+    dxNetworkFaults faults;
+    wxStringTokenizer lines(text, "\r\n", wxTOKEN_STRTOK);
+    while (lines.HasMoreTokens())
+    {
+        const wxString line = lines.GetNextToken().Trim().Trim(false);
+        if (line == "net-silent")
+            faults.silent = true;
+        else if (line.StartsWith("net-alter "))
+            faults.alter.push_back(std::string(line.Mid(10).Trim(false).utf8_str()));
+    }
+    return faults;
+}
+
+bool dxNetworkFaults::Apply(dxKobliRecord& record) const
+{
+    if (silent)
+        return false;
+    for (const std::string& key : alter)
+    {
+        if (key == "name")
+            record.SetName(record.GetName() + "?");
+        else if (key == "ip")
+            record.m_IpAddress += 1;
+        else if (key == "port1.universe" || key == "port2.universe")
+            record.m_Ports[key[4] - '1'].m_Universe += 1;
+        else if (key == "port1.mode" || key == "port2.mode")
+        {
+            dxKobliPortRecord& port = record.m_Ports[key[4] - '1'];
+            port.m_Mode = port.m_Mode == dxKOBLI_MODE_INPUT ? dxKOBLI_MODE_OUTPUT : dxKOBLI_MODE_INPUT;
+        }
+    }
+    return true;
+}
+
+dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, const wxString& path)
+{
+    std::shared_ptr<dxHidSimNode> node;
+    if (!path.empty())
+        node = std::make_shared<dxHidFileNode>(path);
+    else
+        node = simulation.MemoryNode();
+    return [node, path](dxKobliRecord& record) {
+        unsigned char block[dxKOBLI_REPORT_DATA_SIZE] = {};
+        if (!node || !node->GetFeature(0, block, sizeof block))
+            return false;
+        record = dxKobliRecord::Decode(block);
+        if (path.empty())
+            return true;
+        wxLogNull quiet;
+        wxFFile knobs;
+        wxString text;
+        if (wxFileExists(path + ".fault") && knobs.Open(path + ".fault", "r"))
+            knobs.ReadAll(&text);
+        return dxNetworkFaults::Parse(text).Apply(record);
+    };
+}
+
+void dxSetSimulatedNetworkNode(dxNetworkRecordSource source)
+{
+    std::lock_guard<std::mutex> lock(g_SourceLock);
+    g_Source = std::move(source);
+}
+
+bool dxHasSimulatedNetworkNode()
+{
+    std::lock_guard<std::mutex> lock(g_SourceLock);
+    return static_cast<bool>(g_Source);
+}
+
+dxSimulatedNetworkScope::dxSimulatedNetworkScope()
+{
+    dxNetworkRecordSource source;
+    {
+        std::lock_guard<std::mutex> lock(g_SourceLock);
+        source = g_Source;
+    }
+    dxKobliRecord record;
+    if (!source || !source(record))
+        return;
+    m_Responder = std::make_unique<dxArtNetResponder>(dxNetPlatform::Default(), [record](dxKobliRecord& out) {
+        out = record;
+        return true;
+    });
+    if (!m_Responder->Start(m_Error))
+        m_Responder.reset();
+}
+
+dxSimulatedNetworkScope::~dxSimulatedNetworkScope() = default;

@@ -1,0 +1,78 @@
+"""End-to-end: what a screen reader hears. Walks every page of the real binary and
+checks, through the accessibility bus, that each field and button is named by its
+visible label, and that the check box carries its own label (so a click on it
+toggles the box).
+"""
+import sys
+
+from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+
+import pyatspi
+
+TITLES = ["I cannot find my Kobli.. :(", "Save my Kobli's configuration?", "Load my Kobli's configuration?",
+          "Port 1 Settings", "Port 2 Settings", "IP Settings", "Options", "Remote Control"]
+
+# page, role, the names of the showing widgets of that role (in any order: the bus
+# lists them in the order they were built).
+EXPECTED = [
+    (0, "push button", ["Exit", "Help", "Previous", "Next"]),
+    (1, "push button", ["Save to file", "Exit", "Help", "Previous", "Next"]),
+    (2, "push button", ["Load from file", "Exit", "Help", "Previous", "Next"]),
+    (3, "combo box", ["Mode", "Type"]),
+    (3, "spin button", ["Sub-Net", "Universe"]),
+    (4, "combo box", ["Mode", "Type"]),
+    (4, "spin button", ["Sub-Net", "Universe"]),
+    (5, "combo box", ["Mode"]),
+    (5, "text", ["IP Address", "Subnet Mask"]),
+    (5, "push button", ["Set to Default", "Exit", "Help", "Previous", "Next"]),
+    (6, "text", ["Kobli Name"]),
+    (6, "combo box", ["LED Mode"]),
+    (6, "spin button", ["LED Address"]),
+    (7, "check box", ["Enable Remote"]),
+]
+
+
+def names(app, role):
+    """Names of the showing widgets of that role, without the combo boxes' own entries
+    (each is named like its combo box; test_pages checks the entries)."""
+    found = []
+    for node in app.find_all(role):
+        try:
+            if role == "text" and node.parent.getRoleName() == "combo box":
+                continue
+        except Exception:
+            continue
+        found.append(node.name)
+    return found
+
+
+def test():
+    app = KobliApp(["--simulate=/nonexistent/node.bin"], log_name="e2e-names")
+    problems = []
+    try:
+        app.start()
+        page = 0
+        app.wait_for_label(TITLES[0])
+        for index, role, expected in EXPECTED:
+            while page < index:
+                app.press("Next")
+                page += 1
+                app.wait_for_label(TITLES[page])
+            got = names(app, role)
+            if sorted(got) != sorted(expected):
+                problems.append(f"page {index}, {role}: {got}, expected {expected}")
+        # The check box toggles through its own (labelled) action.
+        box = app.find("check box", "Enable Remote")
+        before = box.getState().contains(pyatspi.STATE_CHECKED)
+        box.queryAction().doAction(0)
+        wait_until(lambda: box.getState().contains(pyatspi.STATE_CHECKED) != before, what="the check box to toggle")
+        if app.close() != 0:
+            fail("kobli-setup did not exit cleanly")
+    finally:
+        app.kill()
+    if problems:
+        fail("accessible names:\n" + "\n".join(problems))
+
+
+if __name__ == "__main__":
+    sys.exit(run(test))

@@ -1,0 +1,215 @@
+// Nothing is cut off at any text size: for every page, in each of its states that
+// change what it shows, every text, field, button and picture is at least its best
+// size and lies inside the window. ctest runs this suite once per text scale
+// (GDK_DPI_SCALE 1, 1.25, 1.5 and 2; see CMakeLists.txt), the display's own setting,
+// which the toolkit reads when it starts.
+#include "device/DeviceIds.h"
+#include "device/HidSimulated.h"
+#include "device/Kobli.h"
+#include "tests/support/GuiTest.h"
+#include "wizard/BasePanel.h"
+#include "wizard/KobliSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/spinctrl.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScaledLayout : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        dxHidPlatform::SetDefault(&sim);
+        node = std::make_shared<dxHidMemoryNode>();
+        dxKobliRecord c;
+        c.SetName("Sixteen chars ok");
+        c.m_SerialNumber = 65535;
+        c.m_MacAddress = {0x02, 0x4B, 0x4F, 0xFF, 0xFF, 0xFF};
+        c.m_Ports[0] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x02FF, 0, 0};
+        c.m_Ports[1] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x02FF, 0, 0};
+        c.Encode(node->block.data());
+        frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+        frame->Show();
+        dxProcessEvents();
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        dxProcessEvents();
+        dxHidPlatform::SetDefault(nullptr);
+    }
+
+    void Go(int index)
+    {
+        while (frame->GetPageIndex() != index)
+        {
+            wxButton* button = frame->GetPageIndex() < index ? frame->GetNextButton() : frame->GetPreviousButton();
+            wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+            event.SetEventObject(button);
+            button->ProcessWindowEvent(event);
+        }
+    }
+
+    // Every shown control of the content panel (the page on show and the buttons) is
+    // at least its best size and inside the window's client area.
+    void ExpectNothingCutOff(const std::string& state)
+    {
+        SCOPED_TRACE(state);
+        wxWindow* content = frame->GetProgramButton()->GetParent();
+        // The window grows to a new page's needs at the next idle time.
+        dxWaitUntil(
+            [&] {
+                const wxSize needed = content->GetBestSize();
+                const wxSize has = content->GetClientSize();
+                return needed.x <= has.x && needed.y <= has.y;
+            },
+            1000);
+        dxRunEventsFor(30);
+        const wxRect inside(frame->GetClientAreaOrigin(), frame->GetClientSize());
+        std::vector<wxWindow*> pending(content->GetChildren().begin(), content->GetChildren().end());
+        int checked = 0;
+        while (!pending.empty())
+        {
+            wxWindow* w = pending.back();
+            pending.pop_back();
+            if (!w->IsShown())
+                continue;
+            if (dynamic_cast<wxPanel*>(w))
+            {
+                pending.insert(pending.end(), w->GetChildren().begin(), w->GetChildren().end());
+                continue;
+            }
+            const bool control = dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) ||
+                                 dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w) ||
+                                 dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxCheckBox*>(w) ||
+                                 dynamic_cast<wxStaticBitmap*>(w);
+            if (!control)
+                continue;
+            ++checked;
+            const wxString what = wxString::Format("%s '%s' (window %dx%d, at least %dx%d)",
+                                                   w->GetClassInfo()->GetClassName(), w->GetLabel(), frame->GetSize().x,
+                                                   frame->GetSize().y, frame->GetMinSize().x, frame->GetMinSize().y);
+            const wxSize size = w->GetSize();
+            const wxSize best = w->GetBestSize();
+            EXPECT_GE(size.x, best.x) << what << " is narrower than it needs";
+            EXPECT_GE(size.y, best.y) << what << " is lower than it needs";
+            const wxRect rect(frame->ScreenToClient(w->GetScreenPosition()) + frame->GetClientAreaOrigin(), size);
+            EXPECT_TRUE(inside.Contains(rect))
+                << what << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                << " reaches out of the window " << inside.width << "x" << inside.height;
+        }
+        EXPECT_GT(checked, 3) << "the page shows its controls";
+    }
+
+    dxHidSimulated sim;
+    std::shared_ptr<dxHidMemoryNode> node;
+    std::shared_ptr<dxHidSimInterface> iface;
+    dxKobliSetup* frame = nullptr;
+};
+
+// The pages, each in the states that show the most text.
+TEST_F(ScaledLayout, EveryPageShowsEveryControlWhole)
+{
+    struct State
+    {
+        const char* name;
+        int page;
+        std::function<void(ScaledLayout&)> set;
+    };
+    const std::vector<State> states = {
+        {"Detect, no node", 0, [](ScaledLayout&) {}},
+        {"Detect, a node that cannot be opened", 0,
+         [](ScaledLayout& t) {
+             t.iface = t.sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
+             t.iface->openFailure = dxHID_OPEN_DENIED;
+             t.frame->RunConnectionStep();
+         }},
+        {"Detect, found, with kept settings", 0,
+         [](ScaledLayout& t) {
+             g_Kobli->m_DeviceName.SetValue("Edited");
+             g_Kobli->MarkUserSettings();
+             t.iface = t.sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
+             t.frame->RunConnectionStep();
+         }},
+        {"Save", 1, [](ScaledLayout&) {}},
+        {"Load", 2, [](ScaledLayout&) {}},
+        {"Port 1, Art-Net", 3, [](ScaledLayout&) {}},
+        {"Port 2, sACN", 4,
+         [](ScaledLayout&) {
+             g_Kobli->m_Port2UniverseType.SetValue(1);
+             g_Kobli->m_Port2UniverseId.SetValue(64999);
+         }},
+        {"IP settings, dynamic (fields disabled)", 5, [](ScaledLayout&) {}},
+        {"IP settings, static", 5,
+         [](ScaledLayout&) {
+             g_Kobli->m_IpAddress.SetValue("255.255.255.255");
+             g_Kobli->m_SubnetMask.SetValue("255.255.255.255");
+         }},
+        {"Options, RGB LED", 6, [](ScaledLayout&) { g_Kobli->m_LedAddress.SetValue(512); }},
+        {"Remote control, no static address", 7, [](ScaledLayout&) {}},
+        {"Remote control, static address", 7, [](ScaledLayout&) { g_Kobli->m_IpAddress.SetValue("255.255.255.255"); }},
+    };
+    for (const State& state : states)
+    {
+        TearDown();
+        SetUp();
+        state.set(*this);
+        // Shown afresh, as the wizard shows a page after its values changed.
+        Go(state.page == 0 ? 1 : 0);
+        Go(state.page);
+        ExpectNothingCutOff(state.name);
+    }
+}
+
+// A label that changes its text (Sub-Net / ID) and the summary lines are laid out
+// again, and the port picture stays where it is meanwhile and on the other port's
+// page; going from page to page and back never shrinks the window under its content.
+TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
+{
+    const auto picturePlace = [this] {
+        for (wxWindow* child : frame->GetCurrentPage()->GetChildren())
+            if (dynamic_cast<wxStaticBitmap*>(child))
+                return child->GetScreenPosition();
+        return wxDefaultPosition;
+    };
+    Go(3);
+    dxRunEventsFor(30);
+    const wxPoint picture = picturePlace();
+    auto* type = dynamic_cast<wxComboBox*>(frame->GetCurrentPage()->FindWindow(6001));
+    ASSERT_NE(type, nullptr);
+    for (int protocol : {1, 2, 0})
+    {
+        type->SetSelection(protocol);
+        wxCommandEvent event(wxEVT_COMBOBOX, type->GetId());
+        event.SetEventObject(type);
+        event.SetInt(protocol);
+        type->ProcessWindowEvent(event);
+        ExpectNothingCutOff("Port 1, protocol " + std::to_string(protocol));
+        EXPECT_EQ(picturePlace(), picture) << "protocol " << protocol;
+    }
+    Go(4);
+    dxRunEventsFor(30);
+    EXPECT_EQ(picturePlace(), picture) << "on the Port 2 page";
+    for (int page : {7, 0, 4})
+    {
+        Go(page);
+        ExpectNothingCutOff("page " + std::to_string(page) + " after the others");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Names for screen readers where the toolkit gives none of its own.
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Sets the name by which screen readers announce `control` (its visible label, as a
+// rule). On GTK the name goes to the widget's accessible object (and to a combo box's
+// entry, which is what takes the keyboard); on Windows a control
+// is named after the label just before it in keyboard order, which the pages keep, so
+// nothing is done there. Does nothing when the window has no native widget yet.
+void dxSetAccessibleName(wxWindow* control, const wxString& name);
+
+// The name screen readers announce for `control` as GTK has it (of the part that takes
+// the keyboard); elsewhere the window's name. Empty when there is none. For tests.
+wxString dxGetAccessibleName(wxWindow* control);
