@@ -3,103 +3,45 @@
 #include "generated/Version.h"
 #include "cli/HeadlessSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-std::string dxUsageText()
-{
-    return "Usage: kobli-setup [OPTION]...\n"
-           "Set up a Kobli lighting node over USB. Without a command the wizard window opens.\n"
-           "\n"
-           "  --help             show this help and exit\n"
-           "  --version          show the version and exit\n"
-           "  --quit-when-shown  close the window as soon as it has been shown (for smoke\n"
-           "                     tests and start-up measurements)\n"
-           "  --simulate         use a simulated node in memory, with factory settings,\n"
-           "                     instead of a node on USB (a demo without hardware)\n"
-           "  --simulate=PATH    use a simulated node whose 64-byte report data is the file\n"
-           "                     PATH: plugged in while PATH exists, programming replaces\n"
-           "                     the file; a file of any other size is a broken node\n"
-           "\n"
-           "Commands without a window (no display needed):\n"
-           "  --list             one line per node present: path, serial, name, or why it\n"
-           "                     cannot be opened\n"
-           "  --read [FILE]      read the node; save it as a .kob FILE, or print its\n"
-           "                     settings as 'key = value' lines\n"
-           "  --json             with --read or --list: print one JSON value instead\n"
-           "  --write FILE       load FILE (a .kob file), program the node, read it back and\n"
-           "                     compare; prints what changed\n"
-           "  --verify FILE      compare the node with FILE; programs nothing\n"
-           "  --set KEY=VALUE    change one setting on top of what was read or loaded\n"
-           "                     (repeatable); alone, programs the node with it\n"
-           "  --wait SECONDS     wait up to SECONDS for a node to appear (default: do not wait)\n"
-           "\n"
-           "On the network (sends Art-Net only when asked):\n"
-           "  --discover         list every Art-Net node that answers an ArtPoll: IP, hardware\n"
-           "                     address, name, firmware, ports (--json: one JSON array)\n"
-           "  --timeout SECONDS  with --discover: how long to listen (default 3)\n"
-           "  --check-network [SECONDS]  after --write or --set (alone: with the settings\n"
-           "                     read over USB), wait up to SECONDS (default 10) for the\n"
-           "                     node to answer and compare what it reports\n"
-           "\n"
-           "Clone loop, many nodes from one file:\n"
-           "  --write FILE --repeat  wait for a node, program and verify it, print one line,\n"
-           "                     wait until it is unplugged, then the next; Ctrl+C ends with\n"
-           "                     a summary. A serial already done in this run is skipped.\n"
-           "  --count N          stop after N nodes programmed\n"
-           "  --name TEXT        name each node TEXT with %n replaced by its number\n"
-           "  --start N          number of the first node (default 1)\n"
-           "  --universe-step N  move both ports' universes up by N per node\n"
-           "\n"
-           "Keys of --set:\n" +
-           dxSettingsHelp() +
-           "\n"
-           "Exit status: 0 done, 1 usage, 2 no node or not accessible, 3 program or verify\n"
-           "failed (or --verify found differences, or --check-network a difference), 4 unusable\n"
-           "file, key or value. --discover: 0 a node answered, 2 none.\n";
-}
-
 namespace {
 
-dxCommandLineResult UsageError(const std::string& message)
+// What the parser has seen beyond the options themselves, for the checks of which
+// options go together.
+struct Seen
 {
-    dxCommandLineResult result;
-    result.run = false;
-    result.exitCode = dxEXIT_USAGE;
-    result.toStderr = true;
-    result.output = "kobli-setup: " + message + "\nTry 'kobli-setup --help' for the options.\n";
-    return result;
-}
+    bool count = false, start = false, step = false, wait = false, timeout = false;
+};
 
-// "--opt=VALUE" or "--opt VALUE". Returns false when `arg` is not `name`; sets
-// `missing` when it is but has no value.
-bool TakeValue(const char* name, int argc, const char* const* argv, int& i, std::string& value, bool& missing)
+// An option's argument: none, required ("--opt VALUE" or "--opt=VALUE"), optional
+// ("--read [FILE]": the next argument unless it is an option) or only after "="
+// ("--simulate[=PATH]").
+enum class Arg
 {
-    const char* arg = argv[i];
-    const std::size_t n = std::strlen(name);
-    if (std::strncmp(arg, name, n) != 0)
-        return false;
-    missing = false;
-    if (arg[n] == '=')
-    {
-        value = arg + n + 1;
-        missing = value.empty();
-        return true;
-    }
-    if (arg[n] != '\0')
-        return false;
-    // An option in the value's place means the value was left out (a file whose
-    // name starts with "--" can still be given as --opt=VALUE).
-    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
-    {
-        missing = true;
-        return true;
-    }
-    value = argv[++i];
-    return true;
-}
+    None,
+    Required,
+    Optional,
+    AfterEquals,
+    HelpOnly,  // a line of help for the option of the row before; never parsed
+};
+
+// Takes the option's value; returns an empty text or the usage error.
+using Handler = std::string (*)(dxOptions& options, Seen& seen, const std::string& value, bool hasValue);
+
+struct Option
+{
+    const char* name;
+    Arg arg;
+    const char* label;  // as --help shows it (name and argument)
+    const char* help;
+    Handler take;
+    const char* section = nullptr;  // a heading printed before this row
+};
 
 bool ParseUnsigned(const std::string& text, unsigned& value)
 {
@@ -144,12 +86,176 @@ const char* CommandName(dxCommand command)
     return "";
 }
 
+std::string SetCommand(dxOptions& options, dxCommand command, const std::string& file)
+{
+    if (options.command != dxCommand::Wizard)
+        return std::string(CommandName(options.command)) + " and " + CommandName(command) + " cannot be used together";
+    options.command = command;
+    options.file = file;
+    return std::string();
+}
+
+std::string Number(const char* name, const std::string& value, unsigned& target, bool& seen)
+{
+    if (!ParseUnsigned(value, target))
+        return std::string(name) + " needs a whole number";
+    seen = true;
+    return std::string();
+}
+
+// clang-format off
+const Option OPTIONS[] = {
+    {"--quit-when-shown", Arg::None, "--quit-when-shown",
+     "close the window as soon as it has been shown (for smoke tests and start-up measurements)",
+     [](dxOptions& o, Seen&, const std::string&, bool) { o.quitWhenShown = true; return std::string(); }},
+    {"--simulate", Arg::AfterEquals, "--simulate",
+     "use a simulated node in memory, with factory settings, instead of a node on USB (a demo without hardware)",
+     [](dxOptions& o, Seen&, const std::string& v, bool) { o.simulate = true; o.simulatePath = v; return std::string(); }},
+    {"--simulate", Arg::HelpOnly, "--simulate=PATH",
+     "use a simulated node whose 64-byte report data is the file PATH: plugged in while PATH exists, programming "
+     "replaces the file; a file of any other size is a broken node", nullptr},
+
+    {"--list", Arg::None, "--list", "one line per node present: path, serial, name, or why it cannot be opened",
+     [](dxOptions& o, Seen&, const std::string&, bool) { return SetCommand(o, dxCommand::List, ""); },
+     "Commands without a window (no display needed):"},
+    {"--read", Arg::Optional, "--read [FILE]",
+     "read the node; save it as a .kob FILE, or print its settings as 'key = value' lines",
+     [](dxOptions& o, Seen&, const std::string& v, bool) { return SetCommand(o, dxCommand::Read, v); }},
+    {"--json", Arg::None, "--json", "with --read, --list or --discover: print one JSON value instead",
+     [](dxOptions& o, Seen&, const std::string&, bool) { o.json = true; return std::string(); }},
+    {"--write", Arg::Required, "--write FILE",
+     "load FILE (a .kob file), program the node, read it back and compare; prints what changed",
+     [](dxOptions& o, Seen&, const std::string& v, bool) { return SetCommand(o, dxCommand::Write, v); }},
+    {"--verify", Arg::Required, "--verify FILE", "compare the node with FILE; programs nothing",
+     [](dxOptions& o, Seen&, const std::string& v, bool) { return SetCommand(o, dxCommand::Verify, v); }},
+    {"--set", Arg::Required, "--set KEY=VALUE",
+     "change one setting on top of what was read or loaded (repeatable); alone, programs the node with it",
+     [](dxOptions& o, Seen&, const std::string& v, bool) { o.settings.push_back(v); return std::string(); }},
+    {"--wait", Arg::Required, "--wait SECONDS", "wait up to SECONDS for a node to appear (default: do not wait)",
+     [](dxOptions& o, Seen& s, const std::string& v, bool) {
+         s.wait = true;
+         return ParseSeconds(v, o.waitSeconds) ? std::string() : std::string("--wait needs a number of seconds");
+     }},
+
+    {"--discover", Arg::None, "--discover",
+     "list every Art-Net node that answers an ArtPoll: IP, hardware address, name, firmware, ports (--json: one "
+     "JSON array)",
+     [](dxOptions& o, Seen&, const std::string&, bool) { return SetCommand(o, dxCommand::Discover, ""); },
+     "On the network (sends Art-Net only when asked):"},
+    {"--timeout", Arg::Required, "--timeout SECONDS", "with --discover: how long to listen (default 3)",
+     [](dxOptions& o, Seen& s, const std::string& v, bool) {
+         s.timeout = true;
+         return ParseSeconds(v, o.discoverSeconds) ? std::string() : std::string("--timeout needs a number of seconds");
+     }},
+    {"--check-network", Arg::Optional, "--check-network [SECONDS]",
+     "after --write or --set (alone: with the settings read over USB), wait up to SECONDS (default 10) for the "
+     "node to answer and compare what it reports",
+     [](dxOptions& o, Seen&, const std::string& v, bool hasValue) {
+         o.checkNetwork = true;
+         return !hasValue || ParseSeconds(v, o.checkSeconds) ? std::string()
+                                                             : std::string("--check-network takes a number of seconds");
+     }},
+
+    {"--repeat", Arg::None, "--write FILE --repeat",
+     "wait for a node, program and verify it, print one line, wait until it is unplugged, then the next; Ctrl+C "
+     "ends with a summary. A serial already done in this run is skipped.",
+     [](dxOptions& o, Seen&, const std::string&, bool) { o.repeat = true; return std::string(); },
+     "Clone loop, many nodes from one file:"},
+    {"--count", Arg::Required, "--count N", "stop after N nodes programmed",
+     [](dxOptions& o, Seen& s, const std::string& v, bool) {
+         std::string error = Number("--count", v, o.count, s.count);
+         if (error.empty() && o.count == 0)
+             error = "--count needs a number of nodes from 1 (without --count the loop runs until Ctrl+C)";
+         return error;
+     }},
+    {"--name", Arg::Required, "--name TEXT", "name each node TEXT with %n replaced by its number",
+     [](dxOptions& o, Seen&, const std::string& v, bool) {
+         o.nameTemplate = v;
+         o.hasNameTemplate = true;
+         return std::string();
+     }},
+    {"--start", Arg::Required, "--start N", "number of the first node (default 1)",
+     [](dxOptions& o, Seen& s, const std::string& v, bool) { return Number("--start", v, o.start, s.start); }},
+    {"--universe-step", Arg::Required, "--universe-step N", "move both ports' universes up by N per node",
+     [](dxOptions& o, Seen& s, const std::string& v, bool) {
+         return Number("--universe-step", v, o.universeStep, s.step);
+     }},
+    {"--ip-step", Arg::Required, "--ip-step N",
+     "with a static address in FILE: move each node's address up by N (it must stay inside the mask's network)",
+     [](dxOptions& o, Seen&, const std::string& v, bool) { return Number("--ip-step", v, o.ipStep, o.hasIpStep); }},
+    {"--same-ip", Arg::None, "--same-ip", "with a static address in FILE: give every node that same address",
+     [](dxOptions& o, Seen&, const std::string&, bool) { o.sameIp = true; return std::string(); }},
+};
+// clang-format on
+
+constexpr std::size_t HELP_COLUMN = 21;  // where the options' help texts start
+
+std::string HelpLines(const char* label, const char* text)
+{
+    return dxHelpLines(label, text, HELP_COLUMN);
+}
+
+dxCommandLineResult UsageError(const std::string& message)
+{
+    dxCommandLineResult result;
+    result.run = false;
+    result.exitCode = dxEXIT_USAGE;
+    result.toStderr = true;
+    result.output = "kobli-setup: " + message + "\nTry 'kobli-setup --help' for the options.\n";
+    return result;
+}
+
+// Finds the row for `arg` ("--opt" or "--opt=VALUE"); sets `equals` to where the
+// value starts after "=", or npos.
+const Option* FindOption(const char* arg, std::size_t& equals)
+{
+    for (const Option& option : OPTIONS)
+    {
+        if (option.arg == Arg::HelpOnly)
+            continue;
+        const std::size_t n = std::strlen(option.name);
+        if (std::strncmp(arg, option.name, n) != 0)
+            continue;
+        if (arg[n] == '\0')
+        {
+            equals = std::string::npos;
+            return &option;
+        }
+        if (arg[n] == '=' && option.arg != Arg::None)
+        {
+            equals = n + 1;
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::string dxUsageText()
+{
+    std::string text = "Usage: kobli-setup [OPTION]...\n"
+                       "Set up a Kobli lighting node over USB. Without a command the wizard window opens.\n"
+                       "\n" +
+                       HelpLines("--help", "show this help and exit") +
+                       HelpLines("--version", "show the version and exit");
+    for (const Option& option : OPTIONS)
+    {
+        if (option.section)
+            text += std::string("\n") + option.section + "\n";
+        text += HelpLines(option.label, option.help);
+    }
+    return text + "\nKeys of --set:\n" + dxSettingsHelp() +
+           "\nExit status: 0 done, 1 usage, 2 no node, not accessible or busy, 3 program or verify\n"
+           "failed (or --verify found differences, or --check-network a difference), 4 unusable\n"
+           "file, key or value, or output that could not be written; 130 or 143 when Ctrl+C or\n"
+           "a termination ended it. --discover: 0 a node answered, 2 none.\n";
+}
 
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
 {
     dxCommandLineResult result;
-    bool hasCount = false, hasStart = false, hasStep = false, hasWait = false, hasTimeout = false;
+    Seen seen;
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
@@ -165,130 +271,51 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
             result.output = std::string("kobli-setup ") + KOBLI_VERSION + "\n";
             return result;
         }
-        if (std::strcmp(arg, "--quit-when-shown") == 0)
-        {
-            options.quitWhenShown = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--simulate") == 0)
-        {
-            options.simulate = true;
-            options.simulatePath.clear();
-            continue;
-        }
-        if (std::strncmp(arg, "--simulate=", 11) == 0)
-        {
-            if (arg[11] == '\0')
-                return UsageError("--simulate= needs a file path");
-            options.simulate = true;
-            options.simulatePath = arg + 11;
-            continue;
-        }
-
-        dxCommand command = dxCommand::Wizard;
+        std::size_t equals = std::string::npos;
+        const Option* option = FindOption(arg, equals);
+        if (!option)
+            return UsageError(std::string("unknown option '") + arg + "'");
         std::string value;
-        bool missing = false;
-        if (std::strcmp(arg, "--list") == 0)
-            command = dxCommand::List;
-        else if (std::strcmp(arg, "--discover") == 0)
-            command = dxCommand::Discover;
-        else if (std::strcmp(arg, "--read") == 0 || std::strncmp(arg, "--read=", 7) == 0)
+        bool hasValue = equals != std::string::npos;
+        if (hasValue)
+            value = arg + equals;
+        else if (option->arg == Arg::Required)
         {
-            command = dxCommand::Read;
-            // The file is optional: the next argument is it unless it is an option.
-            if (arg[6] == '=')
-                value = arg + 7;
-            else if (i + 1 < argc && argv[i + 1][0] != '-')
+            // An option in the value's place means the value was left out (a file whose
+            // name starts with "--" can still be given as --opt=VALUE).
+            hasValue = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+            if (hasValue)
                 value = argv[++i];
         }
-        else if (TakeValue("--write", argc, argv, i, value, missing))
-            command = dxCommand::Write;
-        else if (TakeValue("--verify", argc, argv, i, value, missing))
-            command = dxCommand::Verify;
-        if (missing)
-            return UsageError(std::string(arg) + " needs a file");
-        if (command != dxCommand::Wizard)
+        else if (option->arg == Arg::Optional && i + 1 < argc && argv[i + 1][0] != '-')
         {
-            if (options.command != dxCommand::Wizard)
-                return UsageError(std::string(CommandName(options.command)) + " and " + CommandName(command) +
-                                  " cannot be used together");
-            options.command = command;
-            options.file = value;
-            continue;
+            hasValue = true;
+            value = argv[++i];
         }
-
-        if (std::strcmp(arg, "--json") == 0)
+        // An empty value ("--write ''", "--read=") is as good as none: it names no file.
+        if (hasValue && value.empty())
         {
-            options.json = true;
-            continue;
+            if (option->arg == Arg::AfterEquals)
+                return UsageError(std::string(arg) + " needs a file path");
+            if (option->arg == Arg::Optional)
+                return UsageError(std::string(option->name) + " was given an empty file name");
+            hasValue = false;
         }
-        if (std::strcmp(arg, "--repeat") == 0)
+        if (option->arg == Arg::Required && !hasValue)
         {
-            options.repeat = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--check-network") == 0 || std::strncmp(arg, "--check-network=", 16) == 0)
-        {
-            // SECONDS is optional: the next argument is it when it is a number.
-            options.checkNetwork = true;
-            if (arg[15] == '=' && !ParseSeconds(arg + 16, options.checkSeconds))
-                return UsageError("--check-network takes a number of seconds");
-            if (arg[15] == '\0' && i + 1 < argc && ParseSeconds(argv[i + 1], options.checkSeconds))
-                ++i;
-            continue;
-        }
-        if (TakeValue("--timeout", argc, argv, i, value, missing))
-        {
-            if (missing || !ParseSeconds(value, options.discoverSeconds))
-                return UsageError("--timeout needs a number of seconds");
-            hasTimeout = true;
-            continue;
-        }
-        if (TakeValue("--set", argc, argv, i, value, missing))
-        {
-            if (missing)
+            if (std::strcmp(option->name, "--set") == 0)
                 return UsageError("--set needs KEY=VALUE");
-            options.settings.push_back(value);
-            continue;
-        }
-        if (TakeValue("--name", argc, argv, i, value, missing))
-        {
-            if (missing)
+            if (std::strcmp(option->name, "--name") == 0)
                 return UsageError("--name needs a text");
-            options.nameTemplate = value;
-            options.hasNameTemplate = true;
-            continue;
+            if (std::strcmp(option->name, "--wait") == 0 || std::strcmp(option->name, "--timeout") == 0)
+                return UsageError(std::string(option->name) + " needs a number of seconds");
+            if (std::strcmp(option->name, "--write") == 0 || std::strcmp(option->name, "--verify") == 0)
+                return UsageError(std::string(arg) + " needs a file");
+            return UsageError(std::string(option->name) + " needs a whole number");
         }
-        if (TakeValue("--wait", argc, argv, i, value, missing))
-        {
-            if (missing || !ParseSeconds(value, options.waitSeconds))
-                return UsageError("--wait needs a number of seconds");
-            hasWait = true;
-            continue;
-        }
-        struct NumberOption
-        {
-            const char* name;
-            unsigned* target;
-            bool* seen;
-        };
-        const NumberOption numbers[] = {{"--count", &options.count, &hasCount},
-                                        {"--start", &options.start, &hasStart},
-                                        {"--universe-step", &options.universeStep, &hasStep}};
-        bool matched = false;
-        for (const NumberOption& n : numbers)
-        {
-            if (!TakeValue(n.name, argc, argv, i, value, missing))
-                continue;
-            if (missing || !ParseUnsigned(value, *n.target))
-                return UsageError(std::string(n.name) + " needs a whole number");
-            *n.seen = true;
-            matched = true;
-            break;
-        }
-        if (matched)
-            continue;
-        return UsageError(std::string("unknown option '") + arg + "'");
+        const std::string error = option->take(options, seen, value, hasValue);
+        if (!error.empty())
+            return UsageError(error);
     }
 
     // --set alone programs the node with what was read plus the settings.
@@ -299,23 +326,27 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
     if (options.checkNetwork && options.command != dxCommand::CheckNetwork &&
         (options.command != dxCommand::Write || options.repeat))
         return UsageError("--check-network goes with --write or --set, or alone");
-    if (hasTimeout && options.command != dxCommand::Discover)
+    if (seen.timeout && options.command != dxCommand::Discover)
         return UsageError("--timeout goes with --discover");
-    if (options.command == dxCommand::Discover && (!options.settings.empty() || hasWait))
+    if (options.command == dxCommand::Discover && (!options.settings.empty() || seen.wait))
         return UsageError("--discover takes no --set or --wait");
     if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List &&
         options.command != dxCommand::Discover)
         return UsageError("--json goes with --read, --list or --discover");
     if (options.json && options.command == dxCommand::Read && !options.file.empty())
         return UsageError("--json prints the settings; it does not go with --read FILE");
-    if (options.command == dxCommand::List && (!options.settings.empty() || hasWait))
+    if (options.command == dxCommand::List && (!options.settings.empty() || seen.wait))
         return UsageError("--list takes no --set or --wait");
-    const bool loopOptions = hasCount || hasStart || hasStep || options.hasNameTemplate;
+    const bool loopOptions =
+        seen.count || seen.start || seen.step || options.hasNameTemplate || options.hasIpStep || options.sameIp;
     if (options.repeat && (options.command != dxCommand::Write || options.file.empty()))
         return UsageError("--repeat goes with --write FILE");
     if (loopOptions && !options.repeat)
-        return UsageError("--count, --name, --start and --universe-step go with --write FILE --repeat");
-    if (options.command == dxCommand::Wizard && hasWait)
+        return UsageError(
+            "--count, --name, --start, --universe-step, --ip-step and --same-ip go with --write FILE --repeat");
+    if (options.hasIpStep && options.sameIp)
+        return UsageError("--ip-step and --same-ip cannot be used together");
+    if (options.command == dxCommand::Wizard && seen.wait)
         return UsageError("--wait goes with --read, --write, --verify or --set");
     return result;
 }

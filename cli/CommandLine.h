@@ -24,7 +24,10 @@ enum dxExitCode
     dxEXIT_USAGE = 1,
     dxEXIT_NO_NODE = 2,    // no node, or present but not accessible
     dxEXIT_PROGRAM = 3,    // program or verify failed, or the node differs (--verify)
-    dxEXIT_BAD_INPUT = 4,  // unusable file, key or value
+    dxEXIT_BAD_INPUT = 4,  // unusable file, key or value, or output that could not be written
+    // Ended by a signal, as the shell reports it: 128 + the signal's number.
+    dxEXIT_INTERRUPTED = 130,  // SIGINT (Ctrl+C)
+    dxEXIT_TERMINATED = 143,   // SIGTERM
 };
 
 struct dxOptions
@@ -41,11 +44,14 @@ struct dxOptions
     bool json = false;                  // --json: --read and --list print one JSON value
     double waitSeconds = 0;             // --wait: how long to wait for a node to appear
     bool repeat = false;                // --repeat: the clone loop (with --write)
-    unsigned count = 0;                 // --count: nodes to program, 0 = until interrupted
+    unsigned count = 0;                 // --count: nodes to program (at least 1), 0 = until interrupted
     std::string nameTemplate;           // --name: "%n" becomes the node's number
     bool hasNameTemplate = false;
-    unsigned start = 1;          // --start: number of the first node
-    unsigned universeStep = 0;   // --universe-step: added to both universes per node
+    unsigned start = 1;         // --start: number of the first node
+    unsigned universeStep = 0;  // --universe-step: added to both universes per node
+    unsigned ipStep = 0;        // --ip-step: added to a static address per node
+    bool hasIpStep = false;
+    bool sameIp = false;         // --same-ip: every node of the loop gets the file's static address
     double discoverSeconds = 3;  // --timeout: how long --discover listens
     bool checkNetwork = false;   // --check-network: after --write/--set, or alone
     double checkSeconds = 10;    // its SECONDS: how long to wait for the node to answer
@@ -61,11 +67,11 @@ struct dxCommandLineResult
     std::string output;
 };
 
-// Parses argv[1..argc-1] into options. Unknown options, missing or malformed
+// Parses argv[1..argc-1] into options. Unknown options, missing, empty or malformed
 // arguments and options that do not go together give run = false, exit code
 // dxEXIT_USAGE and a message for standard error. The values of --set are only
 // split here; their keys and values are checked when the command runs.
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options);
 
-// The text printed by --help.
+// The text printed by --help, made from the same table of options the parser uses.
 std::string dxUsageText();

@@ -19,17 +19,21 @@
 #include <thread>
 #include <vector>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 std::string Utf8(const wxString& s)
 {
     return std::string(s.utf8_str());
-}
-
-wxString FromUtf8(const std::string& s)
-{
-    return wxString::FromUTF8(s.c_str());
 }
 
 // --- Presence and listing -------------------------------------------------------
@@ -53,6 +57,22 @@ std::string OpenFailure(const dxHidOpenError& error)
            (error.text.empty() ? "" : " (" + error.text + ")");
 }
 
+// A name as one line of --list: control characters (a node programmed elsewhere may
+// hold them) are shown as \xNN, so that no name can end its line or fake another.
+std::string OneLine(const std::string& name)
+{
+    std::string line;
+    for (const unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+        {
+            static const char digits[] = "0123456789abcdef";
+            line += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        }
+        else
+            line += char(c);
+    return line;
+}
+
 struct ListedNode
 {
     std::string path;
@@ -62,29 +82,8 @@ struct ListedNode
     std::string name;
 };
 
-// Reads the record of one interface that ListMatching found usable, for its serial
-// and name; the link opens only the first node, the list shows them all.
-void ReadListed(const dxHidInterfaceInfo& info, ListedNode& node)
-{
-    dxHidPlatform& platform = dxHidPlatform::Default();
-    dxHidOpenError error;
-    std::unique_ptr<dxHidHandle> handle = platform.Open(info, error);
-    dxHidReportLengths lengths;
-    unsigned char buffer[dxHidDevice::dxHID_BUFFER_SIZE] = {};
-    if (!handle)
-        node.reason = OpenFailure(error);  // it went away or was taken since it was listed
-    else if (!handle->GetReportLengths(lengths) || lengths.feature < 2 ||
-             lengths.feature > dxHidDevice::dxHID_BUFFER_SIZE || !handle->GetFeature(buffer, lengths.feature))
-        node.reason = "cannot be read";
-    else
-    {
-        const dxKobliRecord config = dxKobliRecord::Decode(buffer + 1);
-        node.readable = true;
-        node.serial = config.m_SerialNumber;
-        node.name = Utf8(config.GetName());
-    }
-}
-
+// Every node present, each read through the link and the device object as the wizard
+// reads one: the link opens the first node only, the list shows them all.
 std::vector<ListedNode> ListNodes()
 {
     std::vector<ListedNode> nodes;
@@ -92,10 +91,19 @@ std::vector<ListedNode> ListNodes()
     {
         ListedNode node;
         node.path = match.info.path;
+        dxKobli kobli;
         if (match.error.reason != dxHID_OPEN_OK)
             node.reason = OpenFailure(match.error);
+        else if (!kobli.GetHid().Open(match.info))
+            node.reason = OpenFailure(kobli.GetHid().GetOpenError());  // went away or was taken since it was listed
+        else if (!kobli.ReadFromDevice())
+            node.reason = "cannot be read";
         else
-            ReadListed(match.info, node);
+        {
+            node.readable = true;
+            node.serial = kobli.m_SerialNumber;
+            node.name = Utf8(kobli.m_DeviceName.GetValue());
+        }
         nodes.push_back(node);
     }
     return nodes;
@@ -116,7 +124,7 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
             j["serial"] = n.serial;
             j["name"] = n.name;
             if (!options.json)
-                out << n.path << '\t' << n.serial << '\t' << n.name << '\n';
+                out << n.path << '\t' << n.serial << '\t' << OneLine(n.name) << '\n';
         }
         else
         {
@@ -171,15 +179,40 @@ long long WaitLimitMs(const dxOptions& options)
 
 // --- One node ---------------------------------------------------------------------
 
+// A path argument as the file system names it: its bytes through the file-name
+// conversion, so that a name that is not UTF-8 still names its file.
+wxString FilePath(const std::string& bytes)
+{
+    return wxString(bytes.c_str(), *wxConvFileName);
+}
+
+// A message of the configuration file code, with the file's name shown as the
+// system gives it (the bytes of the argument) rather than as converted text.
+std::string FileMessage(const dxConfigResult& result)
+{
+    std::string text = Utf8(result.message);
+    const std::string shown = Utf8(result.path);
+    const std::string bytes(result.path.fn_str());
+    if (!shown.empty() && shown != bytes)
+        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
+            text.replace(at, shown.size(), bytes);
+    return text;
+}
+
+int StopCode(const dxHeadlessHooks& hooks)
+{
+    return hooks.stopCode ? hooks.stopCode() : dxEXIT_INTERRUPTED;
+}
+
 // Connects `kobli` to the first node present, waiting as --wait allows. Returns
-// dxEXIT_OK or dxEXIT_NO_NODE with the message written.
+// dxEXIT_OK, dxEXIT_NO_NODE with the message written, or the stop code.
 int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, const dxHeadlessHooks& hooks)
 {
     const WaitResult found = WaitFor(NodePresent, WaitLimitMs(options), hooks);
     if (found == WaitResult::Interrupted)
     {
         err << "kobli-setup: interrupted while waiting for a Kobli\n";
-        return dxEXIT_NO_NODE;
+        return StopCode(hooks);
     }
     if (found == WaitResult::TimedOut)
     {
@@ -202,19 +235,62 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
     return dxEXIT_OK;
 }
 
+// Takes the connected node for this program alone and reads it again under the
+// lock, so that no other program's record lands between this read and the
+// programming and its check (a lost update). The lock lasts until the link closes.
+int LockNode(dxKobli& kobli, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    const dxHidLock lock = kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs);
+    if (hooks.interrupted())
+    {
+        err << "kobli-setup: interrupted while waiting for the Kobli\n";
+        return StopCode(hooks);
+    }
+    if (lock == dxHidLock::Busy)
+    {
+        err << "kobli-setup: a Kobli is present but busy: another program is using it\n";
+        return dxEXIT_NO_NODE;
+    }
+    if (lock != dxHidLock::Taken || !kobli.ReadFromDevice())
+    {
+        err << "kobli-setup: the Kobli could not be read\n";
+        return dxEXIT_NO_NODE;
+    }
+    return dxEXIT_OK;
+}
+
+// The file of --write or --verify loaded into `kobli`; dxEXIT_BAD_INPUT with the
+// message written when it cannot be used.
+int LoadFile(dxKobli& kobli, const dxOptions& options, std::ostream& err)
+{
+    if ((options.command != dxCommand::Write && options.command != dxCommand::Verify) || options.file.empty())
+        return dxEXIT_OK;
+    const dxConfigResult loaded = dxLoadConfiguration(kobli, FilePath(options.file));
+    if (!loaded.Ok())
+    {
+        err << "kobli-setup: " << FileMessage(loaded) << '\n';
+        return dxEXIT_BAD_INPUT;
+    }
+    return dxEXIT_OK;
+}
+
+// A refusal of what the user asked for, in the words of the command: --verify
+// compares nothing, the others program nothing.
+std::string NothingDone(const dxOptions& options, const std::string& message)
+{
+    if (options.command != dxCommand::Verify)
+        return dxNothingProgrammed(message);
+    return message + (message.find('\n') == std::string::npos
+                          ? "; the Kobli cannot hold this, so it was not compared"
+                          : "\nThe Kobli cannot hold these settings, so it was not compared.");
+}
+
 // Checks the file and the settings before any node is touched, on a scratch object.
 int CheckInputs(const dxOptions& options, std::ostream& err)
 {
     dxKobli scratch;
-    if ((options.command == dxCommand::Write || options.command == dxCommand::Verify) && !options.file.empty())
-    {
-        const dxConfigResult loaded = dxLoadConfiguration(scratch, FromUtf8(options.file));
-        if (!loaded.Ok())
-        {
-            err << "kobli-setup: " << Utf8(loaded.message) << '\n';
-            return dxEXIT_BAD_INPUT;
-        }
-    }
+    if (const int rc = LoadFile(scratch, options, err))
+        return rc;
     // Only the keys and the form of the values can be judged here; what depends on
     // the node's other settings is checked again once it has been read.
     const std::string error = dxApplySettings(scratch, options.settings, false);
@@ -229,19 +305,12 @@ int CheckInputs(const dxOptions& options, std::ostream& err)
 // Loads the file (if any) and the settings on top of what the node holds.
 int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings, std::ostream& err)
 {
-    if ((options.command == dxCommand::Write || options.command == dxCommand::Verify) && !options.file.empty())
-    {
-        const dxConfigResult loaded = dxLoadConfiguration(kobli, FromUtf8(options.file));
-        if (!loaded.Ok())
-        {
-            err << "kobli-setup: " << Utf8(loaded.message) << '\n';
-            return dxEXIT_BAD_INPUT;
-        }
-    }
+    if (const int rc = LoadFile(kobli, options, err))
+        return rc;
     const std::string error = dxApplySettings(kobli, settings);
     if (!error.empty())
     {
-        err << "kobli-setup: " << dxNothingProgrammed(error) << '\n';
+        err << "kobli-setup: " << NothingDone(options, error) << '\n';
         return dxEXIT_BAD_INPUT;
     }
     return dxEXIT_OK;
@@ -254,6 +323,9 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     dxKobli kobli;
     if (const int rc = ConnectNode(kobli, options, err, hooks))
         return rc;
+    if (options.command == dxCommand::Write)
+        if (const int rc = LockNode(kobli, err, hooks))
+            return rc;
     const std::vector<dxSettingValue> onNode = dxDescribeSettings(kobli);
     if (const int rc = ApplyInputs(kobli, options, options.settings, err))
         return rc;
@@ -273,13 +345,14 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
         }
         else
         {
-            const dxConfigResult saved = dxSaveConfiguration(kobli, FromUtf8(options.file));
+            const dxConfigResult saved = dxSaveConfiguration(kobli, FilePath(options.file));
             if (!saved.Ok())
             {
-                err << "kobli-setup: " << Utf8(saved.message) << '\n';
+                err << "kobli-setup: " << FileMessage(saved) << '\n';
                 return dxEXIT_BAD_INPUT;
             }
-            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << Utf8(saved.path) << '\n';
+            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << saved.path.fn_str()
+                << (changes.empty() ? "\n" : " with your changes; the Kobli was not programmed\n");
             return dxEXIT_OK;
         }
     case dxCommand::Verify:
@@ -324,19 +397,99 @@ std::string PortText(const bxEnumProperty& type, const bxUIntProperty& id)
     return label + " " + dxUniverseText(type.GetValue(), id.GetValue());
 }
 
+// Moves one port's universe up by `step` (counted without wrapping around).
+std::string StepUniverse(const char* key, bxUIntProperty& id, unsigned long long step)
+{
+    const unsigned long long moved = id.GetValue() + step;
+    if (moved > dxUNIVERSE_FIELD_MAX)
+        return std::string(key) + ": " + std::to_string(moved) + " is beyond the largest universe ID, " +
+               std::to_string(dxUNIVERSE_FIELD_MAX);
+    id.SetValue(static_cast<unsigned>(moved));
+    return std::string();
+}
+
+// Node number `index` (0 for the first) of the loop: the file's settings with the
+// name, universes and address it gets. Empty when the node could take them, else why
+// not (nothing of `node` may then be programmed).
+std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& options, unsigned index)
+{
+    node.CopyFrom(const_cast<dxKobli*>(&planned));
+    if (options.hasNameTemplate)
+    {
+        const std::string error =
+            dxApplySettings(node, {"name=" + dxNumberedName(options.nameTemplate, options.start + index)}, false);
+        if (!error.empty())
+            return error;
+    }
+    const unsigned long long step = static_cast<unsigned long long>(options.universeStep) * index;
+    for (const std::string& error : {StepUniverse("port1.universe", node.m_Port1UniverseId, step),
+                                     StepUniverse("port2.universe", node.m_Port2UniverseId, step)})
+        if (!error.empty())
+            return error;
+    if (options.hasIpStep && !dxIsDynamicAddress(node.m_IpAddress.GetValue(), node.m_SubnetMask.GetValue()))
+    {
+        const std::uint32_t ip = dxIpFromString(node.m_IpAddress.GetValue());
+        const std::uint32_t mask = dxIpFromString(node.m_SubnetMask.GetValue());
+        const unsigned long long moved = ip + static_cast<unsigned long long>(options.ipStep) * index;
+        const std::uint32_t address = static_cast<std::uint32_t>(moved);
+        if (moved > 0xFFFFFFFFull || (address & mask) != (ip & mask) || (address & ~mask) == 0 ||
+            (address & ~mask) == ~mask)
+            return "ip: " + Utf8(node.m_IpAddress.GetValue()) + " moved up by " +
+                   std::to_string(static_cast<unsigned long long>(options.ipStep) * index) +
+                   " leaves the network of mask " + Utf8(node.m_SubnetMask.GetValue()) +
+                   " or hits its network or broadcast address";
+        node.m_IpAddress.SetValue(dxIpToString(address));
+    }
+    return dxProblemList(dxCheckSettings(node));
+}
+
 int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
 {
-    if (const int rc = CheckInputs(options, err))
+    // The file is read and checked once: editing it during the run changes nothing.
+    dxKobli planned;
+    if (const int rc = LoadFile(planned, options, err))
         return rc;
+    {
+        const std::string error = dxApplySettings(planned, options.settings);
+        if (!error.empty())
+        {
+            err << "kobli-setup: " << dxNothingProgrammed(error) << '\n';
+            return dxEXIT_BAD_INPUT;
+        }
+    }
+    if (!dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) && !options.hasIpStep &&
+        !options.sameIp)
+    {
+        err << "kobli-setup: the settings give every node the static address " << Utf8(planned.m_IpAddress.GetValue())
+            << "; use --ip-step N to move it up per node, or --same-ip if every node is to have it; nothing was "
+               "programmed\n";
+        return dxEXIT_BAD_INPUT;
+    }
+    // With a known number of nodes each is checked before the first is programmed.
+    for (unsigned i = 0; i < options.count; ++i)
+    {
+        dxKobli node;
+        const std::string error = PlanNode(node, planned, options, i);
+        if (!error.empty())
+        {
+            err << "kobli-setup: node " << options.start + i << ": " << dxNothingProgrammed(error) << '\n';
+            return dxEXIT_BAD_INPUT;
+        }
+    }
+
     unsigned done = 0, failed = 0, skipped = 0;
     std::set<unsigned> serials;  // programmed in this run
     int rc = dxEXIT_OK;
+    bool stopped = false;
     err << "kobli-setup: waiting for a Kobli (Ctrl+C ends)\n";
     while (options.count == 0 || done < options.count)
     {
         const WaitResult found = WaitFor(NodePresent, options.waitSeconds > 0 ? WaitLimitMs(options) : -1, hooks);
         if (found == WaitResult::Interrupted)
+        {
+            stopped = true;
             break;
+        }
         if (found == WaitResult::TimedOut)
         {
             err << "kobli-setup: no Kobli appeared within " << options.waitSeconds << " s\n";
@@ -345,11 +498,23 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         {
             dxKobli kobli;
             const dxConnectStep opened = kobli.Connect();
-            if (!kobli.IsConnected())
+            const dxHidLock lock = kobli.IsConnected()
+                                       ? kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs)
+                                       : dxHidLock::Failed;
+            if (kobli.IsConnected() && lock == dxHidLock::Taken && !kobli.ReadFromDevice())
+                kobli.m_State = dxKOBLI_NO_NODE;
+            if (hooks.interrupted())
+            {
+                stopped = true;
+                break;
+            }
+            if (!kobli.IsConnected() || lock != dxHidLock::Taken)
             {
                 ++failed;
                 out << "serial ?  failed: "
-                    << (opened != dxConnectStep::NoNode           ? std::string("cannot be read")
+                    << (kobli.IsConnected() && lock == dxHidLock::Busy
+                            ? std::string("busy: another program is using it")
+                        : opened != dxConnectStep::NoNode         ? std::string("cannot be read")
                         : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailure(kobli.GetOpenError())
                                                                   : std::string("went away"))
                     << std::endl;
@@ -362,28 +527,16 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             else
             {
                 const unsigned number = options.start + done;
-                std::vector<std::string> settings = options.settings;
-                if (options.hasNameTemplate)
-                    settings.push_back("name=" + dxNumberedName(options.nameTemplate, number));
-                std::string error;
-                const int inputs = ApplyInputs(kobli, options, settings, err);
-                if (inputs == dxEXIT_OK && options.universeStep != 0)
-                {
-                    const unsigned step = options.universeStep * done;
-                    kobli.m_Port1UniverseId.SetValue(kobli.m_Port1UniverseId.GetValue() + step);
-                    kobli.m_Port2UniverseId.SetValue(kobli.m_Port2UniverseId.GetValue() + step);
-                    const std::vector<std::string> problems = dxCheckSettings(kobli);
-                    if (!problems.empty())
-                        error = dxProblemList(problems);
-                }
-                if (inputs != dxEXIT_OK || !error.empty())
+                dxKobli wanted;
+                const std::string error = PlanNode(wanted, planned, options, done);
+                if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    if (!error.empty())
-                        err << "kobli-setup: node " << number << ": " << dxNothingProgrammed(error) << '\n';
+                    err << "kobli-setup: node " << number << ": " << dxNothingProgrammed(error) << '\n';
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
+                kobli.CopyFrom(&wanted);
                 const unsigned serial = kobli.m_SerialNumber;
                 const std::string name = Utf8(kobli.m_DeviceName.GetValue());
                 const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
@@ -405,24 +558,31 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                 else
                     ++failed;
             }
-        }  // the link is closed here, before waiting for the node to go
+        }  // the link (and its lock) is closed here, before waiting for the node to go
         if (options.count != 0 && done >= options.count)
             break;
         err << "kobli-setup: unplug the Kobli" << std::endl;
         if (WaitFor([] { return !NodePresent(); }, -1, hooks) == WaitResult::Interrupted)
+        {
+            stopped = true;
             break;
+        }
         err << "kobli-setup: waiting for the next Kobli" << std::endl;
     }
     out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
+    if (stopped)
+        return StopCode(hooks);
     if (rc == dxEXIT_OK && failed != 0)
         rc = dxEXIT_PROGRAM;
     return rc;
 }
 
 std::atomic<bool> g_Interrupted{false};
+std::atomic<int> g_Signal{0};
 
-extern "C" void OnInterrupt(int)
+extern "C" void OnInterrupt(int signal)
 {
+    g_Signal = signal;
     g_Interrupted = true;
 }
 
@@ -468,6 +628,45 @@ int dxProgramExitCode(const dxProgramResult& result)
     return result.status == dxProgramResult::InvalidSettings ? dxEXIT_BAD_INPUT : dxEXIT_PROGRAM;
 }
 
+void dxReserveStandardStreams()
+{
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+        {
+            const int held = open("/dev/null", O_RDONLY);
+            if (held >= 0 && held != fd)
+            {
+                dup2(held, fd);
+                close(held);
+            }
+        }
+#endif
+}
+
+void dxUseExactFileNames()
+{
+#ifndef _WIN32
+    static wxMBConvUTF8 exact(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &exact;
+#endif
+}
+
+int dxFinishOutput(int rc)
+{
+    std::cout.flush();
+    bool failed = !std::cout;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        failed = true;
+    const int error = errno;
+    if (!failed)
+        return rc;
+    std::fprintf(stderr, "kobli-setup: the output could not be written%s%s\n", error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    return rc == dxEXIT_INTERRUPTED || rc == dxEXIT_TERMINATED ? rc : dxEXIT_BAD_INPUT;
+}
+
 dxHeadlessHooks dxProcessHooks()
 {
     // The handler only sets the flag; the waits look at it between polls.
@@ -476,6 +675,7 @@ dxHeadlessHooks dxProcessHooks()
 
     dxHeadlessHooks hooks;
     hooks.interrupted = [] { return g_Interrupted.load(); };
+    hooks.stopCode = [] { return g_Signal == SIGTERM ? int(dxEXIT_TERMINATED) : int(dxEXIT_INTERRUPTED); };
     hooks.pause = [](int ms) {
         // Short slices, so that Ctrl+C ends a wait promptly.
         for (int left = ms; left > 0 && !g_Interrupted; left -= 20)

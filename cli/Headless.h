@@ -23,6 +23,12 @@ struct dxHeadlessHooks
     std::function<bool()> interrupted;
     // Milliseconds between two looks for a node appearing or going away.
     int pollMs = 100;
+    // The exit code for the stop the user asked for (128 + the signal's number);
+    // unset: dxEXIT_INTERRUPTED.
+    std::function<int()> stopCode;
+    // How long programming waits for another program to let go of the node before
+    // saying it is busy.
+    int lockWaitMs = 3000;
 };
 
 // Hooks on the real clock that stop at SIGINT (installed here, once).
@@ -32,6 +38,24 @@ dxHeadlessHooks dxProcessHooks();
 // loop's summary) goes to `out`, messages to `err`. The toolkit's base must be
 // initialised; no display is needed. Returns a dxExitCode.
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
+
+// Puts /dev/null, opened for reading only, on standard input, output or error when
+// the program was started with one of them closed: a file the program opens later
+// (a node, a .kob file) must never take their place and receive the output, and
+// writing to them must fail, so that the failure is seen (dxFinishOutput).
+void dxReserveStandardStreams();
+
+// Makes every file-name conversion of the toolkit (wxConvFileName) exact for names
+// that are not UTF-8: their bytes are kept (as private-use characters inside a
+// wxString) and given back unchanged, so that such a name given as an argument names
+// its file, whatever the locale. Call before any path is converted. POSIX only;
+// Windows names are wide text already.
+void dxUseExactFileNames();
+
+// Flushes standard output (std::cout and stdout) and checks every write to it.
+// Returns `rc` when all output got out; otherwise names the failure on standard
+// error and returns dxEXIT_BAD_INPUT (or `rc` when a signal ended the command).
+int dxFinishOutput(int rc);
 
 // The outcome of dxKobli::ProgramAndVerify for the command line: empty when
 // programmed, otherwise what failed, settings named by their keys ("verify: the

@@ -190,6 +190,34 @@ std::string FormText(const dxSettingInfo& s)
 
 }  // namespace
 
+std::string dxHelpLines(const std::string& label, const std::string& text, std::size_t column)
+{
+    constexpr std::size_t WIDTH = 80;
+    std::string out = "  " + label;
+    if (text.empty())
+        return out + '\n';
+    out += out.size() + 2 <= column ? std::string(column - out.size(), ' ') : std::string("  ");
+    std::size_t lineStart = 0;
+    bool first = true;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        const std::string word = text.substr(i, end - i);
+        if (!first && out.size() - lineStart + 1 + word.size() > WIDTH)
+        {
+            out += '\n';
+            lineStart = out.size();
+            out += std::string(column, ' ');
+        }
+        else if (!first)
+            out += ' ';
+        out += word;
+        first = false;
+        i = end + 1;
+    }
+    return out + '\n';
+}
+
 std::string dxSettingsHelp()
 {
     // A port's keys are listed once, as portN; the second port's rows have no help.
@@ -201,37 +229,7 @@ std::string dxSettingsHelp()
         std::string key = s.key;
         if (key.rfind("port1.", 0) == 0)
             key.replace(0, 5, "portN");
-        const std::string left = "  " + key + "=" + FormText(s);
-        const std::string help = *s.help ? Utf8(wxGetTranslation(s.help)) : std::string();
-        // The help column starts at 27; lines end by 80 columns, as a terminal shows them.
-        constexpr std::size_t COLUMN = 27, WIDTH = 80;
-        std::string line = left.size() < COLUMN ? left + std::string(COLUMN - left.size(), ' ') : left;
-        if (left.size() >= COLUMN && !help.empty())
-        {
-            text += line + "\n";
-            line = std::string(COLUMN, ' ');
-        }
-        std::size_t start = 0;
-        bool first = true;
-        while (start < help.size())
-        {
-            std::size_t end = help.find(' ', start);
-            if (end == std::string::npos)
-                end = help.size();
-            const std::string word = help.substr(start, end - start);
-            if (!first && line.size() + 1 + word.size() > WIDTH)
-            {
-                text += line + "\n";
-                line = std::string(COLUMN, ' ') + word;
-            }
-            else
-                line += (first ? "" : " ") + word;
-            first = false;
-            start = end + 1;
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        text += line + "\n";
+        text += dxHelpLines(key + "=" + FormText(s), *s.help ? Utf8(wxGetTranslation(s.help)) : std::string(), 27);
     }
     return text;
 }

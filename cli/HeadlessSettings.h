@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,3 +69,6 @@ std::string dxUniverseText(int type, unsigned id);
 
 // The --help lines describing the keys.
 std::string dxSettingsHelp();
+// One --help entry: "  label", then `text` from `column` on, filled to 80 columns with
+// continuation lines at `column` (after two spaces when the label reaches the column).
+std::string dxHelpLines(const std::string& label, const std::string& text, std::size_t column);

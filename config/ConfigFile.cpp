@@ -12,7 +12,13 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <cerrno>
 #include <cstring>
+
+#ifndef __WINDOWS__
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -204,7 +210,14 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
         return failed(_("no file name was given"));
     wxString reason;
     if (!bxWriteFileSafely(path, bytes.get(), size, &reason))
+    {
+        // The file is written beside its target: a folder that takes no new files is the
+        // reason, and the user has to know which folder.
+        const wxString folder = target.GetPath().empty() ? wxString(".") : target.GetPath();
+        if (!wxFileName::IsDirWritable(folder))
+            reason = wxString::Format(_("the folder \"%s\" cannot be written to (%s)"), folder, reason);
         return failed(reason);
+    }
 
     dxConfigResult result;
     result.path = path;
@@ -217,6 +230,31 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     wxLogNull quiet;  // a malformed file is reported in the result, once
     const wxString nothing = _("Nothing was loaded.");
 
+#ifndef __WINDOWS__
+    {
+        // A link that leads nowhere: say so, rather than that the link itself is missing.
+        struct stat st;
+        const wxCharBuffer native = path.fn_str();
+        if (::lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(native, &st) != 0)
+        {
+            if (errno == ELOOP)
+                return Fail(dxConfigStatus::NotFound, path,
+                            wxString::Format(_("The file \"%s\" is a symbolic link in a loop: following it never "
+                                               "reaches a file. %s"),
+                                             path, nothing));
+            if (errno == ENOENT)
+            {
+                std::vector<char> target(4096);
+                const ssize_t n = ::readlink(native, target.data(), target.size() - 1);
+                const wxString to = n > 0 ? wxString(target.data(), *wxConvFileName, std::size_t(n)) : wxString();
+                return Fail(
+                    dxConfigStatus::NotFound, path,
+                    wxString::Format(_("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s"), path,
+                                     to, nothing));
+            }
+        }
+    }
+#endif
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) && !wxFileExists(path))
         return Fail(dxConfigStatus::NotFound, path,
                     wxString::Format(_("The file \"%s\" does not exist. %s"), path, nothing));
@@ -279,15 +317,38 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         return Fail(dxConfigStatus::NotConfig, path,
                     wxString::Format(_("The file \"%s\" is not a Kobli configuration file. %s"), path, nothing));
 
-    if (root->GetAttribute("version", wxEmptyString) != dxCONFIG_VERSION)
-        return Fail(dxConfigStatus::WrongVersion, path, _("Wrong file version"));
+    wxString version;
+    if (!root->GetAttribute("version", &version) || version != dxCONFIG_VERSION)
+        return Fail(
+            dxConfigStatus::WrongVersion, path,
+            root->HasAttribute("version")
+                ? wxString::Format(_("Wrong file version: \"%s\" is version \"%s\"; this program reads version %s. %s"),
+                                   path, version, dxCONFIG_VERSION, nothing)
+                : wxString::Format(_("Wrong file version: \"%s\" has no version; this program reads version %s. %s"),
+                                   path, dxCONFIG_VERSION, nothing));
 
-    bool any = false;
+    // Which of two elements would count is not clear (the first? the last?): refused.
+    auto duplicated = [&path, &nothing](const wxString& name, const wxString& under) {
+        return Fail(dxConfigStatus::Ambiguous, path,
+                    wxString::Format(_("The file \"%s\" holds <%s> twice in <%s>, so which settings count is not "
+                                       "clear. %s"),
+                                     path, name, under, nothing));
+    };
+    wxXmlNode* deviceElement = nullptr;
     for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
-        any = any || (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE);
-    if (!any)
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
+        {
+            if (deviceElement)
+                return duplicated(dxCONFIG_DEVICE, dxCONFIG_ROOT);
+            deviceElement = child;
+        }
+    if (!deviceElement)
         return Fail(dxConfigStatus::NoDevice, path,
                     wxString::Format(_("The file \"%s\" holds no Kobli settings. %s"), path, nothing));
+    for (wxXmlNode* a = deviceElement->GetChildren(); a; a = a->GetNext())
+        for (wxXmlNode* b = a->GetNext(); b && a->GetType() == wxXML_ELEMENT_NODE; b = b->GetNext())
+            if (b->GetType() == wxXML_ELEMENT_NODE && b->GetName() == a->GetName())
+                return duplicated(a->GetName(), dxCONFIG_DEVICE);
     std::vector<wxString> problems;
     CheckSettings(device, root, check, problems);
     if (!problems.empty())
@@ -300,9 +361,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         return result;
     }
 
-    for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
-            device.LoadFromXml(child);
+    device.LoadFromXml(deviceElement);
 
     dxConfigResult result;
     result.path = path;

@@ -27,6 +27,7 @@ enum class dxConfigStatus
     TooLarge,      // load: larger than any configuration (dxCONFIG_MAX_SIZE)
     TooDeep,       // load: elements nested deeper than dxCONFIG_MAX_DEPTH, or a document type declaration
     BadSettings,   // load: a setting is missing or holds a value the device cannot take
+    Ambiguous,     // load: an element that holds settings appears twice (which one counts is unclear)
     WriteFailed,   // save: the file could not be written completely
 };
 
@@ -35,8 +36,9 @@ struct dxConfigResult
     dxConfigStatus status = dxConfigStatus::Ok;
     // The path actually used (save: after the suffix rule).
     wxString path;
-    // For the user, naming the file; empty when status is Ok. For WrongVersion it is
-    // exactly "Wrong file version".
+    // For the user, naming the file and saying that nothing was loaded (or saved);
+    // empty when status is Ok. For WrongVersion it starts with "Wrong file version"
+    // and names the file's version and the one this program reads.
     wxString message;
     // BadSettings: each missing or bad setting, one line each (also listed in message).
     std::vector<wxString> problems;
@@ -66,11 +68,15 @@ wxString dxConfigSavePath(const wxString& path);
 // Writes `device` as a configuration file at dxConfigSavePath(path). The document is
 // written to a new file in the same folder and renamed over the target only once it has
 // been written and flushed completely, so on failure an existing file keeps its old
-// contents and no partial file is left behind.
+// contents and no partial file is left behind. A folder that cannot be written to is
+// named in the message.
 dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxString& path);
 
-// Reads the configuration file at `path` into `device`: every "Kobli" element under the
-// root is applied in document order through LoadFromXml; other elements are ignored.
+// Reads the configuration file at `path` into `device`: the one "Kobli" element under
+// the root is applied through LoadFromXml; other elements are ignored. Two "Kobli"
+// elements, or two elements of the same name inside it (two <Port_1>), are refused as
+// Ambiguous: which settings would count is not clear. A symbolic link that leads nowhere
+// or in a loop is named as such.
 // The file is checked completely before anything is applied, so on any failure `device`
 // is unchanged: it must be a regular file of at most dxCONFIG_MAX_SIZE bytes, nested at
 // most dxCONFIG_MAX_DEPTH deep (checked by a streaming pass before parsing), without a

@@ -87,17 +87,35 @@ bool dxHidDevice::Open(int vendorId, int productId)
                 m_OpenError = error;
             continue;
         }
-        m_Handle = std::move(handle);
-        m_InputReportLength = lengths.input;
-        m_OutputReportLength = lengths.output;
-        m_FeatureReportLength = lengths.feature;
-        m_Path = info.path;
-        m_Info = info;
-        m_OpenedOn = &platform;
-        m_OpenError = dxHidOpenError();
+        Adopt(std::move(handle), platform, info, lengths);
         return true;
     }
     return false;
+}
+
+bool dxHidDevice::Open(const dxHidInterfaceInfo& info)
+{
+    Close();
+    dxHidPlatform& platform = ActivePlatform();
+    dxHidReportLengths lengths;
+    std::unique_ptr<dxHidHandle> handle = TryOpen(platform, info, lengths, m_OpenError);
+    if (!handle)
+        return false;
+    Adopt(std::move(handle), platform, info, lengths);
+    return true;
+}
+
+void dxHidDevice::Adopt(std::unique_ptr<dxHidHandle> handle, dxHidPlatform& platform, const dxHidInterfaceInfo& info,
+                        const dxHidReportLengths& lengths)
+{
+    m_Handle = std::move(handle);
+    m_InputReportLength = lengths.input;
+    m_OutputReportLength = lengths.output;
+    m_FeatureReportLength = lengths.feature;
+    m_Path = info.path;
+    m_Info = info;
+    m_OpenedOn = &platform;
+    m_OpenError = dxHidOpenError();
 }
 
 std::vector<dxHidMatch> dxHidDevice::ListMatching(int vendorId, int productId) const
@@ -122,6 +140,29 @@ std::vector<dxHidMatch> dxHidDevice::ListMatching(int vendorId, int productId) c
 bool dxHidDevice::IsPresent()
 {
     return m_Handle && m_Handle->IsAlive() && m_OpenedOn->IsPresent(m_Info);
+}
+
+dxHidLock dxHidDevice::Lock(int waitMs, const std::function<bool(int ms)>& pause, int pollMs)
+{
+    for (int waited = 0;; waited += pollMs)
+    {
+        if (!m_Handle)
+            return dxHidLock::Failed;
+        const dxHidLock got = m_Handle->TryLock();
+        if (got == dxHidLock::Busy && (waited >= waitMs || !pause(pollMs)))
+        {
+            m_OpenError = {dxHID_OPEN_BUSY, std::string()};
+            return got;
+        }
+        if (got != dxHidLock::Busy)
+            return got;
+    }
+}
+
+void dxHidDevice::Unlock()
+{
+    if (m_Handle)
+        m_Handle->Unlock();
 }
 
 void dxHidDevice::Close()

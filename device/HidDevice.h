@@ -14,6 +14,7 @@
 #include "device/HidPlatform.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     // is passed over. True when open; false leaves the link closed and GetOpenError()
     // says why the matching interfaces could not be used.
     bool Open(int vendorId, int productId);
+    // Closes whatever was open, then opens this one listed interface (from
+    // ListMatching), with the same checks as Open. False leaves the link closed and
+    // GetOpenError() says why.
+    bool Open(const dxHidInterfaceInfo& info);
     // Why the last Open failed although a matching interface was listed: the most
     // telling reason among them (denied, then busy, then other, then gone; an
     // interface that opens but whose reports do not fit counts as other). Reason
@@ -70,6 +75,16 @@ public:
     // True while the link is open and its device is still there, found without an
     // exchange with it (the handle's own signal, then the binding's listing).
     bool IsPresent();
+    // Takes the open device for this program alone, for a read-modify-write that no
+    // other program may interleave with. Another holder is waited for: `pause(ms)`
+    // lets about `ms` milliseconds pass (false: give up at once, the user
+    // interrupted), every `pollMs`, for up to `waitMs` in all; Busy when it still
+    // holds the device then, and GetOpenError() says busy until the next Open.
+    // Failed on a closed link. The lock lasts until Unlock or Close.
+    dxHidLock Lock(int waitMs, const std::function<bool(int ms)>& pause, int pollMs = 50);
+    // Gives the lock back; does nothing when not held or closed.
+    void Unlock();
+
     // Closes the link; does nothing when closed. The report lengths keep their values.
     void Close();
     bool IsOpen() const { return m_Handle != nullptr; }
@@ -102,6 +117,9 @@ public:
 private:
     // Opens one interface and checks that its reports fit the buffer; on failure
     // returns nullptr with the reason in `error`.
+    // Takes `handle`, opened on `platform` for `info`, as the open link.
+    void Adopt(std::unique_ptr<dxHidHandle> handle, dxHidPlatform& platform, const dxHidInterfaceInfo& info,
+               const dxHidReportLengths& lengths);
     static std::unique_ptr<dxHidHandle> TryOpen(dxHidPlatform& platform, const dxHidInterfaceInfo& info,
                                                 dxHidReportLengths& lengths, dxHidOpenError& error);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/file.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,17 @@ class dxHidrawHandle : public dxHidHandle
 public:
     dxHidrawHandle(int fd, std::string sysfsDescriptor) : m_Fd(fd), m_SysfsDescriptor(std::move(sysfsDescriptor)) {}
     ~dxHidrawHandle() override { ::close(m_Fd); }
+
+    // An advisory lock on the hidraw node: every program using this layer takes it
+    // around a read-modify-write, so two of them never interleave their records.
+    dxHidLock TryLock() override
+    {
+        if (::flock(m_Fd, LOCK_EX | LOCK_NB) == 0)
+            return dxHidLock::Taken;
+        return errno == EWOULDBLOCK ? dxHidLock::Busy : dxHidLock::Failed;
+    }
+
+    void Unlock() override { ::flock(m_Fd, LOCK_UN); }
 
     bool GetReportLengths(dxHidReportLengths& lengths) override
     {

@@ -8,6 +8,15 @@ dxHidPlatform* g_DefaultPlatform = nullptr;
 
 dxHidHandle::~dxHidHandle() = default;
 
+dxHidLock dxHidHandle::TryLock()
+{
+    return dxHidLock::Taken;
+}
+
+void dxHidHandle::Unlock()
+{
+}
+
 bool dxHidHandle::IsAlive()
 {
     return true;

@@ -70,6 +70,14 @@ struct dxHidWatchTarget
     bool contentChanges = false;  // a finished write of the entry counts too (a file standing in for a node)
 };
 
+// What an attempt to take a device for oneself gave.
+enum class dxHidLock
+{
+    Taken,   // this handle holds the device until Unlock or until it is closed
+    Busy,    // another program holds it
+    Failed,  // the lock could not be asked for (the device went away, the system refused)
+};
+
 // An opened interface. Destroying the handle closes it. Used from one thread.
 class dxHidHandle
 {
@@ -95,6 +103,11 @@ public:
     // False once the device behind the handle is known to have gone away, found
     // without an exchange with it. The default cannot tell and says true.
     virtual bool IsAlive();
+    // Takes the device for this handle alone (an advisory lock that other programs
+    // using this layer respect), without waiting. The default has no lock and says Taken.
+    virtual dxHidLock TryLock();
+    // Gives the lock back; closing the handle does so too. Does nothing when not held.
+    virtual void Unlock();
 };
 
 // A binding of the layer. Bindings are long-lived; a handle must not outlive the

@@ -25,6 +25,15 @@ bool dxHidMemoryNode::SetFeature(unsigned char reportId, const unsigned char* da
     return true;
 }
 
+dxHidLock dxHidSimNode::TryLock()
+{
+    return dxHidLock::Taken;
+}
+
+void dxHidSimNode::Unlock()
+{
+}
+
 namespace {
 class dxHidSimHandle : public dxHidHandle
 {
@@ -34,7 +43,38 @@ public:
         ++m_Interface->openHandles;
         ++m_Interface->openCount;
     }
-    ~dxHidSimHandle() override { --m_Interface->openHandles; }
+    ~dxHidSimHandle() override
+    {
+        Unlock();
+        --m_Interface->openHandles;
+    }
+
+    dxHidLock TryLock() override
+    {
+        ++m_Interface->lockAttempts;
+        if (m_Locked)
+            return dxHidLock::Taken;
+        if (!m_Interface->plugged)
+            return dxHidLock::Failed;
+        if (m_Interface->busyLocks > 0 || m_Interface->locked)
+        {
+            if (m_Interface->busyLocks > 0)
+                --m_Interface->busyLocks;
+            return dxHidLock::Busy;
+        }
+        const dxHidLock got = m_Interface->node ? m_Interface->node->TryLock() : dxHidLock::Taken;
+        m_Locked = m_Interface->locked = got == dxHidLock::Taken;
+        return got;
+    }
+
+    void Unlock() override
+    {
+        if (!m_Locked)
+            return;
+        if (m_Interface->node)
+            m_Interface->node->Unlock();
+        m_Locked = m_Interface->locked = false;
+    }
 
     bool GetReportLengths(dxHidReportLengths& lengths) override
     {
@@ -125,6 +165,7 @@ public:
 
 private:
     std::shared_ptr<dxHidSimInterface> m_Interface;
+    bool m_Locked = false;
 };
 }  // namespace
 

@@ -24,6 +24,10 @@ public:
     // Fill all `length` bytes of `data` (it arrives zeroed).
     virtual bool GetFeature(unsigned char reportId, unsigned char* data, std::size_t length) = 0;
     virtual bool SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length) = 0;
+    // The node's side of dxHidHandle::TryLock and Unlock; the default has no lock of
+    // its own (Taken).
+    virtual dxHidLock TryLock();
+    virtual void Unlock();
 };
 
 // A node that keeps one 64-byte block and answers feature report 0 with it:
@@ -65,6 +69,7 @@ public:
     bool failNextSet = false;         // the next set-feature fails (cleared when used)
     bool failWrite = false;           // output reports never complete (time out)
     bool refuseInputBuffers = false;  // SetNumInputBuffers fails
+    int busyLocks = 0;                // the next this many lock attempts find it held elsewhere
     // Input reports waiting to be read, each a whole report (report-ID byte first).
     // While empty, a read waits its whole time-out and fails: the report never comes.
     std::deque<std::vector<unsigned char>> pendingInput;
@@ -76,6 +81,8 @@ public:
     int cancelledReads = 0;   // reads whose time-out passed
     int cancelledWrites = 0;  // writes whose time-out passed
     int setNumInputBuffersCalls = 0;
+    int lockAttempts = 0;                             // TryLock calls on its handles
+    bool locked = false;                              // a handle of it holds the lock now
     int numInputBuffers = 0;                          // last accepted value
     std::vector<std::vector<unsigned char>> written;  // output reports sent, whole
 };

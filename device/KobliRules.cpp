@@ -1,7 +1,6 @@
 #include "device/KobliRules.h"
 
 #include "device/KobliRecord.h"
-
 #include "i18n/Translations.h"
 
 #include <wx/intl.h>
@@ -111,9 +110,16 @@ dxFieldCheck Make(dxFieldCheck::Level level, const wxString& why)
 dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic)
 {
     wxString why;
-    if (dynamic || dxParseDottedQuad(text, nullptr, &why))
+    std::uint32_t ip = 0;
+    if (dynamic)
         return {};
-    return Make(dxFieldCheck::Invalid, why);
+    if (!dxParseDottedQuad(text, &ip, &why))
+        return Make(dxFieldCheck::Invalid, why);
+    // With a mask but no address the node would be static at 0.0.0.0, reachable by nobody.
+    if (ip == 0)
+        return Make(dxFieldCheck::Invalid, _("A static address needs an IP address as well as the mask; 0.0.0.0 "
+                                             "for both makes the address dynamic."));
+    return {};
 }
 
 dxFieldCheck dxCheckMask(const wxString& text, bool dynamic)
@@ -124,9 +130,12 @@ dxFieldCheck dxCheckMask(const wxString& text, bool dynamic)
     wxString why;
     if (!dxParseDottedQuad(text, &mask, &why))
         return Make(dxFieldCheck::Invalid, why);
+    if (mask == 0)
+        return Make(dxFieldCheck::Invalid, _("A static address needs a subnet mask as well as the IP address; 0.0.0.0 "
+                                             "for both makes the address dynamic."));
     if (!dxIsContiguousMask(mask))
-        return Make(dxFieldCheck::Warning, _("Unusual mask: a subnet mask is normally ones followed by zeros, "
-                                             "like 255.255.255.0."));
+        return Make(dxFieldCheck::Invalid, _("A subnet mask is ones followed by zeros, like 255.255.255.0; masks with "
+                                             "gaps have not been used since classless addressing (CIDR)."));
     return {};
 }
 
@@ -145,9 +154,13 @@ dxFieldCheck dxCheckUniverse(int type, unsigned id)
         return Make(dxFieldCheck::Invalid, _("Choose a protocol: Art-Net, sACN or Shownet."));
     if (id >= range.min && id <= range.max)
         return {};
-    static const char* const names[] = {"Art-Net", "sACN", "Shownet"};
-    return Make(dxFieldCheck::Invalid, wxString::Format(_("%u is not a %s universe; %s universes are %u to %u."), id,
-                                                        names[type], names[type], range.min, range.max));
+    // One whole sentence per protocol: the article and the word order differ by language.
+    static const char* const sentences[] = {
+        wxTRANSLATE("%u is not an Art-Net universe; Art-Net universes are %u to %u."),
+        wxTRANSLATE("%u is not a sACN universe; sACN universes are %u to %u."),
+        wxTRANSLATE("%u is not a Shownet universe; Shownet universes are %u to %u."),
+    };
+    return Make(dxFieldCheck::Invalid, wxString::Format(wxGetTranslation(sentences[type]), id, range.min, range.max));
 }
 
 dxFieldCheck dxCheckName(const wxString& name)
@@ -155,6 +168,14 @@ dxFieldCheck dxCheckName(const wxString& name)
     if (name.length() > dxKOBLI_NAME_MAX_LENGTH)
         return Make(dxFieldCheck::Invalid, wxString::Format(_("The name has %zu characters; the Kobli keeps %zu."),
                                                             name.length(), dxKOBLI_NAME_MAX_LENGTH));
+    // A control character breaks every place the name is shown or written: a saved
+    // file that no longer loads, a line of --list or --read split in two.
+    for (wxUniChar c : name)
+        if (c.GetValue() < 0x20 || c.GetValue() == 0x7F)
+            return Make(dxFieldCheck::Invalid,
+                        wxString::Format(_("The name holds a control character (code %u); a name is text that can "
+                                           "be shown, without line breaks or tabs."),
+                                         unsigned(c.GetValue())));
     // Otherwise the node would get '?' in its place and the name would differ from
     // what was typed without anyone being told.
     for (wxUniChar c : name)

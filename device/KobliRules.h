@@ -93,10 +93,13 @@ extern const char* const dxDYNAMIC_ADDRESS;  // "0.0.0.0"
 wxString dxDefaultStaticAddress(const std::array<std::uint8_t, 6>& mac);
 extern const char* const dxDEFAULT_STATIC_MASK;
 
-// Check of each setting; `dynamic` is dxIsDynamicAddress of the current pair.
+// Check of each setting; `dynamic` is dxIsDynamicAddress of the current pair. A
+// static address needs both values: an IP address or a mask of 0.0.0.0 beside a set
+// other one is invalid, and so is a mask with gaps (255.0.255.0).
 dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic);
 dxFieldCheck dxCheckMask(const wxString& text, bool dynamic);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
-// A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold.
+// A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none
+// of them a control character (codes 0 to 31 and 127).
 dxFieldCheck dxCheckName(const wxString& name);

@@ -13,12 +13,16 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -40,15 +44,74 @@ bool ReadBlock(const wxString& path, unsigned char* block)
     return file.Read(block, BLOCK) == static_cast<ssize_t>(BLOCK) && file.Read(&extra, 1) == 0;
 }
 
+// A path as the file system's own bytes (UTF-8 on Windows, whose calls take wide text).
+std::string PathBytes(const wxString& path)
+{
+#ifdef _WIN32
+    return std::string(path.utf8_str());
+#else
+    return std::string(path.fn_str());
+#endif
+}
+
+// Puts `block` in place of the file at `path` in one step. POSIX: written to a new
+// file beside it, then exchanged with it, which fails when the file is gone, so a
+// node unplugged meanwhile is not plugged in again; a lock held on the old file
+// (`lockFd`, -1 for none) moves to the new one. Windows: bxWriteFileSafely.
+bool ReplaceBlock(const wxString& path, const unsigned char* block, int& lockFd)
+{
+#ifdef _WIN32
+    (void)lockFd;
+    return bxWriteFileSafely(path, block, BLOCK);
+#else
+    // A node file that is a link is written through (the link stays); one whose
+    // write bits are off refuses, even for the administrator.
+    char* real = ::realpath(PathBytes(path).c_str(), nullptr);
+    if (!real)
+        return false;
+    const std::string target = real;
+    std::free(real);
+    struct stat now;
+    if (::stat(target.c_str(), &now) != 0 || (now.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return false;
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, now.st_mode & 07777) == 0;
+    ok = ok && ::write(fd, block, BLOCK) == static_cast<ssize_t>(BLOCK) && ::fsync(fd) == 0;
+    if (ok && lockFd >= 0)
+        ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // a new file: nobody else can hold it
+    if (ok && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        // ENOENT: the node file is gone and stays gone. A file system without the
+        // exchange falls back to a plain rename over a file that is still there.
+        ok = errno == EINVAL && ::access(target.c_str(), F_OK) == 0 && ::rename(temporary.c_str(), target.c_str()) == 0;
+        if (ok)
+            temporary.clear();
+    }
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());  // the old contents after the exchange, or the unused new file
+    if (ok && lockFd >= 0)
+    {
+        ::close(lockFd);
+        lockFd = fd;
+    }
+    else
+        ::close(fd);
+    return ok;
+#endif
+}
+
 }  // namespace
 
 void dxKobliFaults::Apply(const unsigned char* old, unsigned char* sent) const
 {
-    if (!dropField && !alterField)
+    if (drop.empty() && alter.empty())
         return;
-    if (dropField)
+    for (dxKobliField field : drop)
         dxCopyRecordField(field, old, sent);
-    else
+    for (dxKobliField field : alter)
         dxAlterRecordField(field, sent);
 }
 
@@ -69,9 +132,10 @@ dxKobliFaults dxKobliFaults::Parse(const wxString& text)
         dxKobliField field;
         if ((verb != "drop" && verb != "alter") || !dxFieldFromKey(word.ToStdString(), field))
             continue;
-        faults.field = field;
-        faults.dropField = verb == "drop";
-        faults.alterField = verb == "alter";
+        // Altering one field twice would give it back its value.
+        std::vector<dxKobliField>& list = verb == "drop" ? faults.drop : faults.alter;
+        if (std::find(list.begin(), list.end(), field) == list.end())
+            list.push_back(field);
     }
     return faults;
 }
@@ -92,7 +156,7 @@ bool dxKobliFaultyNode::SetFeature(unsigned char reportId, const unsigned char* 
     unsigned char old[BLOCK] = {};
     unsigned char sent[BLOCK] = {};
     std::memcpy(sent, data, std::min(length, BLOCK));
-    if (faults.dropField)
+    if (!faults.drop.empty())
         m_Inner->GetFeature(reportId, old, BLOCK);
     faults.Apply(old, sent);
     m_JustSet = m_Inner->SetFeature(reportId, sent, std::min(length, BLOCK));
@@ -142,10 +206,53 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
             faults = dxKobliFaults::Parse(text);
     }
     faults.Apply(block, sent);
-    if (!bxWriteFileSafely(m_Path, sent, BLOCK))
+    if (!ReplaceBlock(m_Path, sent, m_LockFd))
         return false;
     m_FailNextGet = faults.failReadBack;
     return true;
+}
+
+dxHidLock dxHidFileNode::TryLock()
+{
+#ifdef _WIN32
+    return dxHidLock::Taken;
+#else
+    if (m_LockFd >= 0)
+        return dxHidLock::Taken;
+    const std::string path = PathBytes(m_Path);
+    // The file at the path may be replaced while this waits for its lock: the lock
+    // counts only when it is on the file that is there now.
+    for (int tries = 0; tries < 8; ++tries)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return dxHidLock::Failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? dxHidLock::Busy : dxHidLock::Failed;
+        }
+        struct stat locked, now;
+        if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &now) == 0 && locked.st_ino == now.st_ino &&
+            locked.st_dev == now.st_dev)
+        {
+            m_LockFd = fd;
+            return dxHidLock::Taken;
+        }
+        ::close(fd);
+    }
+    return dxHidLock::Busy;
+#endif
+}
+
+void dxHidFileNode::Unlock()
+{
+#ifndef _WIN32
+    if (m_LockFd >= 0)
+        ::close(m_LockFd);
+#endif
+    m_LockFd = -1;
 }
 
 dxKobliSimulation::dxKobliSimulation() : m_MemoryNode(std::make_shared<dxHidMemoryNode>())
@@ -195,20 +302,18 @@ std::vector<dxHidInterfaceInfo> dxKobliSimulation::Enumerate()
 
 std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& info, dxHidOpenError& error)
 {
+#ifndef _WIN32
+    // A node file this user may not read is a node without access, as a hidraw node
+    // without the udev rule is.
+    if (m_FileNode && ::access(PathBytes(m_FileNode->GetPath()).c_str(), R_OK) != 0 && errno == EACCES)
+    {
+        error.reason = dxHID_OPEN_DENIED;
+        error.text = std::strerror(EACCES);
+        return nullptr;
+    }
+#endif
     return m_Binding.Open(info, error);
 }
-
-namespace {
-// A path as the file system's own bytes (UTF-8 on Windows, whose calls take wide text).
-std::string PathBytes(const wxString& path)
-{
-#ifdef _WIN32
-    return std::string(path.utf8_str());
-#else
-    return std::string(path.fn_str());
-#endif
-}
-}  // namespace
 
 dxHidWatchTarget dxKobliSimulation::GetWatchTarget() const
 {

@@ -18,20 +18,21 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 // Ways a simulated node can fail to take what it is sent.
 struct dxKobliFaults
 {
-    bool dropField = false;   // `field` keeps its old value on a set
-    bool alterField = false;  // `field` is stored with another value than sent
-    dxKobliField field = dxKobliField::Name;
-    bool failReadBack = false;  // the first get after each set fails
+    std::vector<dxKobliField> drop;   // these keep their old values on a set
+    std::vector<dxKobliField> alter;  // these are stored with other values than sent
+    bool failReadBack = false;        // the first get after each set fails
 
     // The 64-byte block the node keeps when `sent` arrives while it holds `old`.
     void Apply(const unsigned char* old, unsigned char* sent) const;
     // Reads the knobs from a text such as "drop led", "alter port1.universe" or
     // "fail-readback" (one per line; fields named by their command-line keys, see
-    // dxFieldKey). Unknown lines are ignored.
+    // dxFieldKey). Every line counts; a field named twice counts once. Unknown lines
+    // are ignored.
     static dxKobliFaults Parse(const wxString& text);
 };
 
@@ -67,14 +68,23 @@ public:
     bool GetFeature(unsigned char reportId, unsigned char* data, std::size_t length) override;
     // Replaces the file with the data part cut or zero-padded to 64 bytes. False,
     // leaving the file as it was, when the file is missing or not exactly 64 bytes
-    // (the node is gone or broken) or when it cannot be replaced.
+    // (the node is gone or broken) or when it cannot be replaced. A file removed
+    // meanwhile stays removed: the node was unplugged (POSIX; the replacement is an
+    // exchange that fails when there is nothing to exchange with).
     bool SetFeature(unsigned char reportId, const unsigned char* data, std::size_t length) override;
 
     const wxString& GetPath() const { return m_Path; }
+    // An advisory lock on the node's file (POSIX), taken again on the file that
+    // replaces it at each set, so that it covers the node for as long as it is held.
+    // Windows: no lock (Taken).
+    dxHidLock TryLock() override;
+    void Unlock() override;
+    ~dxHidFileNode() override { Unlock(); }
 
 private:
     wxString m_Path;
     bool m_FailNextGet = false;
+    int m_LockFd = -1;
 };
 
 class dxKobliSimulation : public dxHidPlatform

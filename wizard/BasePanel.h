@@ -17,6 +17,9 @@ public:
     // Called by the main window just before it shows the page; pages that show
     // values of the device object copy them into their controls here.
     virtual void UpdateControls() {}
+    // Whether the page's first control takes the focus when the page is shown; a page
+    // whose controls are all side roads leaves it on the way on (Next).
+    virtual bool FocusesFirstControl() const { return true; }
 
 protected:
     // Ends every page constructor: lays the page out and hides it.

@@ -27,6 +27,8 @@ public:
 
     // Both updates below, for a page about to be shown.
     void UpdateControls() override;
+    // Its buttons (check on the network, use the node's settings) are side roads.
+    bool FocusesFirstControl() const override { return false; }
 
     // Rewrites the texts when g_Kobli's state (or, for a node that cannot be opened,
     // its reason) differs from the one shown; touches nothing otherwise. Without a

@@ -246,13 +246,15 @@ void dxKobliSetup::FocusFirstField()
 {
     for (wxWindow* child : m_CurrentPage->GetChildren())
     {
+        if (!m_CurrentPage->FocusesFirstControl())
+            break;
         if (child->IsShown() && child->IsEnabled() && child->AcceptsFocusFromKeyboard())
         {
             child->SetFocus();
             return;
         }
     }
-    // A page without a field (Detect without a node): the way on.
+    // A page without a field (Detect): the way on.
     (m_NextButton->IsEnabled() ? m_NextButton : m_ProgramButton)->SetFocus();
 }
 
@@ -355,7 +357,29 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
 {
     if (g_Kobli->IsConnected())
     {
+        // Another program (a command-line run, another window) may be programming the
+        // node: its record and ours must not interleave. Wait for it a moment.
+        dxHidDevice& link = g_Kobli->GetHid();
+        const auto sleep = [](int ms) {
+            wxMilliSleep(ms);
+            return true;
+        };
+        const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
+        if (lock != dxHidLock::Taken)
+        {
+            // The Detect page shows the node as busy until the other program lets go.
+            link.Close();
+            g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
+            wxMessageBox(lock == dxHidLock::Busy
+                             ? _("Another program is using the Kobli. Nothing was programmed; your settings "
+                                 "are kept. Close the other program and press \"Program and Exit\" again.")
+                             : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
+                         "Kobli Setup", wxOK | wxICON_ERROR, this);
+            m_DetectPanel->UpdateControls();
+            return;
+        }
         const dxProgramResult result = g_Kobli->ProgramAndVerify();
+        link.Unlock();
         if (!result.Ok())
         {
             // Closing now would throw the user's settings away as if they had been sent.

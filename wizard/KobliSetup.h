@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 
 class wxBoxSizer;
@@ -52,6 +53,11 @@ public:
     bool HasDeviceWatch() const { return m_DeviceWatch != nullptr; }
     // Connection steps run so far, by the tick or the watch.
     int GetConnectionSteps() const { return m_ConnectionSteps; }
+    // How "Program and Exit" lets time pass while another program holds the node
+    // (up to dxPROGRAM_LOCK_WAIT_MS, then the node counts as busy); the real clock by
+    // default. `pause(ms)` returns false to stop waiting.
+    void SetLockPause(std::function<bool(int ms)> pause) { m_LockPause = std::move(pause); }
+    static constexpr int dxPROGRAM_LOCK_WAIT_MS = 2000;
 
     // Read access for tests and diagnostics.
     int GetPageIndex() const { return m_PageIndex; }
@@ -61,6 +67,7 @@ public:
     wxButton* GetProgramButton() const { return m_ProgramButton; }
 
 private:
+    std::function<bool(int ms)> m_LockPause;
     void CreateControls();
     dxBasePanel* CreatePage(int index);
 

@@ -30,10 +30,11 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
     // A loaded file is the user's choice: a node plugged in later must not replace it.
     if (result.Ok())
         g_Kobli->MarkUserSettings();
-    if (result.status == dxConfigStatus::WrongVersion)
-        wxMessageBox(_("Wrong file version"), _("Error"), wxOK | wxCENTRE);
-    else if (!result.Ok())
-        wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
+    // The wrong-version box keeps its own title; every other message is the program's.
+    if (!result.Ok())
+        wxMessageBox(result.message,
+                     result.status == dxConfigStatus::WrongVersion ? wxString("Error") : _("Kobli Setup"),
+                     wxOK | wxCENTRE | wxICON_ERROR);
     return result.Ok();
 }
 

@@ -16,8 +16,8 @@ public:
 
     // Reads the file at `path` into g_Kobli. When the file cannot be used (missing, not
     // XML, not a Kobli configuration, wrong version, no Kobli settings) nothing changes,
-    // a message says why ("Wrong file version" for a version other than "1.0") and the
-    // result is false.
+    // a message says why (the file's own message, naming the file) and the result is
+    // false.
     bool LoadConfiguration(const wxString& path);
 
 private:

@@ -17,6 +17,8 @@
 int main(int argc, char** argv)
 {
     dxUseParentConsole();
+    dxReserveStandardStreams();
+    dxUseExactFileNames();
     // Before the command line, whose messages and --help are translated too.
     dxInstallTranslations();
     dxOptions options;
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
     if (!parsed.run)
     {
         std::fputs(parsed.output.c_str(), parsed.toStderr ? stderr : stdout);
-        return parsed.exitCode;
+        return dxFinishOutput(parsed.exitCode);
     }
     // The simulated node must outlive the main window, whose device object uses it.
     std::unique_ptr<dxKobliSimulation> simulation;
@@ -43,7 +45,8 @@ int main(int argc, char** argv)
     {
         // The toolkit's base only: no application object of the window kind, no display.
         wxInitializer base;
-        rc = base.IsOk() ? dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks()) : dxEXIT_USAGE;
+        rc =
+            base.IsOk() ? dxFinishOutput(dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks())) : dxEXIT_USAGE;
     }
     else
     {

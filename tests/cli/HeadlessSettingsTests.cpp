@@ -40,6 +40,15 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"NAME=x"}, "", {{"name", "x"}}},  // keys ignore case
         {{"name=sixteen chars!"}, "", {{"name", "sixteen chars!"}}},
         {{"name=seventeen chars!!"}, "name: 'seventeen chars!!': The name has 17 characters; the Kobli keeps 16", {}},
+        {{"name=0123456789ABCDEF"}, "", {{"name", "0123456789ABCDEF"}}},  // 16, the limit
+        {{"name=0123456789ABCDEFG"}, "name: '0123456789ABCDEFG': The name has 17 characters", {}},
+        {{"name=A\x01"
+          "B"},
+         "name: 'A\x01"
+         "B': The name holds a control character (code 1)",
+         {}},
+        {{"name=Stage\nleft"}, "The name holds a control character (code 10)", {}},
+        {{"name=A\x7f"}, "The name holds a control character (code 127)", {}},
         {{"name=caf\xc3\xa9"}, "", {{"name", "caf\xc3\xa9"}}},  // the name field holds Latin-1
         {{"name=\xe2\x82\xac"}, "name: '\xe2\x82\xac': The Kobli cannot store the character", {}},
         {{"ip=192.168.1.20", "mask=255.255.255.0"},
@@ -48,6 +57,13 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"ip=010.1.2.3", "mask=255.0.0.0"}, "", {{"ip", "10.1.2.3"}}},  // stored in its plain form
         {{"ip=192.168.0.300"}, "ip: '192.168.0.300': Each number of an address is 0 to 255", {}},
         {{"ip=10.0.1"}, "ip: '10.0.1'", {}},
+        {{"ip=10.0.0.255", "mask=255.255.0.0"}, "", {{"ip", "10.0.0.255"}}},
+        {{"ip=10.0.0.256"}, "ip: '10.0.0.256': Each number of an address is 0 to 255", {}},
+        // A static address needs both values: a mask alone on a dynamic node is refused,
+        // as address=static alone is; a mask with gaps is refused with the reason.
+        {{"mask=255.255.255.0"}, "ip: A static address needs an IP address as well as the mask", {}},
+        {{"ip=10.0.0.1"}, "mask: A static address needs a subnet mask as well as the IP address", {}},
+        {{"ip=10.0.0.1", "mask=255.0.255.0"}, "mask: A subnet mask is ones followed by zeros", {}},
         {{"mask=1.2.3.4.5"}, "mask: '1.2.3.4.5'", {}},
         {{"ip=-1.2.3.4"}, "ip: '-1.2.3.4'", {}},
         {{"address=static"}, "address: static needs ip and mask", {}},
@@ -70,15 +86,18 @@ TEST(HeadlessSettings, AssignmentsTable)
         {{"port1.universe=35"}, "", {{"port1.universe", "2.3"}}},  // Art-Net IDs are SubNet*16+Universe
         {{"port1.universe=15.15"}, "", {{"port1.universe", "15.15"}}},
         {{"port1.universe=16.0"}, "port1.universe: '16.0' is not SubNet.Universe", {}},
-        {{"port1.universe=256"}, "port1.universe: 256 is not a Art-Net universe; Art-Net universes are 0 to 255", {}},
+        {{"port1.universe=256"}, "port1.universe: 256 is not an Art-Net universe; Art-Net universes are 0 to 255", {}},
+        {{"port1.universe=255"}, "", {{"port1.universe", "15.15"}}},
         // The universe is judged under the protocol set in the same run, whatever the order.
         {{"port2.universe=63999", "port2.protocol=sacn"},
          "",
          {{"port2.protocol", "sACN"}, {"port2.universe", "63999"}}},
         {{"port2.protocol=sACN"}, "port2.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", {}},
         {{"port2.protocol=sacn", "port2.universe=64000"}, "port2.universe: 64000 is not a sACN universe", {}},
+        {{"port2.protocol=sacn", "port2.universe=1"}, "", {{"port2.universe", "1"}}},
         {{"port2.protocol=sacn", "port2.universe=2.3"}, "SubNet.Universe form, which is for ArtNet only", {}},
         {{"port2.protocol=shownet", "port2.universe=127"}, "", {{"port2.protocol", "Shownet"}}},
+        {{"port2.protocol=shownet", "port2.universe=0"}, "", {{"port2.universe", "0"}}},
         {{"port2.protocol=shownet", "port2.universe=128"},
          "port2.universe: 128 is not a Shownet universe; Shownet universes are 0 to 127",
          {}},

@@ -51,6 +51,18 @@ def plug(path, data):
     os.replace(tmp, path)
 
 
+def catching(pid, sig):
+    """Waits until the process has a handler for `sig` (its SigCgt mask in /proc)."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        with open("/proc/%d/status" % pid) as f:
+            caught = [int(l.split()[1], 16) for l in f if l.startswith("SigCgt:")]
+        if caught and caught[0] & (1 << (sig - 1)):
+            return
+        time.sleep(0.01)
+    raise AssertionError("process %d installed no handler for %s within %d s" % (pid, sig, TIMEOUT))
+
+
 def run(*args, cwd=None):
     p = subprocess.run([BIN, *args], env=ENV, cwd=cwd, capture_output=True, text=True, timeout=TIMEOUT)
     return p.returncode, p.stdout, p.stderr
@@ -105,6 +117,9 @@ class Commands(unittest.TestCase):
         # Not even loadable: the file checks name each value.
         malformed = edited("malformed.kob", ('LED_Address="10"', 'LED_Address="ten"'),
                            ('Universe_ID="1"', 'Universe_ID="70000"'))
+        gappy = edited("gappy.kob", ('Subnet_Mask="255.0.0.0"', 'Subnet_Mask="255.0.255.0"'))
+        port1 = [l for l in good_text.splitlines() if "<Port_1" in l][0]
+        two_ports = edited("twoports.kob", (port1, port1 + "\n" + port1.replace('Universe_ID="1"', 'Universe_ID="7"')))
         factory = node_bytes(serial=7)
         broken = factory[:63]
         same = None  # the node keeps its bytes
@@ -140,10 +155,26 @@ class Commands(unittest.TestCase):
             ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3': An address has four numbers", same),
             ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
             ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
+            ((n, "--set", "name=A\x01B"), factory, 4, "", "The name holds a control character (code 1)", same),
+            ((n, "--set", "mask=255.255.255.0"), factory, 4, "", "ip: A static address needs an IP address", same),
+            ((n, "--set", "ip=10.0.0.1", "--set", "mask=255.0.255.0"), factory, 4, "",
+             "mask: A subnet mask is ones followed by zeros", same),
+            ((n, "--set", "ip=10.0.0.256"), factory, 4, "", "Each number of an address is 0 to 255", same),
+            # A name holding a line break (from elsewhere) stays on its own line.
+            ((n, "--list"), node_bytes(serial=7, name=b"Evil\nsim:x\t9"), 0,
+             "sim:" + self.node + "\t7\tEvil\\x0asim:x\\x099\n", "", same),
             ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
-            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not a Art-Net universe", same),
+            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not an Art-Net universe", same),
             ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
-            ((n, "--write", bad_version), factory, 4, "", "Wrong file version", same),
+            ((n, "--write", bad_version), factory, 4, "",
+             'Wrong file version: "%s" is version "2.0"; this program reads version 1.0. Nothing was loaded.' % bad_version,
+             same),
+            ((n, "--write", two_ports), factory, 4, "", "holds <Port_1> twice in <Kobli>", same),
+            ((n, "--write", gappy), factory, 4, "", "mask: A subnet mask is ones followed by zeros", same),
+            ((n, "--verify", unprogrammable), factory, 4, "", "The Kobli cannot hold these settings, so it was not compared.",
+             same),
+            ((n, "--read", self.path("edited"), "--set", "led=3"), factory, 0, "",
+             "with your changes; the Kobli was not programmed", same),
             ((n, "--write", not_xml), factory, 4, "", "junk.kob", same),
             ((n, "--verify", wrong_root), factory, 4, "", "root.kob", same),
             ((n, "--write", unprogrammable), factory, 4, "",
@@ -153,6 +184,9 @@ class Commands(unittest.TestCase):
              "- \"LED_Address\" in <Generic> is not a number from 0 to 65535\n"
              "- \"Universe_ID\" in <Port_1> is not a universe number from 0 to 65535\nNothing was loaded.", same),
             ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
+            ((n, "--write", ""), factory, 1, "", "--write needs a file", same),
+            ((n, "--verify", ""), factory, 1, "", "--verify needs a file", same),
+            ((n, "--read", ""), factory, 1, "", "--read was given an empty file name", same),
             ((n, "--frobnicate"), factory, 1, "", "unknown option '--frobnicate'", same),
             ((n, "--repeat", "--read"), factory, 1, "", "--repeat goes with --write FILE", same),
             (("--help",), None, 0, "--universe-step N", "", None),
@@ -200,6 +234,106 @@ class Commands(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertIn("port2.universe = 0.0\n", out)
 
+    def test_output_that_cannot_be_written(self):
+        """A full disk or a closed standard output is a failure, named on standard error, not a success."""
+        plug(self.node, node_bytes(serial=5))
+        n = "--simulate=" + self.node
+        closed = lambda: os.close(1)
+        for args in ((n, "--read"), (n, "--read", "--json"), (n, "--list"), ("--help",), ("--version",)):
+            for how in ("full", "closed"):
+                with self.subTest(args=" ".join(args), stdout=how), open("/dev/full", "w") as full:
+                    p = subprocess.run([BIN, *args], env=ENV, stdout=full if how == "full" else None,
+                                       stderr=subprocess.PIPE, text=True, timeout=TIMEOUT,
+                                       preexec_fn=closed if how == "closed" else None)
+                    self.assertEqual(p.returncode, 4, p.stderr)
+                    self.assertIn("the output could not be written", p.stderr)
+        # A node file opened while standard output is closed never receives the output.
+        before = node_bytes(serial=5)
+        p = subprocess.run([BIN, n, "--read"], env=ENV, stderr=subprocess.PIPE, timeout=TIMEOUT, preexec_fn=closed)
+        with open(self.node, "rb") as f:
+            self.assertEqual(f.read(), before)
+
+    def test_file_names_as_the_system_gives_them(self):
+        """A name that is not UTF-8 still names its file, and messages show it as it is."""
+        plug(self.node, node_bytes(serial=2))
+        n = "--simulate=" + self.node
+        saved = os.fsencode(self.path("B\udcfchne"))  # "B\xfchne": Latin-1, not UTF-8
+        p = subprocess.run([BIN, n, "--read", saved], env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue(os.path.exists(saved + b".kob"))
+        self.assertIn(saved + b".kob", p.stderr)
+        p = subprocess.run([BIN, n, "--verify", saved + b".kob"], env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        missing = os.fsencode(self.path("in/B\udcfcx.kob"))
+        p = subprocess.run([BIN, n, "--write", missing], env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 4, p.stderr)
+        self.assertIn(b'The file "' + missing + b'" does not exist', p.stderr)
+
+    def test_read_only_folder_is_named(self):
+        plug(self.node, node_bytes(serial=2))
+        os.chmod(self.node, 0o644)
+        folder = self.path("locked")
+        os.mkdir(folder, 0o555)
+        os.chmod(self.dir, 0o755)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
+        p = subprocess.run([*as_user, BIN, "--simulate=" + self.node, "--read", os.path.join(folder, "x")], env=ENV,
+                           capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 4, p.stderr)
+        self.assertIn('the folder "%s" cannot be written to' % folder, p.stderr)
+
+    def test_lock(self):
+        """Programming holds the node for itself: a second program waits for it, then says it is busy."""
+        import fcntl
+        plug(self.node, node_bytes(serial=8))
+        n = "--simulate=" + self.node
+        with open(self.node, "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            rc, _, err = run(n, "--set", "led=1")
+            self.assertEqual(rc, 2, err)
+            self.assertIn("busy: another program is using it", err)
+            # Reading takes no lock.
+            self.assertEqual(run(n, "--read")[0], 0)
+            # Let go while it waits: it then programs.
+            proc = subprocess.Popen([BIN, n, "--set", "led=2"], env=ENV, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            time.sleep(0.3)
+        out, err = proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 0, err)
+        with open(self.node, "rb") as f:
+            self.assertEqual(decode(f.read())["led"], 2)
+        # Two programs at once, each changing another setting: both changes stay.
+        for round in range(10):
+            plug(self.node, node_bytes(serial=8))
+            procs = [subprocess.Popen([BIN, n, "--set", "port%d.universe=%d" % (port, round + 1)], env=ENV,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                     for port in (1, 2)]
+            for proc in procs:
+                _, err = proc.communicate(timeout=TIMEOUT)
+                self.assertEqual(proc.returncode, 0, err)
+            with open(self.node, "rb") as f:
+                got = decode(f.read())
+            self.assertEqual((got["port1"][1] & 0xFF, got["port2"][1] & 0xFF), (round + 1, round + 1), round)
+
+    def test_simulated_node_as_a_test_tool(self):
+        plug(self.node, node_bytes(serial=6))
+        n = "--simulate=" + self.node
+        # Every line of the fault file counts.
+        self.write_file("node.bin.fault", "drop led\nalter name\n")
+        rc, _, err = run(n, "--set", "led=5", "--set", "name=Kept")
+        self.assertEqual(rc, 3, err)
+        self.assertIn("the node did not keep name, led", err)
+        os.remove(self.path("node.bin.fault"))
+        # A node file this user may not read is a node without access.
+        os.chmod(self.node, 0o200)
+        os.chmod(self.dir, 0o755)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
+        p = subprocess.run([*as_user, BIN, n, "--list"], env=ENV, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 2, p.stderr)
+        self.assertIn("\t-\tcannot be opened: permission denied", p.stdout)
+        p = subprocess.run([*as_user, BIN, n, "--read"], env=ENV, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(p.returncode, 2, p.stderr)
+        self.assertIn("a Kobli is present but cannot be opened: permission denied", p.stderr)
+
     def test_wait_for_a_node(self):
         proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--set", "led=1", "--wait", str(TIMEOUT)], env=ENV,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -210,6 +344,17 @@ class Commands(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, err)
         with open(self.node, "rb") as f:
             self.assertEqual(decode(f.read())["led"], 1)
+        # Interrupted while waiting: the shell's code for the signal, not "no node".
+        os.remove(self.node)
+        for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--read", "--wait", str(TIMEOUT)], env=ENV,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                catching(proc.pid, sig)
+                proc.send_signal(sig)
+                out, err = proc.communicate(timeout=TIMEOUT)
+                self.assertEqual(proc.returncode, code, err)
+                self.assertIn("interrupted while waiting for a Kobli", err)
 
 
 class CloneLoop(unittest.TestCase):
@@ -290,15 +435,71 @@ class CloneLoop(unittest.TestCase):
         self.assertEqual(self.proc.returncode, 3)  # one node failed
 
     def test_interrupt_ends_with_summary(self):
-        self.start()
-        plug(self.node, node_bytes(serial=20))
+        # The shell's convention: 128 + the signal's number, after the summary.
+        for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                self.start()
+                plug(self.node, node_bytes(serial=20))
+                self.assertTrue(self.next_line().endswith("  ok\n"))
+                os.remove(self.node)
+                self.message("waiting for the next Kobli")
+                self.proc.send_signal(sig)
+                self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
+                self.proc.wait(timeout=TIMEOUT)
+                self.assertEqual(self.proc.returncode, code)
+                self.proc.stdout.close()
+                self.proc.stderr.close()
+
+    def test_file_read_once(self):
+        """Editing the file during the run changes no later node."""
+        self.start("--count", "2")
+        plug(self.node, node_bytes(serial=40))
         self.assertTrue(self.next_line().endswith("  ok\n"))
-        os.remove(self.node)
-        self.message("waiting for the next Kobli")
-        self.proc.send_signal(signal.SIGINT)
+        with open(self.kob) as f:
+            text = f.read()
+        with open(self.kob, "w") as f:
+            f.write(text.replace('Name="Template"', 'Name="Edited"'))
+        self.unplug()
+        plug(self.node, node_bytes(serial=41))
+        self.assertEqual(self.next_line(), 'serial 41  name "Template"  port1 sACN 5  port2 ArtNet 1.0  ok\n')
+        self.assertEqual(self.node_now()["name"], b"Template")
+
+    def test_ip_step(self):
+        self.start("--set", "ip=10.0.0.254", "--set", "mask=255.255.255.0", "--ip-step", "1")
+        plug(self.node, node_bytes(serial=50))
+        self.assertTrue(self.next_line().endswith("  ok\n"))
+        self.assertEqual(self.node_now()["ip"], 0x0A0000FE)
+        self.unplug()
+        plug(self.node, node_bytes(serial=51))  # 10.0.0.255 would be the broadcast address
         self.assertEqual(self.next_line(), "done 1, failed 0, skipped 0\n")
         self.proc.wait(timeout=TIMEOUT)
-        self.assertEqual(self.proc.returncode, 0)
+        self.assertEqual(self.proc.returncode, 4)
+        self.assertEqual(self.node_now()["ip"], 0)  # not programmed
+
+    def test_refused_before_any_node(self):
+        """Settings that no node, or some planned node, could take end the loop before it waits for one."""
+        static = ("--set", "ip=10.0.0.1", "--set", "mask=255.255.255.0")
+        cases = [
+            (static, "every node the static address 10.0.0.1"),
+            (static + ("--ip-step", "200", "--count", "3"), "node 3: ip: 10.0.0.1 moved up by 400 leaves the network"),
+            (("--universe-step", "4294967295", "--count", "2"), "node 2: port1.universe: 4294967300 is beyond"),
+            (("--name", "Stage %n of the big hall", "--count", "2"), "node 1: name: 'Stage 1 of the big hall'"),
+            (("--universe-step", "200", "--count", "3", "--start", "7"), "node 9: port2.universe: 416 is not an Art-Net"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=" ".join(args)):
+                plug(self.node, node_bytes(serial=60))
+                p = subprocess.run([BIN, "--simulate=" + self.node, "--write", self.kob, "--repeat", *args], env=ENV,
+                                   capture_output=True, text=True, timeout=TIMEOUT)
+                self.assertEqual(p.returncode, 4, p.stderr)
+                self.assertIn(message, p.stderr)
+                self.assertNotIn("waiting for a Kobli", p.stderr)
+                self.assertEqual(self.node_now()["name"], b"My Kobli")
+        # Said on purpose, every node gets the one address.
+        self.start(*static, "--same-ip", "--count", "1")
+        plug(self.node, node_bytes(serial=61))
+        self.assertTrue(self.next_line().endswith("  ok\n"))
+        self.assertEqual(self.node_now()["ip"], 0x0A000001)
 
     def test_step_past_the_range_ends_the_loop(self):
         # Shownet carries up to 127: the second node would get 127 + 1.

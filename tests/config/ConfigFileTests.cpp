@@ -14,6 +14,7 @@
 #ifndef __WINDOWS__
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -179,9 +180,11 @@ wxString ExpectRejected(const RejectCase& c)
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(Values(kobli), before);
     if (c.status == dxConfigStatus::WrongVersion)
-        EXPECT_EQ(result.message, "Wrong file version");
-    else
-        EXPECT_TRUE(result.message.Contains(path)) << result.message;
+    {
+        EXPECT_TRUE(result.message.StartsWith("Wrong file version: ")) << result.message;
+    }
+    EXPECT_TRUE(result.message.Contains(path)) << result.message;
+    EXPECT_TRUE(result.message.EndsWith("Nothing was loaded.")) << result.message;
     return result.message;
 }
 
@@ -204,35 +207,89 @@ TEST(ConfigFile, UnusableFilesChangeNothingAndSayWhy)
         {"no Kobli element", Document(" version=\"1.0\"", "  <Other/>\n"), dxConfigStatus::NoDevice},
         {"empty root", Document(" version=\"1.0\"", ""), dxConfigStatus::NoDevice},
         {"Kobli in lower case", Document(" version=\"1.0\"", "  <kobli/>\n"), dxConfigStatus::NoDevice},
+        // Which of two would count is not clear: refused, whichever comes first.
+        {"two Kobli elements", Document(" version=\"1.0\"", std::string(kDeviceElement) + kDeviceElement),
+         dxConfigStatus::Ambiguous},
+        {"two Generic elements",
+         Document(" version=\"1.0\"", "  <Kobli>\n    <Generic Name=\"A\"/>\n    <Generic Name=\"B\"/>\n  </Kobli>\n"),
+         dxConfigStatus::Ambiguous},
     };
     for (const RejectCase& c : cases)
         ExpectRejected(c);
+    // The version texts name both versions.
+    for (const RejectCase& c : cases)
+    {
+        if (std::string(c.what) == "version 2.0")
+        {
+            EXPECT_TRUE(ExpectRejected(c).Contains("is version \"2.0\"; this program reads version 1.0"));
+        }
+        if (std::string(c.what) == "no version")
+        {
+            EXPECT_TRUE(ExpectRejected(c).Contains("has no version; this program reads version 1.0"));
+        }
+    }
 }
 
-TEST(ConfigFile, TwoKobliElementsApplyInOrder)
+// Two <Kobli> elements, or two <Port_1> in one: the file is refused naming the
+// element, whichever order they come in, and no value of either is taken.
+TEST(ConfigFile, DuplicatedElementsAreRefusedInEitherOrder)
 {
-    dxTempDir dir;
-    const wxString path = dir.File("two.kob");
-    WriteBytes(path, Document(" version=\"1.0\"",
-                              "  <Kobli>\n"
+    const std::string first = "  <Kobli>\n"
                               "    <Generic Name=\"First\" IP_Address=\"1.1.1.1\" Subnet_Mask=\"255.0.0.0\" "
                               "DHCP_Server_Enabled=\"True\" Remote_Enabled=\"True\" LED_Address=\"5\"/>\n"
                               "    <Port_1 Mode=\"False\" Universe_ID=\"3\" Universe_Type=\"0\"/>\n"
                               "    <Port_2 Mode=\"False\" Universe_ID=\"4\" Universe_Type=\"0\"/>\n"
-                              "  </Kobli>\n"
-                              "  <Ignored Name=\"x\"/>\n"
-                              "  <Kobli>\n"
-                              "    <Port_1 Mode=\"True\" Universe_ID=\"9\" Universe_Type=\"1\"/>\n"
-                              "  </Kobli>\n"));
-    dxKobli kobli;
-    const dxConfigResult result = dxLoadConfiguration(kobli, path);
-    ASSERT_TRUE(result.Ok()) << result.message;
-    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "First");  // only in the first
-    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 5u);
-    EXPECT_TRUE(kobli.m_Port1Mode.GetValue());  // the second wins
-    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 9u);
-    EXPECT_EQ(kobli.m_Port1UniverseType.GetValue(), 1);
+                              "  </Kobli>\n";
+    const std::string second = "  <Kobli>\n"
+                               "    <Port_1 Mode=\"True\" Universe_ID=\"9\" Universe_Type=\"1\"/>\n"
+                               "  </Kobli>\n";
+    const std::string port = "    <Port_1 Mode=\"True\" Universe_ID=\"9\" Universe_Type=\"1\"/>\n";
+    std::string twoPorts = first;
+    twoPorts.insert(twoPorts.find("    <Port_2"), port);
+    std::string twoPortsSwapped = first;
+    twoPortsSwapped.insert(twoPortsSwapped.find("    <Port_1"), port);
+    const struct
+    {
+        std::string children;
+        const char* named;
+    } cases[] = {
+        {first + "  <Ignored Name=\"x\"/>\n" + second, "<Kobli> twice in <KobliConfig>"},
+        {second + first, "<Kobli> twice in <KobliConfig>"},
+        {twoPorts, "<Port_1> twice in <Kobli>"},
+        {twoPortsSwapped, "<Port_1> twice in <Kobli>"},
+    };
+    for (const auto& c : cases)
+    {
+        dxTempDir dir;
+        const wxString path = dir.File("two.kob");
+        WriteBytes(path, Document(" version=\"1.0\"", c.children));
+        dxKobli kobli;
+        kobli.m_DeviceName.SetValue("Kept");
+        const dxConfigResult result = dxLoadConfiguration(kobli, path);
+        EXPECT_EQ(result.status, dxConfigStatus::Ambiguous) << c.named;
+        EXPECT_TRUE(result.message.Contains(c.named)) << result.message;
+        EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Kept");
+        EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 0u);
+    }
 }
+
+#ifndef __WINDOWS__
+// Links that lead nowhere say so, instead of "does not exist" about a link that is there.
+TEST(ConfigFile, BrokenLinksAreNamed)
+{
+    dxTempDir dir;
+    const wxString dangling = dir.File("dangling.kob"), loop = dir.File("loop.kob");
+    ASSERT_EQ(::symlink("gone.kob", dangling.fn_str()), 0);
+    ASSERT_EQ(::symlink("loop.kob", loop.fn_str()), 0);
+    dxKobli kobli;
+    const dxConfigResult a = dxLoadConfiguration(kobli, dangling);
+    EXPECT_EQ(a.status, dxConfigStatus::NotFound);
+    EXPECT_TRUE(a.message.Contains("is a symbolic link to \"gone.kob\", which does not exist")) << a.message;
+    const dxConfigResult b = dxLoadConfiguration(kobli, loop);
+    EXPECT_EQ(b.status, dxConfigStatus::NotFound);
+    EXPECT_TRUE(b.message.Contains("is a symbolic link in a loop")) << b.message;
+}
+#endif
 
 #ifndef __WINDOWS__
 // A full disk or a size limit stops the write half-way; the file that was there stays
@@ -429,6 +486,40 @@ TEST(ConfigFile, HugeOrDeepFilesAreRefusedBeforeParsing)
     };
     for (const RejectCase& c : cases)
         ExpectRejected(c);
+
+    // At the limits themselves: exactly 64 KB and exactly 32 deep load, one more does not.
+    const auto nestedTo = [](int depth) {  // the root and the Kobli element count
+        std::string text = Complete();
+        std::string inner;
+        for (int i = 2; i < depth; ++i)
+            inner += "<a>";
+        for (int i = 2; i < depth; ++i)
+            inner += "</a>";
+        return text.insert(text.find("</Kobli>"), inner);
+    };
+    const auto sized = [](std::size_t size) {
+        std::string text = Complete();
+        return text + std::string(size - text.size(), '\n');
+    };
+    const struct
+    {
+        const char* what;
+        std::string content;
+        dxConfigStatus status;
+    } edges[] = {
+        {"32 deep", nestedTo(dxCONFIG_MAX_DEPTH), dxConfigStatus::Ok},
+        {"33 deep", nestedTo(dxCONFIG_MAX_DEPTH + 1), dxConfigStatus::TooDeep},
+        {"65,536 bytes", sized(dxCONFIG_MAX_SIZE), dxConfigStatus::Ok},
+        {"65,537 bytes", sized(dxCONFIG_MAX_SIZE + 1), dxConfigStatus::TooLarge},
+    };
+    for (const auto& e : edges)
+    {
+        dxTempDir dir;
+        WriteBytes(dir.File("edge.kob"), e.content);
+        dxKobli kobli;
+        const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("edge.kob"));
+        EXPECT_EQ(result.status, e.status) << e.what << ": " << result.message;
+    }
 
     // Markup-like text in comments, character data and attribute values is not nesting.
     std::string comment = "<!-- ";

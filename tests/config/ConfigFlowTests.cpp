@@ -152,14 +152,14 @@ TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
 struct LoadMessageCase
 {
     const char* content;
-    const char* message;  // exact text, or empty: the message names the file
+    const char* message;  // how the message begins; it always names the file and says nothing was loaded
 };
 
 TEST_F(ConfigFlow, UnusableFilesAreReportedAndChangeNothing)
 {
     const LoadMessageCase cases[] = {
-        {"<?xml version=\"1.0\"?>\n<KobliConfig version=\"2.0\"><Kobli/></KobliConfig>\n", "Wrong file version"},
-        {"<KobliConfig><Kobli/></KobliConfig>", "Wrong file version"},
+        {"<?xml version=\"1.0\"?>\n<KobliConfig version=\"2.0\"><Kobli/></KobliConfig>\n", "Wrong file version: "},
+        {"<KobliConfig><Kobli/></KobliConfig>", "Wrong file version: "},
         {"<KobliConfig version=\"1.0\"><Kobli>", ""},
         {"<Other version=\"1.0\"><Kobli/></Other>", ""},
         {"<KobliConfig version=\"1.0\"/>", ""},
@@ -180,14 +180,9 @@ TEST_F(ConfigFlow, UnusableFilesAreReportedAndChangeNothing)
         EXPECT_EQ(box.title, *c.message ? "Error" : "Kobli Setup");
         EXPECT_TRUE(box.style & wxOK);
         EXPECT_TRUE(box.style & wxCENTRE);
-        if (*c.message)
-        {
-            EXPECT_EQ(box.message, c.message);
-        }
-        else
-        {
-            EXPECT_TRUE(box.message.Contains(path)) << box.message;
-        }
+        EXPECT_TRUE(box.message.StartsWith(c.message)) << box.message;
+        EXPECT_TRUE(box.message.Contains(path)) << box.message;
+        EXPECT_TRUE(box.message.EndsWith("Nothing was loaded.")) << box.message;
         EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Kept");
         EXPECT_FALSE(m_Kobli->ResetChanged());
     }

@@ -235,6 +235,42 @@ TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSetting
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
 }
 
+// Another program holds the node: "Program and Exit" waits for it on the time it is
+// given, then sends nothing, says so, keeps the window and the settings and shows the
+// node as busy; once the other program lets go, the next press programs.
+TEST_F(MainWindowWithNode, BusyNodeIsWaitedForThenNamedAndNothingSent)
+{
+    PlugIn();
+    Connect();
+    g_Kobli->m_DeviceName.SetValue("Mine");
+    int waited = 0;
+    frame->SetLockPause([&](int ms) {
+        waited += ms;
+        return true;
+    });
+    iface->busyLocks = 1000;
+
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(node->setCount, 0);
+    EXPECT_GE(waited, dxKobliSetup::dxPROGRAM_LOCK_WAIT_MS);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_NE(dxDialogs().Messages()[0].Find("Another program is using the Kobli"), wxNOT_FOUND);
+    EXPECT_EQ(Title(), "A Kobli is plugged in,\nbut another program is using it.. :(");
+    dxProcessEvents();
+    ASSERT_TRUE(weakFrame) << "the window stays open";
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Mine");
+
+    // Let go after a while: the next press waits for it and programs.
+    iface->busyLocks = 3;
+    waited = 0;
+    Connect();
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(waited, 150);
+    EXPECT_EQ(node->setCount, 1);
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "Mine");
+    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
+}
+
 TEST_F(MainWindowWithNode, ExitWithoutNodeMakesNoExchange)
 {
     Tick();
@@ -374,7 +410,8 @@ TEST_F(MainWindowWithNode, EditedSettingsAreKeptWhenTheNodeComesAndThePageSaysSo
     Connect();
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage left'") << "the node's own name, beside its serial";
     EXPECT_EQ(Detail(), "Serialnumber: 4660");
-    EXPECT_TRUE(Shown(detect->GetUseNodeButton()));
+    // Built on first need: without it the lines below would crash the whole program.
+    ASSERT_TRUE(Shown(detect->GetUseNodeButton()));
     EXPECT_TRUE(Shown(detect->GetKeptText()));
     EXPECT_EQ(detect->GetUseNodeButton()->GetLabel(), "Use the Kobli's settings");
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Mine");
@@ -460,8 +497,7 @@ TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)
 TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays)
 {
     auto faulty = std::make_shared<dxKobliFaultyNode>(node);
-    faulty->faults.dropField = true;
-    faulty->faults.field = dxKobliField::Port2Universe;
+    faulty->faults.drop = {dxKobliField::Port2Universe};
     iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, faulty);
     Connect();
     g_Kobli->m_Port2UniverseId.SetValue(0x23);

@@ -21,8 +21,12 @@ TEST(KobliRules, DottedQuadTable)
         {"255.255.255.255", true, 0xFFFFFFFF},
         {"010.1.1.1", true, 0x0A010101},
         {"192.168.1.300", false, 0},  // was programmed as .44
-        {"10.0.0", false, 0},         // was programmed as 0.10.0.0
-        {"", false, 0},               // was programmed as 0.0.0.0
+        {"10.0.0.255", true, 0x0A0000FF},
+        {"10.0.0.256", false, 0},  // one past the octet's limit would be programmed as 10.0.1.0
+        {"255.0.0.0", true, 0xFF000000},
+        {"256.0.0.0", false, 0},
+        {"10.0.0", false, 0},  // was programmed as 0.10.0.0
+        {"", false, 0},        // was programmed as 0.0.0.0
         {"1.2.3.4.5", false, 0},
         {"1..3.4", false, 0},
         {".1.2.3", false, 0},
@@ -53,10 +57,16 @@ TEST(KobliRules, MasksAndDynamicAddresses)
     EXPECT_FALSE(dxIsContiguousMask(0xFF00FF00));
     EXPECT_FALSE(dxIsContiguousMask(0x00FFFFFF));
 
-    // A gappy mask is worth a warning, not a refusal; a malformed one is refused.
-    EXPECT_EQ(dxCheckMask("255.0.255.0", false).level, dxFieldCheck::Warning);
+    // Masks have been contiguous since classless addressing: a gappy one is refused
+    // with the reason, and so is a malformed one.
+    EXPECT_EQ(dxCheckMask("255.0.255.0", false).level, dxFieldCheck::Invalid);
+    EXPECT_TRUE(dxCheckMask("255.0.255.0", false).why.Contains("CIDR"));
     EXPECT_EQ(dxCheckMask("255.255.255.0", false).level, dxFieldCheck::Valid);
     EXPECT_EQ(dxCheckMask("", false).level, dxFieldCheck::Invalid);
+    // A static address needs both values: neither may be 0.0.0.0 beside the other.
+    EXPECT_EQ(dxCheckMask("0.0.0.0", false).level, dxFieldCheck::Invalid);
+    EXPECT_EQ(dxCheckAddress("0.0.0.0", false).level, dxFieldCheck::Invalid);
+    EXPECT_EQ(dxCheckAddress("0.0.0.1", false).level, dxFieldCheck::Valid);
     // Dynamic: both "0.0.0.0"; nothing to check.
     EXPECT_TRUE(dxIsDynamicAddress("0.0.0.0", "0.0.0.0"));
     EXPECT_FALSE(dxIsDynamicAddress("0.0.0.0", "255.0.0.0"));
@@ -72,11 +82,17 @@ TEST(KobliRules, UniverseRangesPerProtocol)
         bool valid;
         unsigned onSwitch;  // dxUniverseForType
     } const cases[] = {
-        {dxUNIVERSE_ARTNET, 0, true, 0},     {dxUNIVERSE_ARTNET, 255, true, 255},
-        {dxUNIVERSE_ARTNET, 256, false, 0},  {dxUNIVERSE_SACN, 0, false, 1},
-        {dxUNIVERSE_SACN, 1, true, 1},       {dxUNIVERSE_SACN, 63999, true, 63999},
-        {dxUNIVERSE_SACN, 64000, false, 1},  {dxUNIVERSE_SHOWNET, 127, true, 127},
-        {dxUNIVERSE_SHOWNET, 128, false, 0}, {7, 5, false, 5},
+        {dxUNIVERSE_ARTNET, 0, true, 0},
+        {dxUNIVERSE_ARTNET, 255, true, 255},
+        {dxUNIVERSE_ARTNET, 256, false, 0},
+        {dxUNIVERSE_SACN, 0, false, 1},
+        {dxUNIVERSE_SACN, 1, true, 1},
+        {dxUNIVERSE_SACN, 63999, true, 63999},
+        {dxUNIVERSE_SACN, 64000, false, 1},
+        {dxUNIVERSE_SHOWNET, 127, true, 127},
+        {dxUNIVERSE_SHOWNET, 128, false, 0},
+        {dxUNIVERSE_SHOWNET, 0, true, 0},
+        {7, 5, false, 5},
     };
     for (const Case& c : cases)
     {
@@ -137,6 +153,13 @@ TEST(KobliRules, NamesTheFieldHolds)
         {"0123456789ABCDEFG", false},
         {wxString::FromUTF8("Stage \xe2\x82\xac"), false},  // the euro sign is not Latin-1
         {wxString::FromUTF8("\xf0\x9f\x8e\xad"), false},
+        // Control characters: a saved file would not load, a listed line would split.
+        {wxString("A") + wxUniChar(0x01) + "B", false},
+        {"Stage\nleft", false},
+        {"Stage\tleft", false},
+        {wxString("A") + wxUniChar(0x7F), false},
+        {wxString("A") + wxUniChar(0x1F), false},
+        {"~ !", true},  // the last and first printable ones beside them
     };
     for (const Case& c : cases)
     {
@@ -160,7 +183,7 @@ TEST(KobliRules, ValidateNamesEachPageAndField)
     EXPECT_EQ(problems[0].field, dxKobliField::Port2Universe);
     EXPECT_EQ(problems[1].field, dxKobliField::IpAddress);
     EXPECT_EQ(problems[2].field, dxKobliField::SubnetMask);
-    EXPECT_EQ(problems[2].check.level, dxFieldCheck::Warning);
+    EXPECT_EQ(problems[2].check.level, dxFieldCheck::Invalid);
     EXPECT_EQ(problems[3].field, dxKobliField::LedAddress);
     EXPECT_FALSE(k.IsProgrammable());
     EXPECT_EQ(dxFieldDescription(dxKobliField::Port2Universe), "Universe on the Port 2 Settings page");

@@ -582,18 +582,22 @@ TEST_F(Device, InvalidSettingsProgramNothing)
         EXPECT_TRUE(k.HoldsUserSettings()) << c.what;
     }
 
-    // A gappy mask is only a warning: it is programmed.
+    // A mask with gaps is refused like any other value the node cannot use.
     kobli.GetHid().SetPlatform(&sim);
     ASSERT_NE(kobli.Connect(), dxConnectStep::NoNode);
+    kobli.m_IpAddress.SetValue("10.0.0.5");
     kobli.m_SubnetMask.SetValue("255.0.255.0");
-    EXPECT_TRUE(kobli.Program());
+    const dxProgramResult gappy = kobli.ProgramAndVerify();
+    EXPECT_EQ(gappy.status, dxProgramResult::InvalidSettings);
+    ASSERT_EQ(gappy.problems.size(), 1u);
+    EXPECT_EQ(gappy.problems[0].field, dxKobliField::SubnetMask);
 }
 
 TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
 {
     PlugIn();
     dxKobliRecord record = StageLeft();
-    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, 0x01, 0};
+    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, '~', 0};
     record.m_Name.fill(0);
     std::copy(std::begin(name), std::end(name), record.m_Name.begin());
     SetNodeRecord(record);
@@ -602,6 +606,16 @@ TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
     ASSERT_TRUE(kobli.Program());
     EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36),
               Bytes(before.begin() + 18, before.begin() + 36));
+
+    // A control character in the node's name is named, not sent back: the user renames it.
+    record.m_Name[7] = 0x01;
+    SetNodeRecord(record);
+    kobli.GetHid().Close();
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    EXPECT_EQ(result.status, dxProgramResult::InvalidSettings);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].field, dxKobliField::Name);
 }
 
 TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
@@ -632,8 +646,7 @@ TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)
             k.GetHid().SetPlatform(&sim);
             ASSERT_EQ(k.Connect(), dxConnectStep::NewlyOpened);
             c.edit(k);
-            (drop ? faulty->faults.dropField : faulty->faults.alterField) = true;
-            faulty->faults.field = c.field;
+            (drop ? faulty->faults.drop : faulty->faults.alter) = {c.field};
             const dxProgramResult result = k.ProgramAndVerify();
             const wxString what = dxFieldDescription(c.field) + (drop ? " dropped" : " altered");
             EXPECT_EQ(result.status, dxProgramResult::NotKept) << what;
@@ -666,23 +679,26 @@ TEST_F(FaultyDevice, AFailedReadBackIsAFailedProgram)
 
 TEST(KobliFaults, ParsedFromTheKnobFile)
 {
+    using Fields = std::vector<dxKobliField>;
     const dxKobliFaults drop = dxKobliFaults::Parse("drop port2.universe\n");
-    EXPECT_TRUE(drop.dropField);
-    EXPECT_EQ(drop.field, dxKobliField::Port2Universe);
+    EXPECT_EQ(drop.drop, Fields{dxKobliField::Port2Universe});
+    EXPECT_TRUE(drop.alter.empty());
     const dxKobliFaults alter = dxKobliFaults::Parse("alter led\r\nfail-readback\n");
-    EXPECT_TRUE(alter.alterField);
-    EXPECT_EQ(alter.field, dxKobliField::LedAddress);
+    EXPECT_EQ(alter.alter, Fields{dxKobliField::LedAddress});
     EXPECT_TRUE(alter.failReadBack);
     // Every setting can be named by its command-line key.
     for (int f = 0; f <= static_cast<int>(dxKobliField::Port2Universe); ++f)
     {
         const auto field = static_cast<dxKobliField>(f);
         const dxKobliFaults named = dxKobliFaults::Parse("alter " + dxFieldKey(field));
-        EXPECT_TRUE(named.alterField) << dxFieldKey(field);
-        EXPECT_EQ(named.field, field) << dxFieldKey(field);
+        EXPECT_EQ(named.alter, Fields{field}) << dxFieldKey(field);
     }
     const dxKobliFaults none = dxKobliFaults::Parse("drop nothing\nexplode\n");
-    EXPECT_FALSE(none.dropField || none.alterField || none.failReadBack);
+    EXPECT_FALSE(!none.drop.empty() || !none.alter.empty() || none.failReadBack);
+    // Every line counts, not only the last; a field named twice counts once.
+    const dxKobliFaults several = dxKobliFaults::Parse("drop led\nalter name\ndrop port1.mode\nalter name\n");
+    EXPECT_EQ(several.drop, (Fields{dxKobliField::LedAddress, dxKobliField::Port1Mode}));
+    EXPECT_EQ(several.alter, Fields{dxKobliField::Name});
 }
 
 }  // namespace

@@ -128,9 +128,21 @@ def test_demo():
             fail(f"exit code {rc} after programming the demo node, expected 0")
 
 
+# The page must follow a plug or unplug well before the one-second tick would have
+# caught it: with the device watch broken, each change waits for the next tick, up to a
+# second later, and eight changes all land this early by chance about once in sixty runs.
+SEEN_WITHIN = 0.6
+
+
+def seen_at_once(app, text):
+    wait_until(lambda: text in app.labels(), SEEN_WITHIN,
+               what=f"label '{text}' (seen by the device watch, not only at the one-second tick)")
+
+
 def test_plug():
     """The node file appears, goes and comes back: the Detect page and the action button
-    follow each time; nothing is written to the node."""
+    follow each time at once (the device watch, not the tick); nothing is written to the
+    node."""
     folder = tempfile.mkdtemp(prefix="kobli-e2e-")
     path = os.path.join(folder, "node.bin")
     app = None
@@ -139,18 +151,18 @@ def test_plug():
         app.start()
         app.wait_for_label("I cannot find my Kobli.. :(")
         app.button("Exit")
-        for round_ in range(2):
+        for round_ in range(4):
             # Placed in one step, as a device node appears.
             with open(path + ".new", "wb") as f:
                 f.write(NODE)
             os.rename(path + ".new", path)
-            app.wait_for_label(FOUND)
+            seen_at_once(app, FOUND)
             app.wait_for_label(SERIAL)
             app.button("Program and Exit")
             if round_ == 0:
                 app.screenshot("e2e-plugged")
             os.remove(path)
-            app.wait_for_label("I cannot find my Kobli.. :(")
+            seen_at_once(app, "I cannot find my Kobli.. :(")
             app.button("Exit")
         if os.listdir(folder):
             fail(f"files left behind: {os.listdir(folder)}")

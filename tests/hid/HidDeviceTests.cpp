@@ -203,6 +203,54 @@ TEST_F(HidLink, FeatureReportZeroMovesTheWholeDataPart)
     EXPECT_TRUE(AllZero(data, 64));
 }
 
+// Lock waits for another holder on the time it is given, then gives up as busy.
+TEST_F(HidLink, LockWaitsForAnotherHolderThenSaysBusy)
+{
+    struct Case
+    {
+        const char* name;
+        int busyLocks;   // attempts that find the node held elsewhere
+        bool interrupt;  // the pause reports a stop
+        dxHidLock expected;
+        int pausedMs;  // time let pass
+    };
+    const Case cases[] = {
+        {"free", 0, false, dxHidLock::Taken, 0},
+        {"let go while waiting", 3, false, dxHidLock::Taken, 150},
+        {"held past the wait", 100, false, dxHidLock::Busy, 200},
+        {"stopped by the user", 100, true, dxHidLock::Busy, 50},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(link.Open(kVid, kPid)) << c.name;
+        iface->busyLocks = c.busyLocks;
+        int paused = 0;
+        const dxHidLock got = link.Lock(200, [&](int ms) {
+            paused += ms;
+            return !c.interrupt;
+        });
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(paused, c.pausedMs) << c.name;
+        EXPECT_EQ(iface->locked, c.expected == dxHidLock::Taken) << c.name;
+        link.Close();  // closing gives the lock back
+        EXPECT_FALSE(iface->locked) << c.name;
+    }
+    // A second link on the same node is held off until the first lets go.
+    iface->busyLocks = 0;
+    dxHidDevice other;
+    other.SetPlatform(&sim);
+    ASSERT_TRUE(link.Open(kVid, kPid));
+    ASSERT_TRUE(other.Open(kVid, kPid));
+    const auto noWait = [](int) { return true; };
+    EXPECT_EQ(link.Lock(0, noWait), dxHidLock::Taken);
+    EXPECT_EQ(other.Lock(0, noWait), dxHidLock::Busy);
+    link.Unlock();
+    EXPECT_EQ(other.Lock(0, noWait), dxHidLock::Taken);
+    other.Close();
+    link.Close();
+    EXPECT_EQ(link.Lock(0, noWait), dxHidLock::Failed);  // closed
+}
+
 TEST_F(HidLink, FailedTransfersLeaveTheDataZeroed)
 {
     ASSERT_TRUE(link.Open(kVid, kPid));
@@ -349,6 +397,33 @@ TEST_F(HidLink, DestroyingTheLinkClosesIt)
         EXPECT_EQ(sim.OpenHandles(), 1);
     }
     EXPECT_EQ(sim.OpenHandles(), 0);
+}
+
+// Each listed node can be opened by itself (the command line's --list reads them all).
+TEST(HidOpenListed, OpensTheOneInterfaceGivenOrSaysWhyNot)
+{
+    dxHidSimulated sim;
+    sim.Add("first", kVid, kPid, std::make_shared<dxHidMemoryNode>());
+    auto second = sim.Add("second", kVid, kPid, std::make_shared<dxHidMemoryNode>());
+    dxHidDevice link;
+    link.SetPlatform(&sim);
+    const std::vector<dxHidMatch> listed = link.ListMatching(kVid, kPid);
+    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_TRUE(link.Open(listed[1].info));
+    EXPECT_EQ(link.GetPath(), "second");
+    EXPECT_EQ(link.GetFeatureReportLength(), 65);
+    EXPECT_EQ(sim.OpenHandles(), 1);
+
+    second->openFailure = dxHID_OPEN_BUSY;
+    EXPECT_FALSE(link.Open(listed[1].info));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_BUSY);
+    EXPECT_EQ(sim.OpenHandles(), 0);
+    sim.Unplug(second);
+    EXPECT_FALSE(link.Open(listed[1].info));
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_GONE);
+    ASSERT_TRUE(link.Open(listed[0].info));
+    EXPECT_EQ(link.GetOpenError().reason, dxHID_OPEN_OK);
 }
 
 // Restores the process-wide binding even when a test fails.

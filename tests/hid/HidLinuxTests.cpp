@@ -135,6 +135,26 @@ TEST(HidLinux, OpensTheFirstMatchingNodeThatOpens)
     EXPECT_FALSE(link.IsOpen());
 }
 
+// The hidraw node's advisory lock: a second handle on the node (another program's,
+// as far as flock is concerned) finds it busy until the first lets go.
+TEST(HidLinux, LockOnTheNodeHoldsOffAnotherHandle)
+{
+    FakeTree tree;
+    tree.AddSys("hidraw2", "0003:00001209:00000001");
+    tree.AddDev("hidraw2");
+    dxHidLinux binding(tree.Sys(), tree.Dev());
+    dxHidDevice first, second;
+    first.SetPlatform(&binding);
+    second.SetPlatform(&binding);
+    ASSERT_TRUE(first.Open(0x1209, 0x0001));
+    ASSERT_TRUE(second.Open(0x1209, 0x0001));
+    const auto noWait = [](int) { return true; };
+    EXPECT_EQ(first.Lock(0, noWait), dxHidLock::Taken);
+    EXPECT_EQ(second.Lock(0, noWait), dxHidLock::Busy);
+    first.Close();  // closing lets go as well
+    EXPECT_EQ(second.Lock(0, noWait), dxHidLock::Taken);
+}
+
 TEST(HidLinux, RefusesNodesWhoseDescriptorIsUnusable)
 {
     FakeTree tree;

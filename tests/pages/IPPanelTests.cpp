@@ -138,7 +138,7 @@ TEST_F(IPPage, TypingStoresEachKeystroke)
 }
 
 // In Static mode each field shows what the model thinks of its text while it is typed:
-// invalid addresses tinted with the reason as tool tip, a gappy mask only warned about.
+// invalid addresses and masks (a gappy one too) tinted with the reason as tool tip.
 TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
 {
     struct Case
@@ -152,7 +152,9 @@ TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
         {"192.168.1.300", "255.255.255.0", &dxINVALID_COLOUR, nullptr},
         {"10.0.0", "255.0.0.0", &dxINVALID_COLOUR, nullptr},
         {"10.0.0.5", "", nullptr, &dxINVALID_COLOUR},
-        {"10.0.0.5", "255.0.255.0", nullptr, &dxWARNING_COLOUR},
+        {"10.0.0.5", "255.0.255.0", nullptr, &dxINVALID_COLOUR},
+        {"0.0.0.0", "255.0.0.0", &dxINVALID_COLOUR, nullptr},  // static needs both
+        {"10.0.0.5", "0.0.0.0", nullptr, &dxINVALID_COLOUR},
     };
     m_Kobli->m_IpAddress.SetValue("10.0.0.5");
     m_Kobli->m_SubnetMask.SetValue("255.0.0.0");

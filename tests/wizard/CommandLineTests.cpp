@@ -52,6 +52,28 @@ TEST(CommandLine, OptionsTable)
         {{"--read", "a.kob", "--json"}, false, 1, true, "does not go with --read FILE", false},
         {{"--list", "--set", "led=1"}, false, 1, true, "--list takes no --set", false},
         {{"--set"}, false, 1, true, "--set needs KEY=VALUE", false},
+        // An empty value names no file: a usage error, as if it were left out.
+        {{"--write", ""}, false, 1, true, "--write needs a file", false},
+        {{"--verify", ""}, false, 1, true, "--verify needs a file", false},
+        {{"--read", ""}, false, 1, true, "--read was given an empty file name", false},
+        {{"--read="}, false, 1, true, "--read was given an empty file name", false},
+        {{"--set", ""}, false, 1, true, "--set needs KEY=VALUE", false},
+        // The clone loop: --count 0 would never end; the address options belong to it.
+        {{"--write", "a.kob", "--repeat", "--count", "0"},
+         false,
+         1,
+         true,
+         "--count needs a number of nodes from 1",
+         false},
+        {{"--write", "a.kob", "--same-ip"}, false, 1, true, "go with --write FILE --repeat", false},
+        {{"--write", "a.kob", "--repeat", "--ip-step", "1", "--same-ip"},
+         false,
+         1,
+         true,
+         "--ip-step and --same-ip cannot be used together",
+         false},
+        {{"--write", "a.kob", "--repeat", "--ip-step", "x"}, false, 1, true, "--ip-step needs a whole number", false},
+        {{"--help"}, false, 0, false, "--ip-step N", false},
     };
     for (const Case& c : cases)
     {

@@ -51,10 +51,11 @@ const char* const kPageOrder[] = {"dxDetectPanel", "dxSavePanel", "dxLoadPanel",
 TEST_F(MainWindow, StartsOnDetectWithExitAndPreviousDisabled)
 {
     EXPECT_EQ(frame->GetTitle(), "Kobli Setup by Tarvo lighting");
-    // 600 x 390 at the test display's text size, and never smaller than the content;
-    // it may be made larger.
-    EXPECT_EQ(frame->GetSize(), wxSize(600, 390));
-    EXPECT_EQ(frame->GetMinSize(), wxSize(600, 390));
+    // At least 600 x 390 at the test display's text size, and never smaller than the
+    // content; it may be made larger.
+    EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
+    EXPECT_EQ(frame->GetMinSize().x, 600);
+    EXPECT_GE(frame->GetMinSize().y, 390);
     const long style = frame->GetWindowStyleFlag();
     EXPECT_TRUE(style & wxCAPTION);
     EXPECT_TRUE(style & wxCLOSE_BOX);
