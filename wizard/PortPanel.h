@@ -45,6 +45,8 @@ public:
 
 private:
     static wxString PortAddressText(unsigned id);
+    // The line under the settings ("Output Art-Net Universe 1 (0-0)"); empty for an unknown protocol.
+    static wxString UniverseText(bool input, int type, unsigned id);
     void ApplyUniverseType();
     // Rewrites the summary line and the port-address line, and marks the number
     // fields when the model finds the universe invalid.
