@@ -47,6 +47,14 @@ private:
     std::map<std::string, wxString> m_Saved;
 };
 
+// Windows takes the user's display language from the system, never from these
+// variables: the cases below are the other systems'.
+#ifdef __WINDOWS__
+#define KOBLI_SKIP_ON_WINDOWS() GTEST_SKIP() << "Windows takes the display language from the system"
+#else
+#define KOBLI_SKIP_ON_WINDOWS() (void)0
+#endif
+
 std::string Catalogues()
 {
     const char* dir = std::getenv("KOBLI_TEST_CATALOGUES");
@@ -55,6 +63,7 @@ std::string Catalogues()
 
 TEST(Language, ComesFromTheEnvironmentWithEnglishAsFallback)
 {
+    KOBLI_SKIP_ON_WINDOWS();
     ASSERT_TRUE(wxDirExists(Catalogues())) << "KOBLI_TEST_CATALOGUES (the build's locale folder) is not set";
     struct Case
     {
@@ -93,6 +102,7 @@ TEST(Language, ComesFromTheEnvironmentWithEnglishAsFallback)
 
 TEST(Language, TheExtraFolderIsSearchedFirst)
 {
+    KOBLI_SKIP_ON_WINDOWS();
     ASSERT_TRUE(wxDirExists(Catalogues()));
     // A "German" catalogue that is really the French one, in a folder of our own.
     dxTempDir dir;
