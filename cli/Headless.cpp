@@ -1,5 +1,7 @@
 #include "cli/Headless.h"
 
+#include "Object/SafeFile.h"
+
 #include "config/ConfigFile.h"
 #include "device/DeviceIds.h"
 #include "device/HidPlatform.h"
@@ -186,24 +188,13 @@ wxString FilePath(const std::string& bytes)
     return wxString(bytes.c_str(), *wxConvFileName);
 }
 
-// The reverse: a path's bytes as the file system names it (UTF-8 on Windows, whose
-// file names are wide text).
-std::string PathBytes(const wxString& path)
-{
-#ifdef _WIN32
-    return std::string(path.utf8_str());
-#else
-    return std::string(path.fn_str());
-#endif
-}
-
 // A message of the configuration file code, with the file's name shown as the
 // system gives it (the bytes of the argument) rather than as converted text.
 std::string FileMessage(const dxConfigResult& result)
 {
     std::string text = Utf8(result.message);
     const std::string shown = Utf8(result.path);
-    const std::string bytes = PathBytes(result.path);
+    const std::string bytes = bxPathBytes(result.path);
     if (!shown.empty() && shown != bytes)
         for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
             text.replace(at, shown.size(), bytes);
@@ -362,7 +353,7 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
                 err << "kobli-setup: " << FileMessage(saved) << '\n';
                 return dxEXIT_BAD_INPUT;
             }
-            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << PathBytes(saved.path)
+            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << bxPathBytes(saved.path)
                 << (changes.empty() ? "\n" : " with your changes; the Kobli was not programmed\n");
             return dxEXIT_OK;
         }
