@@ -19,19 +19,6 @@
 
 namespace {
 
-std::string ReadFile(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    std::string bytes;
-    if (!file.IsOpened())
-        return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    return bytes;
-}
-
 std::string TestData(const std::string& relative)
 {
     const char* root = std::getenv("KOBLI_TEST_DATA");
@@ -152,7 +139,7 @@ public:
     {
         std::map<std::string, std::string> pairs;
         pairs[""] = "Content-Type: text/plain; charset=UTF-8\n";
-        for (const std::string& id : MsgIds(ReadFile(TestData("../po/kobli-setup.pot"))))
+        for (const std::string& id : MsgIds(dxReadFileBytes(TestData("../po/kobli-setup.pot"))))
             pairs[id] = "\xC3\x9C " + id + " \xC3\xA4";
         m_Count = pairs.size() - 1;
         auto* translations = new wxTranslations();
@@ -184,7 +171,7 @@ TEST(TranslatedFile, SaveAndLoadDoNotDependOnTheLanguage)
     ASSERT_NE(translated.m_Port1UniverseId.GetLabel(), "Universe ID");
     const dxConfigResult saved = dxSaveConfiguration(translated, dir.File("translated.kob"));
     ASSERT_TRUE(saved.Ok()) << saved.message;
-    EXPECT_EQ(ReadFile(dir.File("translated.kob")), ReadFile(dir.File("english.kob")));
+    EXPECT_EQ(dxReadFileBytes(dir.File("translated.kob")), dxReadFileBytes(dir.File("english.kob")));
 
     for (const char* golden : {"config/default.kob", "../fuzz/corpus/fuzz_config_load/default.kob"})
     {

@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -277,4 +278,17 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp);
     return wxEntry(argc, argv);
+}
+
+std::string dxReadFileBytes(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    std::string bytes;
+    if (!file.IsOpened())
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    return bytes;
 }
