@@ -150,3 +150,12 @@ bool bxWriteFileSafely(const wxString& path, const void* data, size_t size, wxSt
     }
     return true;
 }
+
+std::string bxPathBytes(const wxString& path)
+{
+#ifdef _WIN32
+    return std::string(path.utf8_str());
+#else
+    return std::string(path.fn_str());
+#endif
+}

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 // Writes `size` bytes from `data` as the whole content of `path`: into a temporary file
 // beside the target, flushed to disk, given the permissions of the file it replaces (the
@@ -13,3 +14,7 @@
 // says why in a few words; a target that is not writable (read-only) is refused with
 // "the file is read-only".
 bool bxWriteFileSafely(const wxString& path, const void* data, size_t size, wxString* reason = nullptr);
+
+// A path as the file system's own bytes: through the file-name conversion, so a name
+// that is not UTF-8 keeps its bytes (UTF-8 on Windows, whose file names are wide text).
+std::string bxPathBytes(const wxString& path);

@@ -37,7 +37,7 @@ void bxEnumProperty::SetValue(int value)
         m_Changed = true;
     m_Value = value;
     const int index = bxChoiceWithValue(m_Choices, value);
-    m_Text = index >= 0 ? m_Choices.GetLabel(static_cast<unsigned>(index)) : wxString(_("?"));
+    m_Text = index >= 0 ? m_Choices.GetLabel(static_cast<unsigned>(index)) : wxString("?");
 }
 
 wxPGProperty* bxEnumProperty::AddPropertyToPropertyGrid(bxPropertyGrid* grid)

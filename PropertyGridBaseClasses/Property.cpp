@@ -223,8 +223,8 @@ wxString bxProperty::GetChangeConfirmation(wxPGProperty* gridProperty)
     if (!m_ConfirmText.empty())
         return m_ConfirmText;
     const wxString shown = GetRowText(gridProperty);
-    return _("Are you sure you want to change the ") + m_Label + _(" from '") + GetValueAsString(0) + _("' to '") +
-           shown + _("'?");
+    return wxString::Format(_("Are you sure you want to change the %s from '%s' to '%s'?"), m_Label,
+                            GetValueAsString(0), shown);
 }
 
 void bxProperty::UpdateXmlName(wxString)

@@ -1,5 +1,7 @@
 #include "cli/Headless.h"
 
+#include "Object/SafeFile.h"
+
 #include "config/ConfigFile.h"
 #include "device/DeviceIds.h"
 #include "device/HidPlatform.h"
@@ -192,7 +194,7 @@ std::string FileMessage(const dxConfigResult& result)
 {
     std::string text = Utf8(result.message);
     const std::string shown = Utf8(result.path);
-    const std::string bytes(result.path.fn_str());
+    const std::string bytes = bxPathBytes(result.path);
     if (!shown.empty() && shown != bytes)
         for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
             text.replace(at, shown.size(), bytes);
@@ -351,7 +353,7 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
                 err << "kobli-setup: " << FileMessage(saved) << '\n';
                 return dxEXIT_BAD_INPUT;
             }
-            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << saved.path.fn_str()
+            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << bxPathBytes(saved.path)
                 << (changes.empty() ? "\n" : " with your changes; the Kobli was not programmed\n");
             return dxEXIT_OK;
         }

@@ -7,6 +7,7 @@
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -25,7 +26,7 @@ const char* const dxCONFIG_ROOT = "KobliConfig";
 const char* const dxCONFIG_VERSION = "1.0";
 const char* const dxCONFIG_DEVICE = "Kobli";
 const char* const dxCONFIG_SUFFIX = ".kob";
-const char* const dxCONFIG_WILDCARD = "Kobli Configuration Files(*.kob)|*.kob";
+const char* const dxCONFIG_WILDCARD = wxTRANSLATE("Kobli Configuration Files(*.kob)|*.kob");
 
 namespace {
 
@@ -112,22 +113,23 @@ Nesting ScanNesting(const char* d, std::size_t n, int maxDepth)
     return Nesting::Ok;
 }
 
-// What kind of thing is at path, for the message when it is not a regular file.
+// What kind of thing is at path, as the message when it is not a regular file (a
+// whole sentence with the path in it); empty for a regular file.
 wxString NotRegularFile(const wxString& path)
 {
     if (wxDirExists(path))
-        return "is a folder";
+        return wxString::Format(_("\"%s\" is a folder, not a configuration file."), path);
 #ifndef __WINDOWS__
     struct stat st;
     if (::stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode))
     {
         if (S_ISFIFO(st.st_mode))
-            return "is a pipe (FIFO)";
+            return wxString::Format(_("\"%s\" is a pipe (FIFO), not a configuration file."), path);
         if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return "is a device";
+            return wxString::Format(_("\"%s\" is a device, not a configuration file."), path);
         if (S_ISSOCK(st.st_mode))
-            return "is a socket";
-        return "is not a regular file";
+            return wxString::Format(_("\"%s\" is a socket, not a configuration file."), path);
+        return wxString::Format(_("\"%s\" is not a regular file, not a configuration file."), path);
     }
 #endif
     return wxString();
@@ -143,12 +145,11 @@ wxString ElementName(const bxProperty& p)
 // page") where the device model describes it, with the file's own names after it.
 wxString Where(bxObjectWithProperties& device, const bxProperty& p)
 {
-    const wxString file = wxString::Format("\"%s\" in <%s>", p.GetXmlName(), ElementName(p));
+    const wxString file = wxString::Format(_("\"%s\" in <%s>"), p.GetXmlName(), ElementName(p));
     if (auto* kobli = dynamic_cast<dxKobli*>(&device))
         if (const dxSettingInfo* s = dxSettingOfProperty(*kobli, p))
-            return wxString::Format(_("%s on the %s page"), wxGetTranslation(s->label),
-                                    wxGetTranslation(dxPageTitle(s->page))) +
-                   " (" + file + ")";
+            return wxString::Format(_("%s on the %s page (%s)"), wxGetTranslation(s->label),
+                                    wxGetTranslation(dxPageTitle(s->page)), file);
     return file;
 }
 
@@ -177,10 +178,10 @@ void CheckSettings(bxObjectWithProperties& device, wxXmlNode* root, const dxConf
             present = true;
             const wxString why = check ? check(*p, text) : wxString();
             if (!why.empty())
-                problems.push_back(where + " " + why);
+                problems.push_back(wxString::Format(_("%s %s"), where, why));
         }
         if (!present)
-            problems.push_back(where + " is missing");
+            problems.push_back(wxString::Format(_("%s is missing"), where));
     }
 }
 
@@ -198,8 +199,8 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
     const wxString path = dxConfigSavePath(requested);
     auto failed = [&path](const wxString& reason) {
         return Fail(dxConfigStatus::WriteFailed, path,
-                    wxString::Format("The configuration could not be saved to \"%s\": %s. "
-                                     "No file was changed.",
+                    wxString::Format(_("The configuration could not be saved to \"%s\": %s. "
+                                       "No file was changed."),
                                      path, reason));
     };
 
@@ -211,14 +212,14 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
 
     wxMemoryOutputStream buffer;
     if (!document.Save(buffer, 2))
-        return failed("the document could not be formatted");
+        return failed(_("the document could not be formatted"));
     const size_t size = buffer.GetSize();
     std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
     buffer.CopyTo(bytes.get(), size);
 
     const wxFileName target(path);
     if (target.GetFullName().IsEmpty() || target.GetFullName() == dxCONFIG_SUFFIX)
-        return failed("no file name was given");
+        return failed(_("no file name was given"));
     wxString reason;
     if (!bxWriteFileSafely(path, bytes.get(), size, &reason))
     {
@@ -226,7 +227,7 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
         // reason, and the user has to know which folder.
         const wxString folder = target.GetPath().empty() ? wxString(".") : target.GetPath();
         if (!wxFileName::IsDirWritable(folder))
-            reason = wxString::Format("the folder \"%s\" cannot be written to (%s)", folder, reason);
+            reason = wxString::Format(_("the folder \"%s\" cannot be written to (%s)"), folder, reason);
         return failed(reason);
     }
 
@@ -239,7 +240,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
                                    const dxConfigValueCheck& check)
 {
     wxLogNull quiet;  // a malformed file is reported in the result, once
-    const wxString nothing = "Nothing was loaded.";
+    const wxString nothing = _("Nothing was loaded.");
 
 #ifndef __WINDOWS__
     {
@@ -250,37 +251,40 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         {
             if (errno == ELOOP)
                 return Fail(dxConfigStatus::NotFound, path,
-                            wxString::Format("The file \"%s\" is a symbolic link in a loop: following it never "
-                                             "reaches a file. %s",
+                            wxString::Format(_("The file \"%s\" is a symbolic link in a loop: following it never "
+                                               "reaches a file. %s"),
                                              path, nothing));
             if (errno == ENOENT)
             {
                 std::vector<char> target(4096);
                 const ssize_t n = ::readlink(native, target.data(), target.size() - 1);
                 const wxString to = n > 0 ? wxString(target.data(), *wxConvFileName, std::size_t(n)) : wxString();
-                return Fail(dxConfigStatus::NotFound, path,
-                            wxString::Format("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s",
-                                             path, to, nothing));
+                return Fail(
+                    dxConfigStatus::NotFound, path,
+                    wxString::Format(_("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s"), path,
+                                     to, nothing));
             }
         }
     }
 #endif
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) && !wxFileExists(path))
         return Fail(dxConfigStatus::NotFound, path,
-                    wxString::Format("The file \"%s\" does not exist. %s", path, nothing));
+                    wxString::Format(_("The file \"%s\" does not exist. %s"), path, nothing));
     const wxString kind = NotRegularFile(path);
     if (!kind.empty() || !wxFileExists(path))
         return Fail(dxConfigStatus::NotAFile, path,
-                    wxString::Format("\"%s\" %s, not a configuration file. %s", path,
-                                     kind.empty() ? wxString("is not a regular file") : kind, nothing));
+                    (kind.empty() ? wxString::Format(_("\"%s\" is not a regular file, not a configuration file."), path)
+                                  : kind) +
+                        " " + nothing);
     wxFile file;
     if (!file.Open(path, wxFile::read))
-        return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format("The file \"%s\" could not be opened: %s. %s", path, LastSystemError(), nothing));
+        return Fail(
+            dxConfigStatus::NotXml, path,
+            wxString::Format(_("The file \"%s\" could not be opened: %s. %s"), path, LastSystemError(), nothing));
     auto tooLarge = [&] {
         return Fail(dxConfigStatus::TooLarge, path,
-                    wxString::Format("The file \"%s\" is far larger than a Kobli configuration (at most %zu KB), "
-                                     "so it is not one. %s",
+                    wxString::Format(_("The file \"%s\" is far larger than a Kobli configuration (at most %zu KB), "
+                                       "so it is not one. %s"),
                                      path, dxCONFIG_MAX_SIZE / 1024, nothing));
     };
     const wxFileOffset length = file.Length();
@@ -291,7 +295,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     const ssize_t got = file.Read(bytes.data(), bytes.size());
     if (got < 0)
         return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format("The file \"%s\" could not be read: %s. %s", path, LastSystemError(), nothing));
+                    wxString::Format(_("The file \"%s\" could not be read: %s. %s"), path, LastSystemError(), nothing));
     if (static_cast<std::size_t>(got) > dxCONFIG_MAX_SIZE)
         return tooLarge();
     bytes.resize(static_cast<std::size_t>(got));
@@ -300,13 +304,13 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     {
     case Nesting::TooDeep:
         return Fail(dxConfigStatus::TooDeep, path,
-                    wxString::Format("The file \"%s\" nests its elements more than %d deep, so it is not a Kobli "
-                                     "configuration. %s",
+                    wxString::Format(_("The file \"%s\" nests its elements more than %d deep, so it is not a Kobli "
+                                       "configuration. %s"),
                                      path, dxCONFIG_MAX_DEPTH, nothing));
     case Nesting::Doctype:
         return Fail(dxConfigStatus::TooDeep, path,
-                    wxString::Format("The file \"%s\" has a document type declaration, which a Kobli "
-                                     "configuration never has. %s",
+                    wxString::Format(_("The file \"%s\" has a document type declaration, which a Kobli "
+                                       "configuration never has. %s"),
                                      path, nothing));
     case Nesting::Ok:
         break;
@@ -316,28 +320,30 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     if (!document.Load(stream, "UTF-8") || !document.GetRoot())
         return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format("The file \"%s\" is not a well-formed XML file, so it is not a Kobli "
-                                     "configuration. %s",
+                    wxString::Format(_("The file \"%s\" is not a well-formed XML file, so it is not a Kobli "
+                                       "configuration. %s"),
                                      path, nothing));
 
     wxXmlNode* root = document.GetRoot();
     if (root->GetName() != dxCONFIG_ROOT)
         return Fail(dxConfigStatus::NotConfig, path,
-                    wxString::Format("The file \"%s\" is not a Kobli configuration file. %s", path, nothing));
+                    wxString::Format(_("The file \"%s\" is not a Kobli configuration file. %s"), path, nothing));
 
     wxString version;
     if (!root->GetAttribute("version", &version) || version != dxCONFIG_VERSION)
-        return Fail(dxConfigStatus::WrongVersion, path,
-                    wxString::Format("Wrong file version: \"%s\" %s; this program reads version %s. %s", path,
-                                     root->HasAttribute("version") ? wxString::Format("is version \"%s\"", version)
-                                                                   : wxString("has no version"),
-                                     dxCONFIG_VERSION, nothing));
+        return Fail(
+            dxConfigStatus::WrongVersion, path,
+            root->HasAttribute("version")
+                ? wxString::Format(_("Wrong file version: \"%s\" is version \"%s\"; this program reads version %s. %s"),
+                                   path, version, dxCONFIG_VERSION, nothing)
+                : wxString::Format(_("Wrong file version: \"%s\" has no version; this program reads version %s. %s"),
+                                   path, dxCONFIG_VERSION, nothing));
 
     // Which of two elements would count is not clear (the first? the last?): refused.
     auto duplicated = [&path, &nothing](const wxString& name, const wxString& under) {
         return Fail(dxConfigStatus::Ambiguous, path,
-                    wxString::Format("The file \"%s\" holds <%s> twice in <%s>, so which settings count is not "
-                                     "clear. %s",
+                    wxString::Format(_("The file \"%s\" holds <%s> twice in <%s>, so which settings count is not "
+                                       "clear. %s"),
                                      path, name, under, nothing));
     };
     wxXmlNode* deviceElement = nullptr;
@@ -350,7 +356,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
         }
     if (!deviceElement)
         return Fail(dxConfigStatus::NoDevice, path,
-                    wxString::Format("The file \"%s\" holds no Kobli settings. %s", path, nothing));
+                    wxString::Format(_("The file \"%s\" holds no Kobli settings. %s"), path, nothing));
     for (wxXmlNode* a = deviceElement->GetChildren(); a; a = a->GetNext())
         for (wxXmlNode* b = a->GetNext(); b && a->GetType() == wxXML_ELEMENT_NODE; b = b->GetNext())
             if (b->GetType() == wxXML_ELEMENT_NODE && b->GetName() == a->GetName())
@@ -359,7 +365,7 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     CheckSettings(device, root, check, problems);
     if (!problems.empty())
     {
-        wxString message = wxString::Format("The file \"%s\" cannot be used:", path);
+        wxString message = wxString::Format(_("The file \"%s\" cannot be used:"), path);
         for (const wxString& problem : problems)
             message += "\n- " + problem;
         dxConfigResult result = Fail(dxConfigStatus::BadSettings, path, message + "\n" + nothing);

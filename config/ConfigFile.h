@@ -50,7 +50,7 @@ extern const char* const dxCONFIG_ROOT;      // "KobliConfig"
 extern const char* const dxCONFIG_VERSION;   // "1.0"
 extern const char* const dxCONFIG_DEVICE;    // "Kobli"
 extern const char* const dxCONFIG_SUFFIX;    // ".kob"
-extern const char* const dxCONFIG_WILDCARD;  // the file dialogs' one filter
+extern const char* const dxCONFIG_WILDCARD;  // the file dialogs' one filter, English (wxGetTranslation for display)
 
 // A real configuration is under 1 KB and three elements deep; anything far beyond is
 // refused before an XML tree is built (a deep tree is freed recursively).

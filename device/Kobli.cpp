@@ -71,7 +71,7 @@ dxKobli::dxKobli()
         switch (s.form)
         {
         case dxValueForm::Name:
-            static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, _("My Kobli"));
+            static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, "My Kobli");
             break;
         case dxValueForm::Address:
             static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, dxDYNAMIC_ADDRESS);
@@ -404,31 +404,31 @@ wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& t
     {
     case dxValueForm::OnOff:
     case dxValueForm::PortMode:
-        return (text == "True" || text == "False") ? wxString() : wxString("is neither \"True\" nor \"False\"");
+        return (text == "True" || text == "False") ? wxString() : wxString(_("is neither \"True\" nor \"False\""));
     case dxValueForm::Protocol:
     {
         unsigned long long type = 0;
         dxUniverseRange range;
         return ParseNumberUpTo(text, dxUNIVERSE_SHOWNET, &type) && dxGetUniverseRange(int(type), range)
                    ? wxString()
-                   : wxString("is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)");
+                   : wxString(_("is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)"));
     }
     case dxValueForm::Universe:
         return ParseNumberUpTo(text, dxUNIVERSE_FIELD_MAX)
                    ? wxString()
-                   : wxString::Format("is not a universe number from 0 to %u", dxUNIVERSE_FIELD_MAX);
+                   : wxString::Format(_("is not a universe number from 0 to %u"), dxUNIVERSE_FIELD_MAX);
     case dxValueForm::Led:
         return ParseNumberUpTo(text, dxLED_FIELD_MAX)
                    ? wxString()
-                   : wxString::Format("is not a number from 0 to %u", dxLED_FIELD_MAX);
+                   : wxString::Format(_("is not a number from 0 to %u"), dxLED_FIELD_MAX);
     case dxValueForm::Name:
         return text.length() <= dxKOBLI_NAME_MAX_LENGTH
                    ? wxString()
-                   : wxString::Format("is longer than %zu characters", dxKOBLI_NAME_MAX_LENGTH);
+                   : wxString::Format(_("is longer than %zu characters"), dxKOBLI_NAME_MAX_LENGTH);
     case dxValueForm::Address:
         return text.length() <= dxADDRESS_TEXT_MAX
                    ? wxString()
-                   : wxString::Format("is longer than any address (%zu characters)", text.length());
+                   : wxString::Format(_("is longer than any address (%zu characters)"), text.length());
     case dxValueForm::AddressMode:
         break;
     }
@@ -444,26 +444,26 @@ wxString dxProgramResult::Message() const
         return text;
     case NotConnected:
     case SendFailed:
-        return "The Kobli was not programmed: it did not accept the settings or is no longer connected.\n\n"
-               "Your settings are kept. You can save them to a file, or connect the Kobli and press "
-               "\"Program and Exit\" again.";
+        return _("The Kobli was not programmed: it did not accept the settings or is no longer connected.\n\n"
+                 "Your settings are kept. You can save them to a file, or connect the Kobli and press "
+                 "\"Program and Exit\" again.");
     case ReadBackFailed:
         // The record went out: "not programmed" would be false, "programmed" unproven.
-        return "The settings were written to the Kobli, but it did not report them back, so they are not "
-               "confirmed.\n\nRead the Kobli again by unplugging and replugging it, or press \"Program and Exit\" "
-               "again. Your settings are kept.";
+        return _("The settings were written to the Kobli, but it did not report them back, so they are not "
+                 "confirmed.\n\nRead the Kobli again by unplugging and replugging it, or press \"Program and Exit\" "
+                 "again. Your settings are kept.");
     case InvalidSettings:
-        text = "Nothing was programmed. Please correct these settings first:\n";
+        text = _("Nothing was programmed. Please correct these settings first:") + "\n";
         for (const dxKobliProblem& problem : problems)
-            text += "\n- " + dxFieldDescription(problem.field) + ": " + problem.check.why;
+            text += "\n- " + wxString::Format(_("%s: %s"), dxFieldDescription(problem.field), problem.check.why);
         return text;
     case NotKept:
         // Everything else is on the node now (its read-back shows it): say so.
-        text = "The settings were written to the Kobli, but it did not keep these:\n";
+        text = _("The settings were written to the Kobli, but it did not keep these:") + "\n";
         for (dxKobliField field : notKept)
             text += "\n- " + dxFieldDescription(field);
-        text += "\n\nIt kept all the other settings. Your settings are kept; press \"Program and Exit\" to try "
-                "again.";
+        text += "\n\n" + _("It kept all the other settings. Your settings are kept; press \"Program and Exit\" to try "
+                           "again.");
         return text;
     }
     return text;

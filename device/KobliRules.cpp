@@ -1,6 +1,9 @@
 #include "device/KobliRules.h"
 
 #include "device/KobliRecord.h"
+#include "i18n/Translations.h"
+
+#include <wx/intl.h>
 
 #include <wx/intl.h>
 
@@ -45,7 +48,7 @@ bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why
         return false;
     };
     if (text.empty())
-        return fail("The address is empty; it needs four numbers 0 to 255 joined by dots, like 192.168.1.20.");
+        return fail(_("The address is empty; it needs four numbers 0 to 255 joined by dots, like 192.168.1.20."));
     std::uint32_t result = 0;
     int parts = 0;
     unsigned number = 0;
@@ -57,9 +60,9 @@ bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why
         if (c == '.')
         {
             if (digits == 0)
-                return fail("A number is missing; an address is four numbers 0 to 255 joined by dots.");
+                return fail(_("A number is missing; an address is four numbers 0 to 255 joined by dots."));
             if (++parts > 4)
-                return fail("An address has four numbers joined by dots, not more.");
+                return fail(_("An address has four numbers joined by dots, not more."));
             result = (result << 8) | number;
             number = 0;
             digits = 0;
@@ -68,12 +71,12 @@ bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why
             continue;
         }
         if (c < '0' || c > '9')
-            return fail("Only digits and dots belong in an address.");
+            return fail(_("Only digits and dots belong in an address."));
         if (++digits > 3 || (number = number * 10 + unsigned(c.GetValue() - '0')) > 255)
-            return fail("Each number of an address is 0 to 255.");
+            return fail(_("Each number of an address is 0 to 255."));
     }
     if (parts != 4)
-        return fail("An address has four numbers joined by dots, like 192.168.1.20.");
+        return fail(_("An address has four numbers joined by dots, like 192.168.1.20."));
     if (value)
         *value = result;
     return true;
@@ -116,8 +119,8 @@ dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic)
         return Make(dxFieldCheck::Invalid, why);
     // With a mask but no address the node would be static at 0.0.0.0, reachable by nobody.
     if (ip == 0)
-        return Make(dxFieldCheck::Invalid, "A static address needs an IP address as well as the mask; 0.0.0.0 "
-                                           "for both makes the address dynamic.");
+        return Make(dxFieldCheck::Invalid, _("A static address needs an IP address as well as the mask; 0.0.0.0 "
+                                             "for both makes the address dynamic."));
     return {};
 }
 
@@ -130,11 +133,11 @@ dxFieldCheck dxCheckMask(const wxString& text, bool dynamic)
     if (!dxParseDottedQuad(text, &mask, &why))
         return Make(dxFieldCheck::Invalid, why);
     if (mask == 0)
-        return Make(dxFieldCheck::Invalid, "A static address needs a subnet mask as well as the IP address; 0.0.0.0 "
-                                           "for both makes the address dynamic.");
+        return Make(dxFieldCheck::Invalid, _("A static address needs a subnet mask as well as the IP address; 0.0.0.0 "
+                                             "for both makes the address dynamic."));
     if (!dxIsContiguousMask(mask))
-        return Make(dxFieldCheck::Invalid, "A subnet mask is ones followed by zeros, like 255.255.255.0; masks with "
-                                           "gaps have not been used since classless addressing (CIDR).");
+        return Make(dxFieldCheck::Invalid, _("A subnet mask is ones followed by zeros, like 255.255.255.0; masks with "
+                                             "gaps have not been used since classless addressing (CIDR)."));
     return {};
 }
 
@@ -143,42 +146,48 @@ dxFieldCheck dxCheckLedAddress(unsigned led)
     if (led <= dxLED_ADDRESS_MAX)
         return {};
     return Make(dxFieldCheck::Invalid,
-                wxString::Format("%u is not a DMX address; the LED address is 1 to %u.", led, dxLED_ADDRESS_MAX));
+                wxString::Format(_("%u is not a DMX address; the LED address is 1 to %u."), led, dxLED_ADDRESS_MAX));
 }
 
 dxFieldCheck dxCheckUniverse(int type, unsigned id)
 {
     dxUniverseRange range;
     if (!dxGetUniverseRange(type, range))
-        return Make(dxFieldCheck::Invalid, "Choose a protocol: Art-Net, sACN or Shownet.");
+        return Make(dxFieldCheck::Invalid, _("Choose a protocol: Art-Net, sACN or Shownet."));
     if (id >= range.min && id <= range.max)
         return {};
-    static const char* const names[] = {"Art-Net", "sACN", "Shownet"};
-    static const char* const articles[] = {"an", "a", "a"};
-    return Make(dxFieldCheck::Invalid,
-                wxString::Format("%u is not %s %s universe; %s universes are %u to %u.", id, articles[type],
-                                 names[type], names[type], range.min, range.max));
+    // One whole sentence per protocol: the article and the word order differ by language.
+    static const char* const sentences[] = {
+        wxTRANSLATE("%u is not an Art-Net universe; Art-Net universes are %u to %u."),
+        wxTRANSLATE("%u is not a sACN universe; sACN universes are %u to %u."),
+        wxTRANSLATE("%u is not a Shownet universe; Shownet universes are %u to %u."),
+    };
+    return Make(dxFieldCheck::Invalid, wxString::Format(wxGetTranslation(sentences[type]), id, range.min, range.max));
 }
 
 dxFieldCheck dxCheckName(const wxString& name)
 {
     if (name.length() > dxKOBLI_NAME_MAX_LENGTH)
-        return Make(dxFieldCheck::Invalid, wxString::Format("The name has %zu characters; the Kobli keeps %zu.",
+        return Make(dxFieldCheck::Invalid, wxString::Format(_("The name has %zu characters; the Kobli keeps %zu."),
                                                             name.length(), dxKOBLI_NAME_MAX_LENGTH));
     // A control character breaks every place the name is shown or written: a saved
     // file that no longer loads, a line of --list or --read split in two.
     for (wxUniChar c : name)
         if (c.GetValue() < 0x20 || c.GetValue() == 0x7F)
             return Make(dxFieldCheck::Invalid,
-                        wxString::Format("The name holds a control character (code %u); a name is text that can "
-                                         "be shown, without line breaks or tabs.",
+                        wxString::Format(_("The name holds a control character (code %u); a name is text that can "
+                                           "be shown, without line breaks or tabs."),
                                          unsigned(c.GetValue())));
     // Otherwise the node would get '?' in its place and the name would differ from
     // what was typed without anyone being told.
     for (wxUniChar c : name)
         if (!dxKobliNameHolds(c.GetValue()))
-            return Make(dxFieldCheck::Invalid, wxString(wxS("The Kobli cannot store the character \u201C")) + c +
-                                                   wxS("\u201D in its name; it keeps Latin-1 letters and signs only."));
+            return Make(
+                dxFieldCheck::Invalid,
+                wxString::Format(
+                    dxTR_UTF8("The Kobli cannot store the character \xE2\x80\x9C%s\xE2\x80\x9D in its name; it keeps "
+                              "Latin-1 letters and signs only."),
+                    wxString(c)));
     return {};
 }
 

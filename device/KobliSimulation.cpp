@@ -44,16 +44,6 @@ bool ReadBlock(const wxString& path, unsigned char* block)
     return file.Read(block, BLOCK) == static_cast<ssize_t>(BLOCK) && file.Read(&extra, 1) == 0;
 }
 
-// A path as the file system's own bytes (UTF-8 on Windows, whose calls take wide text).
-std::string PathBytes(const wxString& path)
-{
-#ifdef _WIN32
-    return std::string(path.utf8_str());
-#else
-    return std::string(path.fn_str());
-#endif
-}
-
 // Puts `block` in place of the file at `path` in one step. POSIX: written to a new
 // file beside it, then exchanged with it, which fails when the file is gone, so a
 // node unplugged meanwhile is not plugged in again; a lock held on the old file
@@ -66,7 +56,7 @@ bool ReplaceBlock(const wxString& path, const unsigned char* block, int& lockFd)
 #else
     // A node file that is a link is written through (the link stays); one whose
     // write bits are off refuses, even for the administrator.
-    char* real = ::realpath(PathBytes(path).c_str(), nullptr);
+    char* real = ::realpath(bxPathBytes(path).c_str(), nullptr);
     if (!real)
         return false;
     const std::string target = real;
@@ -219,7 +209,7 @@ dxHidLock dxHidFileNode::TryLock()
 #else
     if (m_LockFd >= 0)
         return dxHidLock::Taken;
-    const std::string path = PathBytes(m_Path);
+    const std::string path = bxPathBytes(m_Path);
     // The file at the path may be replaced while this waits for its lock: the lock
     // counts only when it is on the file that is there now.
     for (int tries = 0; tries < 8; ++tries)
@@ -305,7 +295,7 @@ std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& i
 #ifndef _WIN32
     // A node file this user may not read is a node without access, as a hidraw node
     // without the udev rule is.
-    if (m_FileNode && ::access(PathBytes(m_FileNode->GetPath()).c_str(), R_OK) != 0 && errno == EACCES)
+    if (m_FileNode && ::access(bxPathBytes(m_FileNode->GetPath()).c_str(), R_OK) != 0 && errno == EACCES)
     {
         error.reason = dxHID_OPEN_DENIED;
         error.text = std::strerror(EACCES);
@@ -322,8 +312,8 @@ dxHidWatchTarget dxKobliSimulation::GetWatchTarget() const
         return target;
     const wxFileName file(m_FileNode->GetPath());
     target.kind = dxHidWatchTarget::FOLDER;
-    target.folder = file.GetPath().empty() ? std::string(".") : PathBytes(file.GetPath());
-    target.name = PathBytes(file.GetFullName());
+    target.folder = file.GetPath().empty() ? std::string(".") : bxPathBytes(file.GetPath());
+    target.name = bxPathBytes(file.GetFullName());
     target.contentChanges = true;
     return target;
 }

@@ -34,7 +34,8 @@ find_program(KOBLI_HELP2MAN help2man)
 find_program(KOBLI_GZIP gzip)
 if(KOBLI_HELP2MAN AND KOBLI_GZIP AND NOT CMAKE_CROSSCOMPILING AND NOT KOBLI_SANITIZE)
   add_custom_command(OUTPUT ${kobli_gen}/kobli-setup.1.gz
-    COMMAND ${KOBLI_HELP2MAN} --no-info --no-discard-stderr --section=1
+    # The man page is English whatever language the build runs in.
+    COMMAND ${CMAKE_COMMAND} -E env LANGUAGE=en ${KOBLI_HELP2MAN} --no-info --no-discard-stderr --section=1
             "--name=${KOBLI_SUMMARY}" --include=${kobli_pkg}/kobli-setup.h2m
             --output=${kobli_gen}/kobli-setup.1 $<TARGET_FILE:kobli-setup>
     COMMAND ${KOBLI_GZIP} -9nf ${kobli_gen}/kobli-setup.1
@@ -76,8 +77,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies from the libraries the binary links (dpkg-shlibdeps), not a hand list.
+# Dependencies from the libraries the binary links (dpkg-shlibdeps), not a hand list;
+# CPack adds them to this one: the toolkit's own texts (OK, Cancel, file dialogs) in
+# the user's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "wx3.2-i18n")
 # The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A desktop wizard for the Kobli, a small lighting node that carries two DMX
 ports over Ethernet (Art-Net, sACN, ShowNet) and is configured over USB. It

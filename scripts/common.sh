@@ -16,6 +16,8 @@ KOBLI_TEST_PACKAGES=(
   locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
   dpkg-dev file help2man lintian desktop-file-utils appstream   # the Debian package and its checks (tests/packaging)
   clang-format   # the house style of the sources (scripts/check-format.sh)
+  iproute2   # the network tests' own loopback network inside a namespace (tests/net)
+  gettext wx3.2-i18n   # the catalogues: template, checks, compiled ones (po/, tests/i18n), the toolkit's own
 )
 # The heavy optional ones, each installed only by the mode that needs it.
 KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -27,6 +29,7 @@ KOBLI_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev
   wine64 nsis
+  gettext wx3.2-i18n   # our catalogues and the toolkit's, shipped beside the program
   xvfb xauth x11-utils xdotool imagemagick
 )
 

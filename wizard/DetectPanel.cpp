@@ -106,8 +106,8 @@ void dxDetectPanel::UpdateState()
     {
         // The node's own name, as it reported it: the properties may hold the user's
         // settings instead. Later edits show at the next change of state.
-        m_TitleText->SetLabelText("I found my Kobli!\nIts name is '" + name + "'");
-        m_DetailText->SetLabelText(wxString::Format("Serialnumber: %u", g_Kobli->m_SerialNumber));
+        m_TitleText->SetLabelText(wxString::Format(_("I found my Kobli!\nIts name is '%s'"), name));
+        m_DetailText->SetLabelText(wxString::Format(_("Serialnumber: %u"), g_Kobli->m_SerialNumber));
         ShowCommands(wxEmptyString);
     }
     else if (state == dxKOBLI_NOT_ACCESSIBLE)
@@ -122,7 +122,7 @@ void dxDetectPanel::UpdateState()
     }
     else
     {
-        m_TitleText->SetLabelText("I cannot find my Kobli.. :(");
+        m_TitleText->SetLabelText(_("I cannot find my Kobli.. :("));
         m_DetailText->SetLabelText(wxEmptyString);
         ShowCommands(wxEmptyString);
     }
@@ -135,26 +135,26 @@ void dxDetectPanel::ShowNotAccessible(const dxHidOpenError& error)
     switch (error.reason)
     {
     case dxHID_OPEN_DENIED:
-        m_TitleText->SetLabelText("A Kobli is plugged in,\nbut you may not open it.. :(");
+        m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut you may not open it.. :("));
 #ifdef __linux__
-        m_DetailText->SetLabelText("Your account has no access to the Kobli's USB device. Install the udev rule\n"
-                                   "of Kobli Setup with these commands, then unplug and replug the Kobli:");
+        m_DetailText->SetLabelText(_("Your account has no access to the Kobli's USB device. Install the udev rule\n"
+                                     "of Kobli Setup with these commands, then unplug and replug the Kobli:"));
         ShowCommands(wxString::FromUTF8(dxUsbAccessCommands(dxFindUsbAccessPlaces())));
 #else
-        m_DetailText->SetLabelText("The system refused access to the Kobli's USB device.\n"
-                                   "Close programs that may use it, then unplug and replug the Kobli.");
+        m_DetailText->SetLabelText(_("The system refused access to the Kobli's USB device.\n"
+                                     "Close programs that may use it, then unplug and replug the Kobli."));
         ShowCommands(wxEmptyString);
 #endif
         return;
     case dxHID_OPEN_BUSY:
-        m_TitleText->SetLabelText("A Kobli is plugged in,\nbut another program is using it.. :(");
-        m_DetailText->SetLabelText("Close the other program that has the Kobli open (another Kobli Setup,\n"
-                                   "for example). The Kobli is found again by itself.");
+        m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut another program is using it.. :("));
+        m_DetailText->SetLabelText(_("Close the other program that has the Kobli open (another Kobli Setup,\n"
+                                     "for example). The Kobli is found again by itself."));
         break;
     default:
-        m_TitleText->SetLabelText("A Kobli is plugged in,\nbut it cannot be opened.. :(");
-        m_DetailText->SetLabelText("The system says: " + wxString::FromUTF8(error.text) +
-                                   "\nUnplug and replug the Kobli.");
+        m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut it cannot be opened.. :("));
+        m_DetailText->SetLabelText(
+            wxString::Format(_("The system says: %s\nUnplug and replug the Kobli."), wxString::FromUTF8(error.text)));
         break;
     }
     ShowCommands(wxEmptyString);

@@ -38,31 +38,31 @@ void FitLongestAddress(wxTextCtrl* field)
 dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, sizer, "IP Settings");
+    dxAddTitle(this, sizer, _("IP Settings"));
 
-    const wxString modes[] = {"Dynamic", "Static"};
+    const wxString modes[] = {_("Dynamic"), _("Static")};
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(IsDynamic() ? 0 : 1);
     std::vector<wxStaticText*> labels(3);
-    dxAddLabelledRow(this, sizer, "Mode", m_ModeCombo, 0, &labels[0]);
+    dxAddLabelledRow(this, sizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
 
     m_IpText =
         new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
-    dxAddLabelledRow(this, sizer, "IP Address", m_IpText, 0, &labels[1]);
+    dxAddLabelledRow(this, sizer, _("IP Address"), m_IpText, 0, &labels[1]);
     m_IpReason = dxAddReasonText(this, sizer);
 
     m_MaskText =
         new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     FitLongestAddress(m_MaskText);
-    dxAddLabelledRow(this, sizer, "Subnet Mask", m_MaskText, 0, &labels[2]);
+    dxAddLabelledRow(this, sizer, _("Subnet Mask"), m_MaskText, 0, &labels[2]);
     dxAlignLabels(labels);
     m_MaskReason = dxAddReasonText(this, sizer);
 
-    auto* button = new wxButton(this, ID_DEFAULT, "Set to Default", wxDefaultPosition, wxDefaultSize, 0,
+    auto* button = new wxButton(this, ID_DEFAULT, _("Set to Default"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     // A second DHCP server on a show network is an outage: the switch is never hidden,
     // and sits beside the button that ticks it.

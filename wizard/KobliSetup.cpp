@@ -67,7 +67,7 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     // Pictures are decoded once the first frame has been drawn (the Detect page's
     // likewise): the first idle time.
     Bind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
-    SetTitle("Kobli Setup" + wxString(" by Tarvo lighting"));
+    SetTitle(_("Kobli Setup by Tarvo lighting"));
     m_Timer.Start(1000, wxTIMER_CONTINUOUS);
     // The pages read the device object while they are built; the port pages keep
     // pointers to its port properties.

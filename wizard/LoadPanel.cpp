@@ -24,7 +24,7 @@ wxEND_EVENT_TABLE()
 
 dxLoadPanel::dxLoadPanel(wxWindow* parent) : dxBasePanel(parent)
 {
-    wxSizer* sizer = dxCreateFilePageSizer(this, "Load my Kobli's configuration?", ID_LOAD, "Load from file",
+    wxSizer* sizer = dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
                                            dxPictureBundle(dxPicture::Load));
     // Says that the load happened, and from where: the other pages now show the file.
     m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
@@ -54,8 +54,9 @@ void dxLoadPanel::OnLoad(wxCommandEvent& /*event*/)
     dxTrace("Load\n");
     wxString path;
     {
-        wxFileDialog dialog(this, "Load my Kobli's configuration", wxEmptyString, wxEmptyString, dxCONFIG_WILDCARD,
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+        wxFileDialog dialog(this, _("Load my Kobli's configuration"), wxEmptyString, wxEmptyString,
+                            wxGetTranslation(dxCONFIG_WILDCARD), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                            wxDefaultSize, "filedlg");
         if (dialog.ShowModal() == wxID_OK)
             path = dxChosenPath(dialog);
     }

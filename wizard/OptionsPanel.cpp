@@ -24,7 +24,7 @@ wxEND_EVENT_TABLE()
 dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, sizer, "Options");
+    dxAddTitle(this, sizer, _("Options"));
 
     m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(200, -1)), 0,
                                 wxDefaultValidator, "text");
@@ -32,15 +32,15 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
     // The field stops where the node's name field does, instead of losing the rest later.
     m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);
     std::vector<wxStaticText*> labels(3);
-    dxAddLabelledRow(this, sizer, "Kobli Name", m_NameText, wxEXPAND, &labels[0]);
+    dxAddLabelledRow(this, sizer, _("Kobli Name"), m_NameText, wxEXPAND, &labels[0]);
     m_NameReason = dxAddReasonText(this, sizer);
 
-    const wxString modes[] = {"Status LED", "RGB LED with address"};
+    const wxString modes[] = {_("Status LED"), _("RGB LED with address")};
     m_LedModeCombo = new wxComboBox(this, ID_LED_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                     wxCB_READONLY, wxDefaultValidator, "comboBox");
     const unsigned led = g_Kobli->m_LedAddress.GetValue();
     m_LedModeCombo->SetSelection(led != 0 ? 1 : 0);
-    dxAddLabelledRow(this, sizer, "LED Mode", m_LedModeCombo, 0, &labels[1]);
+    dxAddLabelledRow(this, sizer, _("LED Mode"), m_LedModeCombo, 0, &labels[1]);
 
     m_LedAddressSpin = new wxSpinCtrl(this, ID_LED_ADDRESS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
@@ -56,7 +56,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
         m_LedAddressSpin->Disable();
         m_LedAddressSpin->SetValue(1);
     }
-    dxAddLabelledRow(this, sizer, "LED Address", m_LedAddressSpin, 0, &labels[2]);
+    dxAddLabelledRow(this, sizer, _("LED Address"), m_LedAddressSpin, 0, &labels[2]);
     dxAlignLabels(labels);
     m_LedReason = dxAddReasonText(this, sizer);
     MarkLedAddress();

@@ -94,8 +94,12 @@ void dxMarkField(wxWindow* control, wxStaticText* reason, const dxFieldCheck& ch
         return;
     reason->SetForegroundColour(check.level == dxFieldCheck::Warning ? dxWARNING_COLOUR : dxINVALID_COLOUR);
     reason->SetLabel(text);
-    // Wrapped to the page, so a long reason does not widen it.
-    const int width = reason->GetParent()->GetClientSize().x - 20;
+    // Wrapped to its column (or the page), so a long reason widens neither and the
+    // picture beside the column stays where it is.
+    const wxSizer* column = reason->GetContainingSizer();
+    int width = column ? column->GetSize().x - 20 : 0;
+    if (width <= 200)
+        width = reason->GetParent()->GetClientSize().x - 20;
     reason->Wrap(width > 200 ? width : 400);
     reason->Show(!text.empty());
     reason->GetParent()->Layout();

@@ -1,5 +1,7 @@
 #include "wizard/PortPanel.h"
 
+#include "i18n/Translations.h"
+
 #include "PropertyGridBaseClasses/BoolProperty.h"
 #include "PropertyGridBaseClasses/EnumProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
@@ -47,14 +49,14 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_ColumnSizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, m_ColumnSizer, wxString::Format("Port %d Settings", m_PortIndex + 1));
+    dxAddTitle(this, m_ColumnSizer, wxString::Format(_("Port %d Settings"), m_PortIndex + 1));
 
-    const wxString modes[] = {"Output", "Input"};
+    const wxString modes[] = {_("Output"), _("Input")};
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
-    dxAddLabelledRow(this, m_ColumnSizer, "Mode", m_ModeCombo, 0, &labels[0]);
+    dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
@@ -62,18 +64,18 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
-    dxAddLabelledRow(this, m_ColumnSizer, "Type", m_TypeCombo, 0, &labels[1]);
+    dxAddLabelledRow(this, m_ColumnSizer, _("Type"), m_TypeCombo, 0, &labels[1]);
 
     m_IdSpin = MakeSpin(this, ID_ID);
-    dxAddLabelledRow(this, m_ColumnSizer, "ID", m_IdSpin, 0, &m_IdLabel);
+    dxAddLabelledRow(this, m_ColumnSizer, _("ID"), m_IdSpin, 0, &m_IdLabel);
     labels[2] = m_IdLabel;
 
     m_ArtNetUniverseSpin = MakeSpin(this, ID_ARTNET_UNIVERSE);
     // In Art-Net this nibble is the universe within the sub-net; the Net is another
     // field of the port-address, one the node does not carry.
-    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, "Universe", m_ArtNetUniverseSpin, 0, &labels[3]);
+    m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, _("Universe"), m_ArtNetUniverseSpin, 0, &labels[3]);
     // The first label reads "Sub-Net" or "ID" by protocol: the column fits both.
-    dxAlignLabels(labels, {"Sub-Net", "ID"});
+    dxAlignLabels(labels, {_("Sub-Net"), _("ID")});
     m_Reason = dxAddReasonText(this, m_ColumnSizer);
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
@@ -82,8 +84,10 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_ColumnSizer->Add(m_PortAddressLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     // As wide as the longest lines any setting gives, so that typing or choosing
     // another protocol neither moves the picture nor makes the window grow.
-    const wxString longest[] = {"Output Art-Net Universe 256 (F-F)", "Output sACN Universe 64999",
-                                "Output Strand Shownet Universe 127"};
+    const wxString longest[] = {
+        UniverseText(false, dxUNIVERSE_ARTNET, 255),  UniverseText(true, dxUNIVERSE_ARTNET, 255),
+        UniverseText(false, dxUNIVERSE_SACN, 64999),  UniverseText(true, dxUNIVERSE_SACN, 64999),
+        UniverseText(false, dxUNIVERSE_SHOWNET, 127), UniverseText(true, dxUNIVERSE_SHOWNET, 127)};
     int summaryWidth = 0;
     for (const wxString& line : longest)
         summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x);
@@ -107,8 +111,25 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
 wxString dxPortPanel::PortAddressText(unsigned id)
 {
     // As consoles patch it: the node carries no Net, so it is always 0.
-    return wxString::Format(wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
+    return wxString::Format(dxTR_UTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
                             dxArtNetSubNet(id), dxArtNetUniverse(id), id);
+}
+
+wxString dxPortPanel::UniverseText(bool input, int type, unsigned id)
+{
+    switch (type)
+    {
+    case dxUNIVERSE_ARTNET:
+        return wxString::Format(input ? _("Input Art-Net Universe %u (%X-%X)")
+                                      : _("Output Art-Net Universe %u (%X-%X)"),
+                                id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
+    case dxUNIVERSE_SACN:
+        return wxString::Format(input ? _("Input sACN Universe %u") : _("Output sACN Universe %u"), id);
+    case dxUNIVERSE_SHOWNET:
+        return wxString::Format(input ? _("Input Strand Shownet Universe %u") : _("Output Strand Shownet Universe %u"),
+                                id);
+    }
+    return wxString();
 }
 
 void dxPortPanel::SetIdSpin(unsigned value)
@@ -142,7 +163,7 @@ void dxPortPanel::ApplyUniverseType()
     // 64000 stays 64000); the model marks what the protocol cannot carry.
     m_IdSpin->SetRange(0, dxNUMBER_FIELD_MAX);
     m_ArtNetUniverseSpin->SetRange(0, dxNUMBER_FIELD_MAX);
-    m_IdLabel->SetLabel(artNet ? "Sub-Net" : "ID");
+    m_IdLabel->SetLabel(artNet ? _("Sub-Net") : _("ID"));
     dxSetAccessibleName(m_IdSpin, m_IdLabel->GetLabelText());
     m_ColumnSizer->Show(m_ArtNetUniverseRow, artNet, false);
     // The ID as it is, also one out of the protocol's range: switching the protocol
@@ -164,23 +185,10 @@ void dxPortPanel::UpdateUniverseLabel()
 {
     const unsigned id = m_UniverseId->GetValue();
     const int type = m_UniverseType->GetValue();
-    wxString text = m_Mode->GetValue() ? "Input " : "Output ";
-    wxString portAddress;
-    switch (type)
-    {
-    case dxUNIVERSE_ARTNET:
-        text += wxString::Format("Art-Net Universe %u (%X-%X)", id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
-        portAddress = PortAddressText(id);
-        break;
-    case dxUNIVERSE_SACN:
-        text += wxString::Format("sACN Universe %u", id);
-        break;
-    case dxUNIVERSE_SHOWNET:
-        text += wxString::Format("Strand Shownet Universe %u", id);
-        break;
-    default:
+    const wxString text = UniverseText(m_Mode->GetValue() != 0, type, id);
+    if (text.empty())
         return;
-    }
+    const wxString portAddress = type == dxUNIVERSE_ARTNET ? PortAddressText(id) : wxString();
     if (m_UniverseLabel->GetLabel() != text || m_PortAddressLabel->GetLabel() != portAddress)
     {
         m_UniverseLabel->SetLabel(text);

@@ -46,6 +46,8 @@ public:
 
 private:
     static wxString PortAddressText(unsigned id);
+    // The line under the settings ("Output Art-Net Universe 1 (0-0)"); empty for an unknown protocol.
+    static wxString UniverseText(bool input, int type, unsigned id);
     // Ranges and labels of the number fields for the protocol, and the ID in them.
     void ApplyUniverseType();
     dxKobliField Field() const;

@@ -23,11 +23,11 @@ dxRemotePanel::dxRemotePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, column, "Remote Control");
+    dxAddTitle(this, column, _("Remote Control"));
 
     // The label is the check box's own, so that a click on it toggles the box and
     // screen readers name the box by it.
-    m_EnableCheck = new wxCheckBox(this, ID_ENABLE, "Enable Remote", wxDefaultPosition, wxDefaultSize, 0,
+    m_EnableCheck = new wxCheckBox(this, ID_ENABLE, _("Enable Remote"), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "check");
     m_EnableCheck->SetForegroundColour(dxTEXT_COLOUR);
     dxShowFocusOn(m_EnableCheck, m_EnableCheck);
@@ -35,7 +35,7 @@ dxRemotePanel::dxRemotePanel(wxWindow* parent) : dxBasePanel(parent)
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
 
     // Sized by its text, which UpdateControls sets before the page shows.
-    m_InfoText = dxCreateText(this, "Point your browser to:\n123.123.123.123", dxDETAIL_POINTS);
+    m_InfoText = dxCreateText(this, _("Point your browser to:\n123.123.123.123"), dxDETAIL_POINTS);
     column->Add(m_InfoText, 0, wxEXPAND | wxALL, 10);
     sizer->Add(column, 1, wxEXPAND);
 
@@ -53,9 +53,9 @@ void dxRemotePanel::UpdateControls()
 {
     const wxString& address = g_Kobli->m_IpAddress.GetValue();
     if (address == "0.0.0.0")
-        m_InfoText->SetLabel("Please configure a static IP Address");
+        m_InfoText->SetLabel(_("Please configure a static IP Address"));
     else
-        m_InfoText->SetLabel("Point your browser to: " + address);
+        m_InfoText->SetLabel(wxString::Format(_("Point your browser to: %s"), address));
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());
     Relayout();
     Refresh(true);

@@ -25,7 +25,7 @@ wxEND_EVENT_TABLE()
 
 dxSavePanel::dxSavePanel(wxWindow* parent) : dxBasePanel(parent)
 {
-    wxSizer* sizer = dxCreateFilePageSizer(this, "Save my Kobli's configuration?", ID_SAVE, "Save to file",
+    wxSizer* sizer = dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
                                            dxPictureBundle(dxPicture::Save));
     // Says that the save happened, and where: a dialog that just closes says nothing.
     m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
@@ -47,8 +47,9 @@ bool dxSavePanel::SaveConfiguration(const wxString& path)
 void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
 {
     dxTrace("Save\n");
-    wxFileDialog dialog(this, "Save my Kobli's configuration", wxEmptyString, "Kobli.kob", dxCONFIG_WILDCARD,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, _("Save my Kobli's configuration"), wxEmptyString, "Kobli.kob",
+                        wxGetTranslation(dxCONFIG_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString chosen = dxChosenPath(dialog);
@@ -56,7 +57,7 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     // The dialog asked about replacing the name it was given; when the suffix makes it
     // another name, ask about that file before replacing it.
     if (path != chosen && wxFileName::FileExists(path) &&
-        wxMessageBox(wxString::Format("The file \"%s\" already exists. Do you want to replace it?", path),
+        wxMessageBox(wxString::Format(_("The file \"%s\" already exists. Do you want to replace it?"), path),
                      _("Kobli Setup"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION, this) != wxYES)
         return;
     SaveConfiguration(chosen);

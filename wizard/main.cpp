@@ -1,6 +1,7 @@
 // kobli-setup: parses the command line, then runs a command without a window or
 // hands over to the toolkit.
 #include "device/KobliSimulation.h"
+#include "i18n/Translations.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
 #include "net/SimulatedNode.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     dxUseParentConsole();
     dxReserveStandardStreams();
     dxUseExactFileNames();
+    // Before the command line, whose messages and --help are translated too.
+    dxInstallTranslations();
     dxOptions options;
     const dxCommandLineResult parsed = dxParseCommandLine(argc, argv, options);
     if (!parsed.run)

@@ -22,6 +22,9 @@ unregistered() { ! registered; }
 # Wine's processes have ended (the installer and uninstaller included) once
 # the prefix's server has.
 settle() { "$wineserver" -w; }
+# The uninstaller runs on from a copy of itself in the temporary folder: wait up to
+# 10 s for what it removes to be gone.
+removed() { for _ in $(seq 1 50); do [ ! -e "$1" ] && return 0; settle; sleep 0.2; done; return 1; }
 
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KobliSetup'
 check "silent install exits 0" "$run" "$installer" /S
@@ -38,8 +41,8 @@ check "installed program answers --version ($out)" contains "$out" "$version"
 
 check "silent uninstall exits 0" "$run" "$program_dir/uninstall.exe" /S
 settle
-check "program folder removed" test ! -e "$program_dir"
-check "Start-menu entry removed" test ! -e "$shortcut"
+check "program folder removed" removed "$program_dir"
+check "Start-menu entry removed" removed "$shortcut"
 check "registration removed" unregistered
 [ "$failures" = 0 ] && echo PASSED || echo "FAILED: $failures check(s)"
 [ "$failures" = 0 ]

@@ -19,19 +19,6 @@
 
 namespace {
 
-std::string ReadBytes(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    std::string bytes;
-    if (!file.IsOpened())
-        return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    return bytes;
-}
-
 void WriteBytes(const wxString& path, const std::string& bytes)
 {
     wxFFile file(path, "wb");
@@ -60,7 +47,7 @@ std::string Fixture(const char* name)
 {
     const char* root = std::getenv("KOBLI_TEST_DATA");
     EXPECT_NE(root, nullptr);
-    return root ? ReadBytes(wxString(root) + "/config/" + name) : std::string();
+    return root ? dxReadFileBytes(wxString(root) + "/config/" + name) : std::string();
 }
 
 // A device object with every persisted property away from its default.
@@ -87,7 +74,7 @@ TEST(ConfigFile, DefaultDeviceIsSavedByteForByteAsTheFixture)
     const dxConfigResult result = dxSaveConfiguration(kobli, dir.File("Kobli.kob"));
     ASSERT_TRUE(result.Ok()) << result.message;
     EXPECT_EQ(result.path, dir.File("Kobli.kob"));
-    EXPECT_EQ(ReadBytes(dir.File("Kobli.kob")), Fixture("default.kob"));
+    EXPECT_EQ(dxReadFileBytes(dir.File("Kobli.kob")), Fixture("default.kob"));
 }
 
 TEST(ConfigFile, SaveThenLoadRestoresEveryProperty)
@@ -314,7 +301,7 @@ TEST(ConfigFile, AFailedWriteLeavesTheExistingFileAlone)
 
     EXPECT_EQ(result.status, dxConfigStatus::WriteFailed);
     EXPECT_TRUE(result.message.Contains(path)) << result.message;
-    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(dxReadFileBytes(path), old);
     EXPECT_EQ(FilesIn(dir.Path()), wxArrayString(1, &path));
 }
 
@@ -349,7 +336,7 @@ TEST(ConfigFile, ReplacingAFileKeepsItsPermissions)
     struct stat st;
     ASSERT_EQ(stat(path.fn_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(ReadBytes(path), Fixture("default.kob"));
+    EXPECT_EQ(dxReadFileBytes(path), Fixture("default.kob"));
 }
 
 // What the user set up around the file survives a save: a link stays a link to the
@@ -365,7 +352,7 @@ TEST(ConfigFile, SavingKeepsLinksAndRefusesReadOnlyFiles)
     struct stat st;
     ASSERT_EQ(lstat(link.fn_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadBytes(real), Fixture("default.kob"));
+    EXPECT_EQ(dxReadFileBytes(real), Fixture("default.kob"));
 
     WriteBytes(real, "old");
     ASSERT_EQ(chmod(real.fn_str(), 0444), 0);
@@ -376,7 +363,7 @@ TEST(ConfigFile, SavingKeepsLinksAndRefusesReadOnlyFiles)
         EXPECT_TRUE(result.message.Contains(path)) << result.message;
         EXPECT_TRUE(result.message.Contains("read-only")) << result.message;
         EXPECT_TRUE(result.message.Contains("No file was changed")) << result.message;
-        EXPECT_EQ(ReadBytes(real), "old");
+        EXPECT_EQ(dxReadFileBytes(real), "old");
     }
 }
 

@@ -128,7 +128,9 @@ def test():
     os.makedirs(os.path.dirname(kob_path))
     with open(node_path, "wb") as f:
         f.write(NODE)
-    app = KobliApp(["--simulate=" + node_path], log_name="e2e-pages")
+    # A log of its own per scale: the runs at each scale go side by side, and a shared
+    # log would be truncated by the other run, losing the trace lines.
+    app = KobliApp(["--simulate=" + node_path], log_name="e2e-" + shot_prefix.rstrip("-"))
     try:
         app.start()
         wizard = Wizard(app)

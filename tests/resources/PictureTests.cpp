@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#if wxUSE_LIBPNG
 #include <wx/imagpng.h>
+#endif
 #include <wx/mstream.h>
 
 #include <cstdlib>
@@ -79,6 +81,11 @@ TEST(Pictures, SizeOfDataWithoutAUsableHeaderIsTheDefault)
 // reads them (the program reads them without it: the Windows toolkit has none).
 TEST(Pictures, BundlesGiveEachDrawnSizeAsTheToolkitReadsIt)
 {
+#if !wxUSE_LIBPNG
+    // A toolkit built without its PNG reader (the static Windows build) has nothing to
+    // compare with; the program reads its drawings itself there.
+    GTEST_SKIP() << "the toolkit has no PNG reader";
+#else
     struct Case
     {
         dxPicture picture;
@@ -116,6 +123,7 @@ TEST(Pictures, BundlesGiveEachDrawnSizeAsTheToolkitReadsIt)
         // Other sizes are scaled from a drawing.
         EXPECT_EQ(bundle.GetBitmap(c.size * 3).GetSize(), c.size * 3);
     }
+#endif
 }
 
 // The window icon at the usual sizes, with a transparent background.

@@ -85,3 +85,6 @@ public:
 private:
     wxString m_Path;
 };
+
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string dxReadFileBytes(const wxString& path);

@@ -1,6 +1,8 @@
 // main() of every test executable: a wxApp that runs the GoogleTest suite from
 // its event loop. See GuiTest.h.
+#include "i18n/Translations.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -18,7 +21,10 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -101,7 +107,32 @@ public:
         wxSetAssertHandler(OnToolkitAssert);
         m_Hook.Register();
         testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenTests);
+        // KOBLI_TEST_LANGUAGE=de: the whole run with that language's catalogues (from
+        // KOBLI_LOCALE_DIR), for the tests whose outcome must not depend on the texts.
+        if (const char* language = std::getenv("KOBLI_TEST_LANGUAGE"); language && *language)
+        {
+            wxSetEnv("LANGUAGE", language);
+            if (dxInstallTranslations() != language)
+            {
+                std::fprintf(stderr, "KOBLI_TEST_LANGUAGE: no catalogue for %s\n", language);
+                return false;
+            }
+        }
         CallAfter([this] {
+            // KOBLI_TEST_GERMAN=1: the whole run under the German C locale (decimal
+            // comma), where files, records and command-line data must not change.
+            std::unique_ptr<dxGermanLocale> german;
+            if (const char* flag = std::getenv("KOBLI_TEST_GERMAN"); flag && std::string(flag) == "1")
+            {
+                german = std::make_unique<dxGermanLocale>();
+                if (!german->Ok())
+                {
+                    std::fprintf(stderr, "KOBLI_TEST_GERMAN: no German locale could be made\n");
+                    m_Result = 1;
+                    ExitMainLoop();
+                    return;
+                }
+            }
             m_Result = RUN_ALL_TESTS();
             ExitMainLoop();
         });
@@ -247,4 +278,17 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp);
     return wxEntry(argc, argv);
+}
+
+std::string dxReadFileBytes(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    std::string bytes;
+    if (!file.IsOpened())
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    return bytes;
 }

@@ -86,7 +86,12 @@ BOOL CALLBACK OnFitChild(HWND window, LPARAM param)
         ++check->problems;
     }
     HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, HFONT(SendMessageW(window, WM_GETFONT, 0, 0)));
+    // A control that was never given a font draws with the dialogs' default one, not
+    // with the device context's (larger) system font.
+    HFONT font = HFONT(SendMessageW(window, WM_GETFONT, 0, 0));
+    if (!font)
+        font = HFONT(GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, font);
     std::size_t from = 0;
     while (from <= text.size())
     {

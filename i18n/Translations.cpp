@@ -1,0 +1,170 @@
+#include "i18n/Translations.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#ifdef __WINDOWS__
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
+#endif
+
+#include <vector>
+
+const char* const dxTEXT_DOMAIN = "kobli-setup";
+
+namespace {
+
+// The folder of the running program; empty when unknown. The toolkit's own lookup
+// (wxStandardPaths) needs an application object, and the command line is translated
+// before there is one.
+wxString ProgramFolder()
+{
+#ifdef __WINDOWS__
+    wchar_t path[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, path, DWORD(sizeof path / sizeof path[0]));
+    if (n == 0 || n >= sizeof path / sizeof path[0])
+        return wxString();
+    return wxFileName(wxString(path, n)).GetPath();
+#else
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return wxString();
+    return wxFileName(wxString::FromUTF8(path, size_t(n))).GetPath();
+#endif
+}
+
+// Finds <prefix>/<lang>/LC_MESSAGES/<domain>.mo in a fixed list of folders, the
+// first match winning; needs nothing of the toolkit but its base.
+class FolderLoader : public wxTranslationsLoader
+{
+public:
+    FolderLoader()
+    {
+        wxString extra;
+        if (wxGetEnv("KOBLI_LOCALE_DIR", &extra) && !extra.empty())
+            m_Prefixes.push_back(extra);
+        const wxString program = ProgramFolder();
+        if (!program.empty())
+        {
+            m_Prefixes.push_back(program + wxFILE_SEP_PATH + "locale");  // build tree, Windows, portable
+            m_Prefixes.push_back(wxFileName(program + "/../share/locale").GetAbsolutePath());  // <prefix>/bin
+        }
+#ifndef __WINDOWS__
+        // The toolkit's own catalogues, where its package installs them.
+        m_Prefixes.push_back(wxGetInstallPrefix() + "/share/locale");
+#endif
+    }
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
+    {
+        const wxString path = Find(domain, lang);
+        return path.empty() ? nullptr : wxMsgCatalog::CreateFromFile(path, domain);
+    }
+
+    wxArrayString GetAvailableTranslations(const wxString& domain) const override
+    {
+        wxArrayString langs;
+        for (const wxString& prefix : m_Prefixes)
+        {
+            wxDir dir;
+            if (!wxDirExists(prefix) || !dir.Open(prefix))
+                continue;
+            wxString lang;
+            for (bool more = dir.GetFirst(&lang, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&lang))
+                if (langs.Index(lang) == wxNOT_FOUND && !Find(domain, lang).empty())
+                    langs.Add(lang);
+        }
+        return langs;
+    }
+
+private:
+    wxString Find(const wxString& domain, const wxString& lang) const
+    {
+        for (const wxString& prefix : m_Prefixes)
+        {
+            const wxString path =
+                prefix + wxFILE_SEP_PATH + lang + wxFILE_SEP_PATH + "LC_MESSAGES" + wxFILE_SEP_PATH + domain + ".mo";
+            if (wxFileExists(path))
+                return path;
+        }
+        return wxString();
+    }
+
+    std::vector<wxString> m_Prefixes;
+};
+
+#ifndef __WINDOWS__
+// The languages the user asks for, best first: LANGUAGE (a colon-separated list), then
+// the first of LC_ALL, LC_MESSAGES, LANG; "de_DE.UTF-8@euro" gives "de_DE".
+std::vector<wxString> PreferredLanguages()
+{
+    std::vector<wxString> languages;
+    wxString value;
+    if (wxGetEnv("LANGUAGE", &value))
+        for (const wxString& item : wxSplit(value, ':'))
+            if (!item.empty())
+                languages.push_back(item);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (wxGetEnv(name, &value) && !value.empty())
+        {
+            languages.push_back(value.BeforeFirst('.').BeforeFirst('@'));
+            break;
+        }
+    return languages;
+}
+#endif
+
+}  // namespace
+
+wxString dxInstallTranslations()
+{
+    auto* translations = new wxTranslations();
+    auto* loader = new FolderLoader();
+    translations->SetLoader(loader);
+    wxTranslations::Set(translations);
+    wxString chosen = "en";
+#ifdef __WINDOWS__
+    // The user's display language, as the toolkit reads it from Windows.
+    translations->SetLanguage(wxLANGUAGE_DEFAULT);
+    chosen = translations->GetBestTranslation(dxTEXT_DOMAIN, wxLANGUAGE_ENGLISH);
+    if (chosen.empty())
+        chosen = "en";
+#else
+    // The first language asked for that is English or has our catalogue (as asked,
+    // or without its region: de_AT takes de). A later one never overrides an earlier
+    // English, so LANGUAGE=en keeps a German system's program English.
+    const wxArrayString available = loader->GetAvailableTranslations(dxTEXT_DOMAIN);
+    bool found = false;
+    for (const wxString& asked : PreferredLanguages())
+    {
+        for (const wxString& lang : {asked, asked.BeforeFirst('_')})
+            if (lang == "en" || lang == "C" || lang == "POSIX" || available.Index(lang) != wxNOT_FOUND)
+            {
+                chosen = (lang == "C" || lang == "POSIX") ? wxString("en") : lang;
+                found = true;
+                break;
+            }
+        if (found)
+            break;
+    }
+    translations->SetLanguage(chosen);
+    // The messages category only (numbers stay in the C locale): GTK's own texts
+    // (stock buttons, the file chooser) and the system's error texts follow the user.
+    std::setlocale(LC_MESSAGES, "");
+#endif
+    if (chosen == "en" || chosen.StartsWith("en_"))
+        return "en";
+    // The toolkit's own texts (OK, Cancel, file dialogs), then ours, which win.
+    translations->AddStdCatalog();
+    translations->AddCatalog(dxTEXT_DOMAIN, wxLANGUAGE_ENGLISH);
+    return chosen;
+}

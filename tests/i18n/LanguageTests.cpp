@@ -1,0 +1,117 @@
+// The program's language from the environment, English when nothing fits, and the
+// catalogue folders searched in order (KOBLI_LOCALE_DIR first).
+#include "i18n/Translations.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+const char* const VARIABLES[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "KOBLI_LOCALE_DIR"};
+
+// Sets exactly these variables of the language ones for its lifetime; restores all.
+class Environment
+{
+public:
+    explicit Environment(const std::map<std::string, std::string>& values)
+    {
+        for (const char* name : VARIABLES)
+        {
+            wxString old;
+            if (wxGetEnv(name, &old))
+                m_Saved[name] = old;
+            wxUnsetEnv(name);
+        }
+        for (const auto& [name, value] : values)
+            wxSetEnv(name, value);
+    }
+    ~Environment()
+    {
+        for (const char* name : VARIABLES)
+            wxUnsetEnv(name);
+        for (const auto& [name, value] : m_Saved)
+            wxSetEnv(name, value);
+        wxTranslations::Set(nullptr);
+    }
+
+private:
+    std::map<std::string, wxString> m_Saved;
+};
+
+// Windows takes the user's display language from the system, never from these
+// variables: the cases below are the other systems'.
+#ifdef __WINDOWS__
+#define KOBLI_SKIP_ON_WINDOWS() GTEST_SKIP() << "Windows takes the display language from the system"
+#else
+#define KOBLI_SKIP_ON_WINDOWS() (void)0
+#endif
+
+std::string Catalogues()
+{
+    const char* dir = std::getenv("KOBLI_TEST_CATALOGUES");
+    return dir ? dir : "";
+}
+
+TEST(Language, ComesFromTheEnvironmentWithEnglishAsFallback)
+{
+    KOBLI_SKIP_ON_WINDOWS();
+    ASSERT_TRUE(wxDirExists(Catalogues())) << "KOBLI_TEST_CATALOGUES (the build's locale folder) is not set";
+    struct Case
+    {
+        std::map<std::string, std::string> env;
+        const char* language;
+        const char* program;  // the "Program and Exit" button's text
+    };
+    const Case cases[] = {
+        {{}, "en", "Program and Exit"},
+        {{{"LANG", "C"}}, "en", "Program and Exit"},
+        {{{"LANG", "de_DE.UTF-8"}}, "de", "Programmieren und beenden"},
+        {{{"LANG", "de_AT.UTF-8"}}, "de", "Programmieren und beenden"},  // the region falls back to the language
+        {{{"LANG", "fr_FR.UTF-8"}}, "fr", "Programmer et quitter"},
+        {{{"LANG", "es_ES.UTF-8"}}, "es", "Programar y salir"},
+        {{{"LANG", "it_IT.UTF-8"}}, "it", "Programma ed esci"},
+        {{{"LANG", "nl_NL.UTF-8"}}, "nl", "Programmeren en afsluiten"},
+        {{{"LANG", "ja_JP.UTF-8"}}, "en", "Program and Exit"},  // no catalogue: English
+        {{{"LC_ALL", "es_ES.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "es", "Programar y salir"},
+        {{{"LC_MESSAGES", "nl_NL.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "nl", "Programmeren en afsluiten"},
+        {{{"LANGUAGE", "pt:it:de"}, {"LANG", "de_DE.UTF-8"}}, "it", "Programma ed esci"},
+        {{{"LANGUAGE", "en"}, {"LANG", "de_DE.UTF-8"}}, "en", "Program and Exit"},  // asked for English first
+        {{{"LANGUAGE", "en_GB:de"}}, "en", "Program and Exit"},
+    };
+    for (const Case& c : cases)
+    {
+        std::map<std::string, std::string> env = c.env;
+        env["KOBLI_LOCALE_DIR"] = Catalogues();
+        Environment scope(env);
+        std::string described;
+        for (const auto& [name, value] : c.env)
+            described += name + "=" + value + " ";
+        EXPECT_EQ(dxInstallTranslations(), c.language) << described;
+        EXPECT_EQ(wxGetTranslation("Program and Exit"), c.program) << described;
+    }
+}
+
+TEST(Language, TheExtraFolderIsSearchedFirst)
+{
+    KOBLI_SKIP_ON_WINDOWS();
+    ASSERT_TRUE(wxDirExists(Catalogues()));
+    // A "German" catalogue that is really the French one, in a folder of our own.
+    dxTempDir dir;
+    ASSERT_TRUE(wxFileName::Mkdir(dir.Path() + "/de/LC_MESSAGES", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(
+        wxCopyFile(Catalogues() + "/fr/LC_MESSAGES/kobli-setup.mo", dir.Path() + "/de/LC_MESSAGES/kobli-setup.mo"));
+    Environment scope({{"LANG", "de_DE.UTF-8"}, {"KOBLI_LOCALE_DIR", std::string(dir.Path().utf8_str())}});
+    EXPECT_EQ(dxInstallTranslations(), "de");
+    EXPECT_EQ(wxGetTranslation("Program and Exit"), "Programmer et quitter");
+}
+
+}  // namespace
