@@ -49,6 +49,7 @@ wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
     EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
     EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
     EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
+    EVT_CLOSE(dxKobliSetup::OnClose)
     EVT_BUTTON(wxID_HELP, dxKobliSetup::OnHelp)
     EVT_MENU(wxID_HELP, dxKobliSetup::OnHelp)
     EVT_MENU(ID_SAVE_FILE, dxKobliSetup::OnFileKey)
@@ -357,38 +358,8 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
 {
     if (g_Kobli->IsConnected())
     {
-        // Another program (a command-line run, another window) may be programming the
-        // node: its record and ours must not interleave. Wait for it a moment.
-        dxHidDevice& link = g_Kobli->GetHid();
-        const auto sleep = [](int ms) {
-            wxMilliSleep(ms);
-            return true;
-        };
-        const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
-        if (lock != dxHidLock::Taken)
-        {
-            // The Detect page shows the node as busy until the other program lets go.
-            link.Close();
-            g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
-            wxMessageBox(lock == dxHidLock::Busy
-                             ? _("Another program is using the Kobli. Nothing was programmed; your settings "
-                                 "are kept. Close the other program and press \"Program and Exit\" again.")
-                             : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
-                         "Kobli Setup", wxOK | wxICON_ERROR, this);
-            m_DetectPanel->UpdateControls();
+        if (!ProgramConnectedNode())
             return;
-        }
-        const dxProgramResult result = g_Kobli->ProgramAndVerify();
-        link.Unlock();
-        m_DetectPanel->ShowProgramResult(result.Summary());
-        if (!result.Ok())
-        {
-            // Closing now would throw the user's settings away as if they had been sent.
-            wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
-            // The node may have gone with the failure.
-            m_DetectPanel->UpdateControls();
-            return;
-        }
         // With the network check open, the user wants to see the node live: stay.
         if (dxNetworkDialog* check = dxNetworkDialog::Find(this))
         {
@@ -398,4 +369,84 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
         }
     }
     Close(false);
+}
+
+bool dxKobliSetup::ProgramConnectedNode()
+{
+    // Another program (a command-line run, another window) may be programming the
+    // node: its record and ours must not interleave. Wait for it a moment.
+    dxHidDevice& link = g_Kobli->GetHid();
+    const auto sleep = [](int ms) {
+        wxMilliSleep(ms);
+        return true;
+    };
+    const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
+    if (lock != dxHidLock::Taken)
+    {
+        // The Detect page shows the node as busy until the other program lets go.
+        link.Close();
+        g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
+        wxMessageBox(lock == dxHidLock::Busy
+                         ? _("Another program is using the Kobli. Nothing was programmed; your settings "
+                             "are kept. Close the other program and press \"Program and Exit\" again.")
+                         : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
+                     _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+        m_DetectPanel->UpdateControls();
+        return false;
+    }
+    const dxProgramResult result = g_Kobli->ProgramAndVerify();
+    link.Unlock();
+    m_DetectPanel->ShowProgramResult(result.Summary());
+    if (!result.Ok())
+    {
+        // Closing now would throw the user's settings away as if they had been sent.
+        wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+        // The node may have gone with the failure.
+        m_DetectPanel->UpdateControls();
+        return false;
+    }
+    return true;
+}
+
+void dxKobliSetup::OnClose(wxCloseEvent& event)
+{
+    // Nothing would be lost (or the close cannot be refused, as at log-out): close.
+    if (!event.CanVeto() || !g_Kobli || !g_Kobli->HoldsUserSettings())
+    {
+        event.Skip();
+        return;
+    }
+    // A second close request while the question is open (the close box clicked again)
+    // waits for the answer to the first.
+    if (m_AskingAboutClose)
+    {
+        event.Veto();
+        return;
+    }
+    const bool connected = g_Kobli->IsConnected();
+    wxMessageDialog question(this, _("Your settings have not been programmed into the Kobli."), _("Kobli Setup"),
+                             (connected ? wxYES_NO | wxHELP : wxYES_NO) | wxCANCEL | wxCANCEL_DEFAULT |
+                                 wxICON_QUESTION);
+    question.SetExtendedMessage(connected ? _("They differ from what the Kobli holds. Program them now, save them "
+                                              "to a file, or discard them?")
+                                          : _("No Kobli is connected to program them into. Save them to a file, or "
+                                              "discard them?"));
+    // With a node: Yes programs, No saves, Help discards. Without: Yes saves, No discards.
+    if (connected)
+        question.SetYesNoCancelLabels(_("&Program"), _("&Save to file..."), _("&Cancel"));
+    else
+        question.SetYesNoCancelLabels(_("&Save to file..."), _("&Discard"), _("&Cancel"));
+    if (connected)
+        question.SetHelpLabel(_("&Discard"));
+    m_AskingAboutClose = true;
+    const int answer = question.ShowModal();
+    m_AskingAboutClose = false;
+    const bool program = connected && answer == wxID_YES;
+    const bool save = connected ? answer == wxID_NO : answer == wxID_YES;
+    const bool discard = connected ? answer == wxID_HELP : answer == wxID_NO;
+    if (discard || (program && ProgramConnectedNode()) ||
+        (save && static_cast<dxSavePanel*>(GetPage(SAVE_PAGE))->AskAndSave()))
+        event.Skip();
+    else
+        event.Veto();
 }

@@ -88,9 +88,17 @@ private:
     void OnPrevious(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
     void OnProgramAndExit(wxCommandEvent& event);
+    // Programs the connected node, waiting a moment for another program that holds it.
+    // True when the node kept every setting; otherwise false with the reason shown and
+    // the settings kept.
+    bool ProgramConnectedNode();
+    // Settings no node has received would be lost: asks whether to program them, save
+    // them to a file, discard them or stay (the close is then vetoed).
+    void OnClose(wxCloseEvent& event);
 
     wxTimer m_Timer;
     bool m_LabelIsProgram = false;
+    bool m_AskingAboutClose = false;  // the question on close is open
     dxBasePanel* m_CurrentPage = nullptr;
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_PageSizer = nullptr;

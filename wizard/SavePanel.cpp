@@ -46,12 +46,17 @@ bool dxSavePanel::SaveConfiguration(const wxString& path)
 
 void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
 {
+    AskAndSave();
+}
+
+bool dxSavePanel::AskAndSave()
+{
     dxTrace("Save\n");
     wxFileDialog dialog(this, _("Save my Kobli's configuration"), wxEmptyString, "Kobli.kob",
                         wxGetTranslation(dxCONFIG_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
-        return;
+        return false;
     const wxString chosen = dxChosenPath(dialog);
     const wxString path = dxConfigSavePath(chosen);
     // The dialog asked about replacing the name it was given; when the suffix makes it
@@ -59,6 +64,6 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     if (path != chosen && wxFileName::FileExists(path) &&
         wxMessageBox(wxString::Format(_("The file \"%s\" already exists. Do you want to replace it?"), path),
                      _("Kobli Setup"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION, this) != wxYES)
-        return;
-    SaveConfiguration(chosen);
+        return false;
+    return SaveConfiguration(chosen);
 }

@@ -24,9 +24,12 @@ public:
     // An existing file is replaced only by a completely written new one. On failure
     // shows a message naming the file and returns false.
     bool SaveConfiguration(const wxString& path);
+    // The save flow: trace line "Save", file dialog, the question before replacing a
+    // file, SaveConfiguration. True only when the settings were saved; false when the
+    // user cancelled or the save failed (its message shown).
+    bool AskAndSave();
 
 private:
-    // The save flow: trace line "Save", file dialog, SaveConfiguration.
     void OnSave(wxCommandEvent& event);
 
     wxStaticText* m_ResultText = nullptr;

@@ -13,10 +13,12 @@
 #include "wizard/Accessible.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
+#include "wizard/OptionsPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -300,15 +302,107 @@ TEST_F(MainWindowWithNode, ExitWithoutNodeMakesNoExchange)
     EXPECT_TRUE(dxDialogs().seen.empty());
 }
 
-TEST_F(MainWindowWithNode, CloseBoxNeverProgramsTheNode)
+namespace {
+
+// Typed on the Options page, as a user would: the name field.
+void TypeName(dxKobliSetup* frame, const wxString& name)
 {
-    PlugIn();
-    Connect();
-    g_Kobli->m_DeviceName.SetValue("Not sent");
-    frame->Close(false);
-    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
-    EXPECT_EQ(node->setCount, 0);
-    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "Stage left");
+    while (frame->GetPageIndex() < 6)
+    {
+        wxCommandEvent next(wxEVT_BUTTON, frame->GetNextButton()->GetId());
+        next.SetEventObject(frame->GetNextButton());
+        frame->GetNextButton()->ProcessWindowEvent(next);
+    }
+    auto* field = dynamic_cast<wxTextCtrl*>(frame->GetCurrentPage()->FindWindow(dxOptionsPanel::ID_NAME));
+    ASSERT_NE(field, nullptr);
+    field->SetValue(name);  // raises the text event a keystroke raises
+    ASSERT_EQ(g_Kobli->m_DeviceName.GetValue(), name);
+}
+
+struct CloseCase
+{
+    const char* what;
+    bool connected;            // the node is connected when the window is closed
+    bool edited;               // a setting was typed and not sent
+    bool byExitButton;         // "Exit" / "Program and Exit" is not pressed: the close box, unless this
+    std::vector<int> answers;  // the question's answer, then the file dialog's
+    bool asked;
+    bool closes;
+    const char* nodeName;  // what the node holds afterwards
+    bool saved;            // the settings are in the chosen file
+};
+
+}  // namespace
+
+// Closing with settings no node has received asks what to do with them: program,
+// save to a file, discard or stay; without a node there is nothing to program into.
+// Nothing that differs, no question. Staying keeps every setting.
+TEST_F(MainWindowWithNode, ClosingWithUnsentSettingsAsksAndDoesWhatWasChosen)
+{
+    const std::vector<CloseCase> cases = {
+        {"close box, discard", true, true, false, {wxID_HELP}, true, true, "Stage left", false},
+        {"close box, cancel", true, true, false, {wxID_CANCEL}, true, false, "Stage left", false},
+        {"close box, program", true, true, false, {wxID_YES}, true, true, "Not sent", false},
+        {"close box, save", true, true, false, {wxID_NO, wxID_OK}, true, true, "Stage left", true},
+        {"close box, save dialog cancelled",
+         true,
+         true,
+         false,
+         {wxID_NO, wxID_CANCEL},
+         true,
+         false,
+         "Stage left",
+         false},
+        {"unplugged, Exit, save", false, true, true, {wxID_YES, wxID_OK}, true, true, "Stage left", true},
+        {"unplugged, Exit, discard", false, true, true, {wxID_NO}, true, true, "Stage left", false},
+        {"unplugged, Exit, cancel", false, true, true, {wxID_CANCEL}, true, false, "Stage left", false},
+        {"nothing differs, close box", true, false, false, {}, false, true, "Stage left", false},
+        {"nothing differs, Exit", false, false, true, {}, false, true, "Stage left", false},
+    };
+    for (const CloseCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (iface && iface->plugged)
+            sim.Unplug(iface);  // the last case's node
+        TearDown();
+        SetUp();
+        dxDialogs().Reset();
+        dxTempDir dir;
+        PlugIn();
+        Connect();
+        if (c.edited)
+            TypeName(frame, "Not sent");
+        if (!c.connected)
+        {
+            sim.Unplug(iface);
+            Tick();
+            ASSERT_EQ(Label(), "Exit");
+        }
+        dxDialogs().answers.assign(c.answers.begin(), c.answers.end());
+        dxDialogs().paths.push_back(dir.File("show.kob"));
+        if (c.byExitButton)
+            Click(frame->GetProgramButton());
+        else
+            frame->Close(false);
+        dxProcessEvents();
+
+        const std::vector<wxString> messages = dxDialogs().Messages();
+        EXPECT_EQ(!messages.empty(), c.asked);
+        if (c.asked)
+        {
+            EXPECT_EQ(messages[0], "Your settings have not been programmed into the Kobli.");
+            EXPECT_EQ(dxDialogs().seen[0].style & wxHELP, c.connected ? wxHELP : 0)
+                << "the Program choice only with a node";
+        }
+        EXPECT_EQ(dxWaitUntil([&] { return !weakFrame; }, c.closes ? 2000 : 50), c.closes);
+        if (!c.closes)
+        {
+            EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Not sent") << "staying keeps the settings";
+        }
+        EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), c.nodeName);
+        const wxString file = dir.File("show.kob");
+        EXPECT_EQ(wxFileExists(file) && dxReadFileBytes(file).find("Not sent") != std::string::npos, c.saved);
+    }
 }
 
 // Each change the watch reports runs exactly one connection step, and the Detect

@@ -13,7 +13,7 @@ import tempfile
 
 # The shared driver lives in tests/e2e beside this group.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+from kobli_e2e import KobliApp, close_question, fail, run, text_of, wait_until
 
 FOUND = "I found my Kobli!\nIts name is 'Stage left'"
 SERIAL = "Serialnumber: 4660"
@@ -107,8 +107,13 @@ def test_failure():
         with open(path, "rb") as f:
             if f.read() != broken:
                 fail("the broken node's file was changed")
-        # "Exit" now ends the program without an exchange.
+        # "Exit" asks about the settings that did not get through, offering no Program
+        # (there is no node to program); "Discard" ends the program without an exchange.
         app.click("Exit")
+        _, buttons = close_question(app)
+        if "Program" in buttons:
+            fail(f"the question offers Program without a node: {sorted(buttons)}")
+        app.click_node(buttons["Discard"])
         rc = app.wait_exit()
         if rc != 0:
             fail(f"exit code {rc} after Exit, expected 0")
