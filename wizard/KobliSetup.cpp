@@ -35,6 +35,7 @@ enum
     ID_NEXT = 6003,
     ID_SAVE_FILE = 6004,
     ID_LOAD_FILE = 6005,
+    ID_CLOSE_TIMER = 6006,
 };
 constexpr int ACTION_BUTTON_WIDTH = 120;
 // The window's size at 100 % with the usual fonts; it grows where the content needs more.
@@ -46,6 +47,7 @@ constexpr int LOAD_PAGE = 2;
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
     EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
+    EVT_TIMER(ID_CLOSE_TIMER, dxKobliSetup::OnCloseTimer)
     EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
     EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
     EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
@@ -62,7 +64,7 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     // Built at its smallest size, so that the first layout is the last unless the
     // content needs more room (larger text, a screen that scales).
     : wxFrame(parent, id, title, pos, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
-      m_Timer(this, ID_TIMER)
+      m_Timer(this, ID_TIMER), m_CloseTimer(this, ID_CLOSE_TIMER)
 {
     wxTheApp->SetVendorName("Tarvo lighting");
     // Pictures are decoded once the first frame has been drawn (the Detect page's
@@ -87,6 +89,7 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
 dxKobliSetup::~dxKobliSetup()
 {
     m_Timer.Stop();
+    m_CloseTimer.Stop();
     m_DeviceWatch.reset();
     // Closes the link to the node. The pages die after this body, and none of them
     // touches the device object while being destroyed.
@@ -308,6 +311,11 @@ void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+void dxKobliSetup::OnCloseTimer(wxTimerEvent& /*event*/)
+{
+    Close(false);
+}
+
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 {
     RunConnectionStep();
@@ -367,8 +375,22 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
             m_DetectPanel->UpdateControls();
             return;
         }
+        ShowProgrammedThenClose();
+        return;
     }
     Close(false);
+}
+
+void dxKobliSetup::ShowProgrammedThenClose()
+{
+    m_PageIndex = 0;
+    ShowPage();
+    m_DetectPanel->UpdateControls();
+    // Nothing more to press: a second press would program again.
+    m_ProgramButton->Disable();
+    m_PreviousButton->Disable();
+    m_NextButton->Disable();
+    m_CloseTimer.StartOnce(m_ProgrammedShownMs);
 }
 
 bool dxKobliSetup::ProgramConnectedNode()

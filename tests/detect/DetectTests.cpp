@@ -67,6 +67,7 @@ protected:
         c.Encode(node->block.data());
 
         frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+        frame->SetProgrammedShownMs(100);  // short: the tests wait for the close
         weakFrame = frame;
         frame->Show();
         dxProcessEvents();
@@ -224,7 +225,16 @@ TEST_F(MainWindowWithNode, ProgramAndExitWritesOneRecordAndCloses)
     EXPECT_EQ(sent.m_SerialNumber, 4660) << "identity goes back as read";
     EXPECT_EQ(sent.m_Flags, dxKOBLI_FLAG_REMOTE);
 
-    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000)) << "the window closes";
+    // The result shows on the Detect page, with nothing left to press, before the close.
+    ASSERT_TRUE(weakFrame) << "the window stays a moment";
+    EXPECT_EQ(frame->GetCurrentPage(), detect);
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage right'");
+    ASSERT_NE(detect->GetResultText(), nullptr);
+    EXPECT_EQ(detect->GetResultText()->GetLabel(), "Programmed and verified.");
+    EXPECT_FALSE(frame->GetProgramButton()->IsEnabled());
+    EXPECT_FALSE(frame->GetNextButton()->IsEnabled());
+    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2 * dxKobliSetup::dxPROGRAMMED_SHOWN_MS))
+        << "the window closes";
     EXPECT_EQ(g_Kobli, nullptr) << "the device object dies with the window";
     EXPECT_EQ(node->setCount, 1);
 }

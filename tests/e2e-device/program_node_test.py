@@ -61,6 +61,9 @@ def test_success():
         app, path = start(folder, "e2e-program-success")
         app.screenshot("e2e-detect-found")
         app.click("Program and Exit")
+        # The result is shown before the window closes.
+        app.wait_for_label("Programmed and verified.", timeout=5)
+        app.screenshot("e2e-programmed")
         rc = app.wait_exit()
         if rc != 0:
             fail(f"exit code {rc}, expected 0")
