@@ -9,7 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
-#include <wx/dataview.h>
+#include <wx/listbox.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -25,17 +25,12 @@ enum
     ID_NODE_LIST = 6003,
 };
 
-// What the list shows of one node: its name and serial once read, else why not.
-wxString NodeName(const dxKobliNode& node)
+// One row of the list: the node's name and serial once read, else why not.
+wxString NodeRow(const dxKobliNode& node)
 {
     if (node.read)
-        return node.name;
-    return node.error.reason != dxHID_OPEN_OK ? _("(cannot be opened)") : _("(does not answer)");
-}
-
-wxString NodeSerial(const dxKobliNode& node)
-{
-    return node.read ? wxString::Format("%u", unsigned(node.serial)) : wxString();
+        return wxString::Format(_("%s (serial %u)"), node.name, unsigned(node.serial));
+    return node.error.reason != dxHID_OPEN_OK ? _("A Kobli that cannot be opened") : _("A Kobli that does not answer");
 }
 }  // namespace
 
@@ -106,8 +101,8 @@ void dxDetectPanel::UpdateControls()
 
 void dxDetectPanel::UpdateNodeList()
 {
-    std::vector<wxString> rows;
-    int current = -1;
+    wxArrayString rows;
+    int current = wxNOT_FOUND;
     if (g_Kobli)
     {
         const std::vector<dxKobliNode>& nodes = g_Kobli->GetNodes();
@@ -116,52 +111,39 @@ void dxDetectPanel::UpdateNodeList()
         if (nodes.size() >= 2 || (!nodes.empty() && g_Kobli->PickedNodeAbsent()))
         {
             for (const dxKobliNode& node : nodes)
-                rows.push_back(NodeName(node) + "\t" + NodeSerial(node));
+                rows.push_back(NodeRow(node));
             current = g_Kobli->GetCurrentNode();
         }
     }
-    if (rows == m_ListedRows)
+    if (m_NodeList && rows == m_NodeList->GetStrings())
     {
         // Only the selection moved: the rows (and the keyboard's place in them) stay.
-        if (m_NodeList && current != m_ListedCurrent)
+        if (m_NodeList->GetSelection() != current)
             SelectListed(current);
         return;
     }
-    m_ListedRows = rows;
     if (rows.empty() && !m_NodeList)
         return;
     if (!m_NodeList)
     {
         // Built on first need, like the commands: most users have one node.
-        m_NodeList = new wxDataViewListCtrl(this, ID_NODE_LIST, wxDefaultPosition, wxDefaultSize,
-                                            wxDV_SINGLE | wxDV_ROW_LINES, wxDefaultValidator);
-        m_NodeList->AppendTextColumn(_("Name"), wxDATAVIEW_CELL_INERT, FromDIP(220));
-        m_NodeList->AppendTextColumn(_("Serial"), wxDATAVIEW_CELL_INERT, FromDIP(100));
-        m_PageSizer->Insert(1, m_NodeList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
         m_NodeListLabel = dxCreateLabel(this, _("Pick the Kobli to set up:"));
         m_PageSizer->Insert(1, m_NodeListLabel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        m_NodeList = new wxListBox(this, ID_NODE_LIST, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
+                                   wxDefaultValidator, "nodes");
+        m_PageSizer->Insert(2, m_NodeList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
         m_NodeListLabel->MoveBeforeInTabOrder(m_CheckNetworkButton);
         m_NodeList->MoveBeforeInTabOrder(m_CheckNetworkButton);
         dxSetAccessibleName(m_NodeList, _("Kobli nodes"));
-        m_NodeList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &dxDetectPanel::OnNodePicked, this);
+        m_NodeList->Bind(wxEVT_LISTBOX, &dxDetectPanel::OnNodePicked, this);
     }
-    const std::vector<dxKobliNode> nodes = g_Kobli ? g_Kobli->GetNodes() : std::vector<dxKobliNode>();
-    m_Filling = true;
-    m_NodeList->DeleteAllItems();
-    if (!rows.empty())
-        for (const dxKobliNode& node : nodes)
-        {
-            wxVector<wxVariant> row;
-            row.push_back(wxVariant(NodeName(node)));
-            row.push_back(wxVariant(NodeSerial(node)));
-            m_NodeList->AppendItem(row);
-        }
-    m_Filling = false;
+    m_NodeList->Set(rows);
     SelectListed(current);
-    // Room for every row (up to five; more scroll) and the column titles, in the
-    // list's own font, so that it grows with the text size.
-    const int lines = std::min<int>(int(nodes.size()), 5) + 1;
-    m_NodeList->SetMinSize(wxSize(FromDIP(340), lines * (m_NodeList->GetCharHeight() * 2) + FromDIP(6)));
+    // Room for every row (up to five; more scroll), in the list's own font, so that
+    // it grows with the text size.
+    const int lines = std::max<int>(std::min<int>(int(rows.size()), 5), 2);
+    m_NodeList->SetMinSize(
+        wxSize(FromDIP(340), lines * m_NodeList->GetCharHeight() * 3 / 2 + m_NodeList->GetCharHeight()));
     m_NodeList->Show(!rows.empty());
     m_NodeListLabel->Show(!rows.empty());
     Relayout();
@@ -169,20 +151,18 @@ void dxDetectPanel::UpdateNodeList()
 
 void dxDetectPanel::SelectListed(int row)
 {
-    m_Filling = true;
-    if (row >= 0 && row < m_NodeList->GetItemCount())
-        m_NodeList->SelectRow(unsigned(row));
-    else
-        m_NodeList->UnselectAll();
-    m_Filling = false;
-    m_ListedCurrent = row;
+    // A selection set here raises no event: only the user's pick switches nodes.
+    if (row >= 0 && row < int(m_NodeList->GetCount()))
+        m_NodeList->SetSelection(row);
+    else if (m_NodeList->GetSelection() != wxNOT_FOUND)
+        m_NodeList->DeselectAll();
 }
 
-void dxDetectPanel::OnNodePicked(wxDataViewEvent& /*event*/)
+void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
 {
-    if (m_Filling || !g_Kobli)
+    if (!g_Kobli)
         return;
-    const int row = m_NodeList->GetSelectedRow();
+    const int row = m_NodeList->GetSelection();
     // The switch happens once the list's own handling is over: the step that
     // follows updates the list.
     CallAfter([this, row] {

@@ -11,11 +11,8 @@
 
 #include <wx/bmpbndl.h>
 
-#include <vector>
-
 class wxIdleEvent;
-class wxDataViewEvent;
-class wxDataViewListCtrl;
+class wxListBox;
 
 // Sent up from the Detect page (a command event, so it reaches the main window) when
 // the user has picked another node from the list: the connection step should run now.
@@ -54,7 +51,7 @@ public:
     // otherwise. Rewrites the rows only when they changed.
     void UpdateNodeList();
     // The list, built on first need; null until then.
-    wxDataViewListCtrl* GetNodeList() const { return m_NodeList; }
+    wxListBox* GetNodeList() const { return m_NodeList; }
 
     // Shows what the last programming did, in words, under the node's name (empty
     // hides it); the name itself is rewritten from the record the node reported.
@@ -85,7 +82,7 @@ private:
     // Shows `commands` in the selectable text in place of the picture; empty hides it.
     void ShowCommands(const wxString& commands);
     void OnUseNodeSettings(wxCommandEvent& event);
-    void OnNodePicked(wxDataViewEvent& event);
+    void OnNodePicked(wxCommandEvent& event);
     // Selects `row` of the list (none for -1) without taking it for the user's pick.
     void SelectListed(int row);
     void OnCheckNetwork(wxCommandEvent& event);
@@ -107,11 +104,8 @@ private:
     wxButton* m_UseNodeButton = nullptr;
     int m_LastKept = -1;                       // whether the kept-settings row shows; -1 before the first update
     wxButton* m_CheckNetworkButton = nullptr;  // opens the "Check on network" window
-    wxDataViewListCtrl* m_NodeList = nullptr;  // the nodes plugged in; built on first need
+    wxListBox* m_NodeList = nullptr;           // the nodes plugged in; built on first need
     wxStaticText* m_NodeListLabel = nullptr;   // names the list, shown with it
-    std::vector<wxString> m_ListedRows;        // what the list shows, one text per row
-    int m_ListedCurrent = -1;                  // the row shown selected
-    bool m_Filling = false;                    // the page itself is changing the list
     bool m_LastPickedAbsent = false;           // the detail says the picked node is away
 
     wxDECLARE_CLASS(dxDetectPanel);

@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/dataview.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/listbox.h>
 #include <wx/uiaction.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -652,17 +652,16 @@ protected:
         ASSERT_EQ(file.Write(block, sizeof block), sizeof block);
     }
 
-    // The list's rows as "name/serial", the selected one marked with "*".
+    // The list's rows, the selected one marked with "*".
     std::string Rows() const
     {
-        wxDataViewListCtrl* list = detect->GetNodeList();
+        wxListBox* list = detect->GetNodeList();
         if (!list || !list->IsShown())
             return "(no list)";
         std::string rows;
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            rows += (rows.empty() ? "" : " ") + std::string(i == list->GetSelectedRow() ? "*" : "") +
-                    list->GetTextValue(unsigned(i), 0).ToStdString() + "/" +
-                    list->GetTextValue(unsigned(i), 1).ToStdString();
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            rows += std::string(rows.empty() ? "" : ", ") + (int(i) == list->GetSelection() ? "*" : "") +
+                    list->GetString(i).ToStdString();
         return rows;
     }
 
@@ -683,17 +682,17 @@ protected:
 TEST_F(MainWindowWithTwoNodes, TheUserPicksANodeAndOnlyThatOneIsProgrammed)
 {
     frame->RunConnectionStep();
-    EXPECT_EQ(Rows(), "*Dimmer city/1041 FOH rack/2000");
+    EXPECT_EQ(Rows(), "*Dimmer city (serial 1041), FOH rack (serial 2000)");
     EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Kobli nodes");
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
 
-    wxDataViewListCtrl* list = detect->GetNodeList();
+    wxListBox* list = detect->GetNodeList();
     list->SetFocus();
     ASSERT_TRUE(dxWaitUntil([&] { return detect->IsDescendant(wxWindow::FindFocus()); }, 3000));
     wxUIActionSimulator keys;
     keys.Char(WXK_DOWN);
     ASSERT_TRUE(dxWaitUntil([&] { return Title() == "I found my Kobli!\nIts name is 'FOH rack'"; }, 3000)) << Title();
-    EXPECT_EQ(Rows(), "Dimmer city/1041 *FOH rack/2000");
+    EXPECT_EQ(Rows(), "Dimmer city (serial 1041), *FOH rack (serial 2000)");
     EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Program and Exit");
 
     const std::string firstBytes = dxReadFileBytes(first);
@@ -706,7 +705,7 @@ TEST_F(MainWindowWithTwoNodes, TheUserPicksANodeAndOnlyThatOneIsProgrammed)
         ASSERT_TRUE(back.Write(firstBytes.data(), firstBytes.size()));
     }
     frame->RunConnectionStep();
-    EXPECT_EQ(Rows(), "*FOH rack/2000 Dimmer city/1041") << "the first comes back at the end";
+    EXPECT_EQ(Rows(), "*FOH rack (serial 2000), Dimmer city (serial 1041)") << "the first comes back at the end";
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'FOH rack'");
 
     g_Kobli->m_DeviceName.SetValue("Balcony");
@@ -736,7 +735,7 @@ TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
     EXPECT_EQ(detect->GetDetailText()->GetLabel(),
               "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in.\n"
               "Plug it in again, or pick another one from the list.");
-    EXPECT_EQ(Rows(), "FOH rack/2000");
+    EXPECT_EQ(Rows(), "FOH rack (serial 2000)");
     EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
     {
         wxFFile back(first, "wb");
@@ -744,6 +743,6 @@ TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
     }
     frame->RunConnectionStep();
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
-    EXPECT_EQ(Rows(), "FOH rack/2000 *Dimmer city/1041");
+    EXPECT_EQ(Rows(), "FOH rack (serial 2000), *Dimmer city (serial 1041)");
     EXPECT_EQ(detect->GetDetailText()->GetLabel(), "Serialnumber: 1041");
 }

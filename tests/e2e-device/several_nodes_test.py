@@ -49,10 +49,10 @@ def test_pick():
 
         def cells():
             return [text_of(n) for n in app.find_all("table cell", root=table, showing=False)]
-        wait_until(lambda: all(t in cells() for t in ("Dimmer city", "1041", "FOH rack", "2000")), 10,
+        wait_until(lambda: cells() == ["Dimmer city (serial 1041)", "FOH rack (serial 2000)"], 10,
                    what="both nodes listed with name and serial")
 
-        app.click_node(app.find("table cell", "FOH rack", root=table))
+        app.click_node(app.find("table cell", "FOH rack (serial 2000)", root=table))
         app.wait_for_label(found("FOH rack"))
         app.wait_for_label("Serialnumber: 2000")
         app.screenshot("e2e-several-nodes")
@@ -62,7 +62,8 @@ def test_pick():
         wait_until(lambda: not app.find_all(name="Kobli nodes"), 10, what="the list to go with one node left")
         place(first, node(b"Dimmer city", 1041))
         table = app.find(name="Kobli nodes")
-        wait_until(lambda: "Dimmer city" in cells(), 10, what="the first node listed again")
+        wait_until(lambda: cells() == ["FOH rack (serial 2000)", "Dimmer city (serial 1041)"], 10,
+                   what="the first node listed again, after the other")
         if found("FOH rack") not in app.labels():
             fail(f"the pick did not survive the other node's replug: {app.labels()}")
 

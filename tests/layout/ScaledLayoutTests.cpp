@@ -15,7 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/dataview.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
@@ -98,7 +98,7 @@ public:
             const bool control = dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) ||
                                  dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w) ||
                                  dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxCheckBox*>(w) ||
-                                 dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxDataViewCtrl*>(w);
+                                 dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxListBox*>(w);
             if (!control)
                 continue;
             ++checked;
