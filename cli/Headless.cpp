@@ -713,10 +713,13 @@ int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
         return dxEXIT_OK;
     }
     const std::vector<ListedNode> nodes = ListNodes();
-    if (nodes.size() < 2)
+    // Only nodes that can be read are a choice: one that cannot be opened is named by
+    // the command when it is the only one.
+    const auto usable = std::count_if(nodes.begin(), nodes.end(), [](const ListedNode& n) { return n.readable; });
+    if (usable < 2)
         return dxEXIT_OK;
     // Programming whichever came first could overwrite the wrong node's settings.
-    err << "kobli-setup: " << nodes.size() << " Kobli nodes are plugged in; choose one with --serial N:\n";
+    err << "kobli-setup: " << usable << " Kobli nodes are plugged in; choose one with --serial N:\n";
     for (const ListedNode& n : nodes)
         err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
             << (n.readable ? OneLine(n.name) : n.reason) << '\n';

@@ -41,8 +41,9 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
 
 // Chooses the node a command works on before it connects: with --serial, `kobli`
 // takes only the node reporting that serial (dxKobli::PickSerial); without it, two
-// or more nodes present are named on `err` with how to choose (dxEXIT_USAGE), as
-// no command may pick one of them silently. dxEXIT_OK otherwise.
+// or more nodes present that can be read are named on `err` (every node present,
+// with why one cannot be read) with how to choose (dxEXIT_USAGE), as no command may
+// pick one of them silently. dxEXIT_OK otherwise.
 int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err);
 
 // Puts /dev/null, opened for reading only, on standard input, output or error when
