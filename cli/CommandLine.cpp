@@ -259,10 +259,11 @@ std::string dxUsageText()
         text += HelpLines(option.label, option.help);
     }
     return text + "\nKeys of --set:\n" + dxSettingsHelp() +
-           "\nExit status: 0 done, 1 usage, 2 no node, not accessible or busy, 3 program or verify\n"
-           "failed (or --verify found differences, or --check-network a difference), 4 unusable\n"
-           "file, key or value, or output that could not be written; 130 or 143 when Ctrl+C or\n"
-           "a termination ended it. --discover: 0 a node answered, 2 none.\n";
+           "\nExit status: 0 done, 1 usage (also several nodes without --serial), 2 no node, not\n"
+           "accessible or busy, 3 program or verify failed (or --verify found differences, or\n"
+           "--check-network a difference), 4 unusable file, key or value, or output that could\n"
+           "not be written; 130 or 143 when Ctrl+C or a termination ended it. --discover: 0 a\n"
+           "node answered, 2 none.\n";
 }
 
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
