@@ -206,11 +206,25 @@ int StopCode(const dxHeadlessHooks& hooks)
     return hooks.stopCode ? hooks.stopCode() : dxEXIT_INTERRUPTED;
 }
 
-// Connects `kobli` to the first node present, waiting as --wait allows. Returns
-// dxEXIT_OK, dxEXIT_NO_NODE with the message written, or the stop code.
+// Connects `kobli` to the node present (the one of --serial), waiting as --wait
+// allows. Returns dxEXIT_OK, dxEXIT_NO_NODE or dxEXIT_USAGE (several nodes and no
+// --serial) with the message written, or the stop code.
 int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, const dxHeadlessHooks& hooks)
 {
-    const WaitResult found = WaitFor(NodePresent, WaitLimitMs(options), hooks);
+    const auto serialPresent = [&options] {
+        for (const ListedNode& node : ListNodes())
+            if (node.readable && node.serial == options.serial)
+                return true;
+        return false;
+    };
+    const WaitResult found =
+        WaitFor(options.hasSerial ? std::function<bool()>(serialPresent) : std::function<bool()>(NodePresent),
+                WaitLimitMs(options), hooks);
+    if (found == WaitResult::TimedOut && options.hasSerial && NodePresent())
+    {
+        err << "kobli-setup: no Kobli with serial " << options.serial << " is plugged in (see --list)\n";
+        return dxEXIT_NO_NODE;
+    }
     if (found == WaitResult::Interrupted)
     {
         err << "kobli-setup: interrupted while waiting for a Kobli\n";
@@ -221,9 +235,13 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
         err << "kobli-setup: no Kobli found\n";
         return dxEXIT_NO_NODE;
     }
+    if (const int rc = dxChooseNode(kobli, options, err))
+        return rc;
     if (kobli.Connect() == dxConnectStep::NoNode)
     {
-        if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
+        if (kobli.PickedNodeAbsent())
+            err << "kobli-setup: no Kobli with serial " << options.serial << " is plugged in (see --list)\n";
+        else if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
             err << "kobli-setup: a Kobli is present but " << OpenFailure(kobli.GetOpenError()) << '\n';
         else
             err << "kobli-setup: no Kobli found (it went away)\n";
@@ -685,6 +703,27 @@ dxHeadlessHooks dxProcessHooks()
         return !g_Interrupted.load();
     };
     return hooks;
+}
+
+int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
+{
+    if (options.hasSerial)
+    {
+        kobli.PickSerial(options.serial);
+        return dxEXIT_OK;
+    }
+    const std::vector<ListedNode> nodes = ListNodes();
+    // Only nodes that can be read are a choice: one that cannot be opened is named by
+    // the command when it is the only one.
+    const auto usable = std::count_if(nodes.begin(), nodes.end(), [](const ListedNode& n) { return n.readable; });
+    if (usable < 2)
+        return dxEXIT_OK;
+    // Programming whichever came first could overwrite the wrong node's settings.
+    err << "kobli-setup: " << usable << " Kobli nodes are plugged in; choose one with --serial N:\n";
+    for (const ListedNode& n : nodes)
+        err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
+            << (n.readable ? OneLine(n.name) : n.reason) << '\n';
+    return dxEXIT_USAGE;
 }
 
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)

@@ -113,14 +113,28 @@ dxConnectStep dxKobli::Connect()
     // An unplugged node is let go at once, so the pages never offer to program it.
     if (m_Hid.IsOpen() && !m_Hid.IsPresent())
         m_Hid.Close();
+    RefreshNodes();
     if (m_Hid.IsOpen())
     {
         if (m_State != dxKOBLI_CONNECTED)
             m_State = ReadFromDevice() ? dxKOBLI_CONNECTED : dxKOBLI_NOT_ANSWERING;
+        PickLinkedNode();
         return dxConnectStep::StillOpen;
     }
     m_State = dxKOBLI_NO_NODE;
-    if (!m_Hid.Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
+    bool opened = false;
+    if (HasPick())
+    {
+        // Another node is never taken in place of the picked one: its settings
+        // would go onto a node nobody chose.
+        const dxKobliNode* picked = FindPicked();
+        if (!picked)
+            return dxConnectStep::NoNode;
+        opened = m_Hid.Open(picked->info);
+    }
+    else
+        opened = m_Hid.OpenFirst(m_Present);  // the listing this step has taken
+    if (!opened)
     {
         if (m_Hid.GetOpenError().PresentButUnopenable())
             m_State = dxKOBLI_NOT_ACCESSIBLE;
@@ -128,7 +142,160 @@ dxConnectStep dxKobli::Connect()
     }
     // Opened but unreadable is not "no node": the page says the node does not answer.
     m_State = ReadFromDevice() ? dxKOBLI_CONNECTED : dxKOBLI_NOT_ANSWERING;
+    PickLinkedNode();
     return dxConnectStep::NewlyOpened;
+}
+
+void dxKobli::RefreshNodes()
+{
+    m_Present = m_Hid.ListPresent(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID);
+    const std::vector<dxHidInterfaceInfo>& present = m_Present;
+    // One node alone is read by the link itself; nothing else needs its name.
+    const bool readOthers = present.size() >= 2 || HasPick();
+    std::vector<dxKobliNode> nodes;
+    for (const dxHidInterfaceInfo& info : present)
+    {
+        dxKobliNode node;
+        node.info = info;
+        const bool linked = m_Hid.IsOpen() && info.path == m_Hid.GetPath();
+        auto known = std::find_if(m_Nodes.begin(), m_Nodes.end(),
+                                  [&info](const dxKobliNode& n) { return n.read && n.info.path == info.path; });
+        if (linked && m_State == dxKOBLI_CONNECTED)
+        {
+            node.read = true;
+            node.name = m_Config.GetName();
+            node.serial = m_Config.m_SerialNumber;
+        }
+        else if (known != m_Nodes.end())
+            node = *known;  // read once while it stays plugged in
+        else if (readOthers && !linked)
+        {
+            // A second handle of its own for a moment; the link stays as it is.
+            dxHidDevice probe;
+            probe.SetPlatform(m_Hid.GetPlatform());
+            unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
+            if (!probe.Open(info))
+                node.error = probe.GetOpenError();
+            else if (probe.GetFeature(data, REPORT_ID))
+            {
+                const dxKobliRecord record = dxKobliRecord::Decode(data);
+                node.read = true;
+                node.name = record.GetName();
+                node.serial = record.m_SerialNumber;
+            }
+        }
+        nodes.push_back(node);
+    }
+    m_Nodes = std::move(nodes);
+}
+
+const dxKobliNode* dxKobli::FindPicked() const
+{
+    const dxKobliNode* bySerial = nullptr;
+    for (const dxKobliNode& node : m_Nodes)
+    {
+        if (m_PickKind == PickKind::Serial && node.read && node.serial == m_PickSerial)
+        {
+            // Two nodes may report one serial (a factory default): the path decides.
+            if (node.info.path == m_PickPath)
+                return &node;
+            if (!bySerial)
+                bySerial = &node;
+        }
+    }
+    if (bySerial)
+        return bySerial;
+    // A picked node not read at this step (it did not answer, or cannot be opened) is
+    // still the picked one where it was: the page tells why, not that it is gone.
+    if (m_PickKind != PickKind::None && !m_PickPath.empty())
+        for (const dxKobliNode& node : m_Nodes)
+            if (node.info.path == m_PickPath && (m_PickKind == PickKind::Path || !node.read))
+                return &node;
+    return nullptr;
+}
+
+void dxKobli::PickLinkedNode()
+{
+    if (m_State != dxKOBLI_CONNECTED || (m_Nodes.size() < 2 && !HasPick()))
+        return;
+    m_PickKind = PickKind::Serial;
+    m_PickSerial = m_Config.m_SerialNumber;
+    m_PickPath = m_Hid.GetPath();
+    m_PickName = m_Config.GetName();
+}
+
+void dxKobli::NoteLinkedNode()
+{
+    // The list shows the linked node as it reported itself last (a new name after
+    // programming); the pick follows a name read anew.
+    const int linked = GetLinkedNode();
+    if (linked < 0)
+        return;
+    dxKobliNode& node = m_Nodes[std::size_t(linked)];
+    node.read = true;
+    node.error = dxHidOpenError();
+    node.name = m_Config.GetName();
+    node.serial = m_Config.m_SerialNumber;
+    if (m_PickKind != PickKind::None && m_PickPath == node.info.path)
+    {
+        m_PickKind = PickKind::Serial;
+        m_PickSerial = node.serial;
+        m_PickName = node.name;
+    }
+}
+
+int dxKobli::GetLinkedNode() const
+{
+    if (!m_Hid.IsOpen())
+        return -1;
+    for (std::size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Nodes[i].info.path == m_Hid.GetPath())
+            return int(i);
+    return -1;
+}
+
+int dxKobli::GetCurrentNode() const
+{
+    if (const dxKobliNode* picked = FindPicked())
+        return int(picked - m_Nodes.data());
+    return HasPick() ? -1 : GetLinkedNode();
+}
+
+bool dxKobli::PickNode(std::size_t index)
+{
+    if (index >= m_Nodes.size())
+        return false;
+    const dxKobliNode& node = m_Nodes[index];
+    m_PickKind = node.read ? PickKind::Serial : PickKind::Path;
+    m_PickSerial = node.serial;
+    m_PickPath = node.info.path;
+    m_PickName = node.name;
+    if (m_Hid.IsOpen() && m_Hid.GetPath() != node.info.path)
+    {
+        m_Hid.Close();
+        m_State = dxKOBLI_NO_NODE;
+    }
+    return true;
+}
+
+void dxKobli::PickSerial(std::uint32_t serial)
+{
+    m_PickKind = PickKind::Serial;
+    m_PickSerial = serial;
+    m_PickPath.clear();
+    m_PickName.clear();
+}
+
+bool dxKobli::PickedNodeAbsent() const
+{
+    return HasPick() && !FindPicked();
+}
+
+bool dxKobli::GetPickedNode(wxString& name, std::uint32_t& serial) const
+{
+    name = m_PickName;
+    serial = m_PickSerial;
+    return m_PickKind == PickKind::Serial;
 }
 
 dxHidOpenError dxKobli::GetOpenError() const
@@ -258,6 +425,7 @@ bool dxKobli::ReadFromDevice()
     }
     m_Config = dxKobliRecord::Decode(data);
     m_HasNodeRecord = true;
+    NoteLinkedNode();
     m_MacAddress = m_Config.m_MacAddress;
     m_SerialNumber = m_Config.m_SerialNumber;
     // Settings the user loaded or typed are not replaced by whatever node turns up.
@@ -321,6 +489,7 @@ dxProgramResult dxKobli::ProgramAndVerify()
     const dxKobliRecord kept = dxKobliRecord::Decode(back);
     result.notKept = dxDifferingFields(sent, kept);
     m_Config = kept;
+    NoteLinkedNode();
     if (!result.notKept.empty())
     {
         m_UserSettings = true;

@@ -64,6 +64,16 @@ enum class dxConnectStep
     NewlyOpened  // the link has just been opened and the node read (m_State says whether that worked)
 };
 
+// One node present, as the list of nodes shows it.
+struct dxKobliNode
+{
+    dxHidInterfaceInfo info;  // where it is plugged in (the path tells it apart when its serial is unknown)
+    bool read = false;        // its name and serial were read (once, while it stays plugged in)
+    wxString name;            // as the node reported it; empty until read
+    std::uint32_t serial = 0;
+    dxHidOpenError error;  // why it could not be opened; reason OK with read false: it opened but did not answer
+};
+
 class dxKobli : public bxObjectWithProperties
 {
 public:
@@ -82,8 +92,41 @@ public:
     // that fails the state is dxKOBLI_NOT_ACCESSIBLE if a matching interface is
     // present but could not be opened, else dxKOBLI_NO_NODE (NoNode); when it opens,
     // reads it (NewlyOpened). A failed read leaves the object not connected with the
-    // link closed and the state dxKOBLI_NOT_ANSWERING.
+    // link closed and the state dxKOBLI_NOT_ANSWERING. With a node picked (see
+    // PickNode) only that node is opened; while it is absent the state is
+    // dxKOBLI_NO_NODE whatever other nodes are present. Every step lists the nodes
+    // present first (GetNodes).
     dxConnectStep Connect();
+    // ---- several nodes -----------------------------------------------------------
+    // Each Connect also lists every node present. While one node is present (and none
+    // has been picked) nothing is read beyond what Connect reads; with two or more,
+    // every node is opened briefly and read once, for its name and serial.
+    // The nodes present at the last Connect, in the binding's order.
+    const std::vector<dxKobliNode>& GetNodes() const { return m_Nodes; }
+    // Index in GetNodes() of the node the link is open on; -1 when none.
+    int GetLinkedNode() const;
+    // Index in GetNodes() of the node this object works on: the picked one, or without
+    // a pick the one the link is open on; -1 when none of them is present.
+    int GetCurrentNode() const;
+    // Makes the node at `index` of GetNodes() the one this object works on, remembered
+    // by its serial (by its path while its serial is unknown), so that a replug of
+    // another node, or of this one, keeps it. A link open on another node is closed
+    // (not connected) and the next Connect opens the picked one; the properties are
+    // left alone (settings carried over name both nodes, GetSettingsSource). False,
+    // nothing changed, for an index out of range.
+    bool PickNode(std::size_t index);
+    // Works on the node reporting `serial` only (the command line's choice): Connect
+    // opens no other, and none while it is absent.
+    void PickSerial(std::uint32_t serial);
+    // True once a node has been picked (PickNode, PickSerial), or the link opened on
+    // one of two or more nodes: from then on Connect opens no other node on its own.
+    bool HasPick() const { return m_PickKind != PickKind::None; }
+    // True while a node has been picked and is not present: Connect stays unconnected
+    // (state dxKOBLI_NO_NODE) rather than take another node unasked.
+    bool PickedNodeAbsent() const;
+    // The picked node's name and serial as last read; false when none has been read.
+    bool GetPickedNode(wxString& name, std::uint32_t& serial) const;
+
     // Why the node could not be opened while the state is dxKOBLI_NOT_ACCESSIBLE
     // (the link's reason); reason dxHID_OPEN_OK otherwise.
     dxHidOpenError GetOpenError() const;
@@ -177,6 +220,28 @@ private:
     void TakeSettingsFrom(const dxKobliRecord& config);
     void SettingsNowTheNodes();
     dxKobliRecord BuildRecord() const;
+    // Lists the nodes present into m_Nodes, reading those not read yet when needed.
+    void RefreshNodes();
+    // The picked node in m_Nodes; null when absent or none is picked.
+    const dxKobliNode* FindPicked() const;
+    // With two or more nodes present, the node the link has just been opened on and
+    // read becomes the pick.
+    void PickLinkedNode();
+    // Brings the linked node's entry in m_Nodes up to the record last read.
+    void NoteLinkedNode();
+
+    enum class PickKind
+    {
+        None,
+        Serial,
+        Path
+    };
+    PickKind m_PickKind = PickKind::None;
+    std::uint32_t m_PickSerial = 0;
+    std::string m_PickPath;
+    wxString m_PickName;  // as last read, for the page
+    std::vector<dxKobliNode> m_Nodes;
+    std::vector<dxHidInterfaceInfo> m_Present;  // the matching interfaces of the step's one listing
 
     dxHidDevice m_Hid;
     dxKobliRecord m_Config;

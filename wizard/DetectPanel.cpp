@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/listbox.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -21,8 +22,19 @@ enum
 {
     ID_USE_NODE = 6001,
     ID_CHECK_NETWORK = 6002,
+    ID_NODE_LIST = 6003,
 };
+
+// One row of the list: the node's name and serial once read, else why not.
+wxString NodeRow(const dxKobliNode& node)
+{
+    if (node.read)
+        return wxString::Format(_("%s (serial %u)"), node.name, unsigned(node.serial));
+    return node.error.reason != dxHID_OPEN_OK ? _("A Kobli that cannot be opened") : _("A Kobli that does not answer");
+}
 }  // namespace
+
+wxDEFINE_EVENT(dxEVT_NODE_PICKED, wxCommandEvent);
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
@@ -83,7 +95,91 @@ void dxDetectPanel::OnFirstIdle(wxIdleEvent& event)
 void dxDetectPanel::UpdateControls()
 {
     UpdateState();
+    UpdateNodeList();
     UpdateKeptSettings();
+}
+
+void dxDetectPanel::UpdateNodeList()
+{
+    wxArrayString rows;
+    int current = wxNOT_FOUND;
+    if (g_Kobli)
+    {
+        const std::vector<dxKobliNode>& nodes = g_Kobli->GetNodes();
+        // One node alone needs no choice; the picked one away does, as long as
+        // another one is there to pick.
+        if (nodes.size() >= 2 || (!nodes.empty() && g_Kobli->PickedNodeAbsent()))
+        {
+            for (const dxKobliNode& node : nodes)
+                rows.push_back(NodeRow(node));
+            current = g_Kobli->GetCurrentNode();
+        }
+    }
+    if (m_NodeList && rows == m_NodeList->GetStrings())
+    {
+        // Only the selection moved: the rows (and the keyboard's place in them) stay.
+        if (m_NodeList->GetSelection() != current)
+            SelectListed(current);
+        return;
+    }
+    if (rows.empty() && !m_NodeList)
+        return;
+    if (!m_NodeList)
+    {
+        // Built on first need, like the commands: most users have one node.
+        m_NodeListLabel = dxCreateLabel(this, _("Pick the Kobli to set up:"));
+        m_PageSizer->Insert(1, m_NodeListLabel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        m_NodeList = new wxListBox(this, ID_NODE_LIST, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
+                                   wxDefaultValidator, "nodes");
+        m_PageSizer->Insert(2, m_NodeList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        m_NodeListLabel->MoveBeforeInTabOrder(m_CheckNetworkButton);
+        m_NodeList->MoveBeforeInTabOrder(m_CheckNetworkButton);
+        dxSetAccessibleName(m_NodeList, _("Kobli nodes"));
+        m_NodeList->Bind(wxEVT_LISTBOX, &dxDetectPanel::OnNodePicked, this);
+    }
+    m_NodeList->Set(rows);
+    SelectListed(current);
+    // Room for every row (up to five; more scroll), in the list's own font, so that
+    // it grows with the text size.
+    const int lines = std::max<int>(std::min<int>(int(rows.size()), 5), 2);
+    m_NodeList->SetMinSize(
+        wxSize(FromDIP(340), lines * m_NodeList->GetCharHeight() * 3 / 2 + m_NodeList->GetCharHeight()));
+    m_NodeList->Show(!rows.empty());
+    m_NodeListLabel->Show(!rows.empty());
+    Relayout();
+}
+
+void dxDetectPanel::SelectListed(int row)
+{
+    // A selection set here raises no event: only the user's pick switches nodes.
+    if (row >= 0 && row < int(m_NodeList->GetCount()))
+        m_NodeList->SetSelection(row);
+    else if (m_NodeList->GetSelection() != wxNOT_FOUND)
+        m_NodeList->DeselectAll();
+}
+
+void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
+{
+    if (!g_Kobli)
+        return;
+    const int row = m_NodeList->GetSelection();
+    // The switch happens once the list's own handling is over: the step that
+    // follows updates the list.
+    CallAfter([this, row] {
+        if (!g_Kobli || row == g_Kobli->GetCurrentNode())
+            return;
+        if (row < 0 || !g_Kobli->PickNode(std::size_t(row)))
+        {
+            // Nothing picked (the selection was taken away): it shows the node
+            // worked on again.
+            SelectListed(g_Kobli->GetCurrentNode());
+            return;
+        }
+        wxCommandEvent picked(dxEVT_NODE_PICKED);
+        picked.SetEventObject(this);
+        if (!ProcessWindowEvent(picked))
+            UpdateControls();
+    });
 }
 
 void dxDetectPanel::UpdateState()
@@ -96,8 +192,11 @@ void dxDetectPanel::UpdateState()
                           : g_Kobli                             ? g_Kobli->m_DeviceName.GetValue()
                                                                 : wxString();
     const unsigned serial = g_Kobli ? g_Kobli->m_SerialNumber : 0;
-    if (state == m_LastState && error == m_LastError && name == m_LastName && serial == m_LastSerial)
+    const bool pickedAbsent = g_Kobli && state == dxKOBLI_NO_NODE && g_Kobli->PickedNodeAbsent();
+    if (state == m_LastState && error == m_LastError && name == m_LastName && serial == m_LastSerial &&
+        pickedAbsent == m_LastPickedAbsent)
         return;
+    m_LastPickedAbsent = pickedAbsent;
     m_LastState = state;
     m_LastError = error;
     m_LastName = name;
@@ -123,7 +222,15 @@ void dxDetectPanel::UpdateState()
     else
     {
         m_TitleText->SetLabelText(_("I cannot find my Kobli.. :("));
-        m_DetailText->SetLabelText(wxEmptyString);
+        // Another node is not taken in place of the picked one: say which is awaited.
+        wxString picked;
+        std::uint32_t pickedSerial = 0;
+        if (pickedAbsent && g_Kobli->GetPickedNode(picked, pickedSerial))
+            m_DetailText->SetLabelText(wxString::Format(_("The Kobli you picked, '%s' (serial %u), is not plugged in.\n"
+                                                          "Plug it in again, or pick another one from the list."),
+                                                        picked, unsigned(pickedSerial)));
+        else
+            m_DetailText->SetLabelText(wxEmptyString);
         ShowCommands(wxEmptyString);
     }
     // The two-line text needs more room than the one-line one.

@@ -82,6 +82,8 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     m_LabelIsProgram = false;
     Bind(dxEVT_PAGE_LAYOUT, &dxKobliSetup::OnPageLayout, this);
     Bind(wxEVT_IDLE, &dxKobliSetup::OnIdle, this);
+    // A node picked on the Detect page is opened at once, not at the next tick.
+    Bind(dxEVT_NODE_PICKED, [this](wxCommandEvent&) { RunConnectionStep(); });
     // Plugging and unplugging are seen at once; the tick stays as the fallback.
     SetDeviceWatch(dxHidWatch::For(g_Kobli->GetHid().ActivePlatform()));
 }

@@ -240,6 +240,35 @@ class Commands(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertIn("port2.universe = 0.0\n", out)
 
+    def test_several_nodes(self):
+        """--list lists every simulated node; a command that reads or programs one refuses to pick one of
+        several silently, and works on the one --serial names."""
+        a, b = self.path("a.bin"), self.path("b.bin")
+        plug(a, node_bytes(serial=1041, name=b"Dimmer city"))
+        plug(b, node_bytes(serial=2000, name=b"FOH rack"))
+        nodes = ("--simulate=" + a, "--simulate=" + b)
+        rc, out, _ = run(*nodes, "--list")
+        self.assertEqual((rc, out), (0, "sim:%s\t1041\tDimmer city\nsim:%s\t2000\tFOH rack\n" % (a, b)))
+        before = {p: open(p, "rb").read() for p in (a, b)}
+        for command in (["--set", "led=7"], ["--read"], ["--check-network", "1"]):
+            rc, out, err = run(*nodes, *command)
+            self.assertEqual(rc, 1, command)
+            self.assertEqual(out, "")
+            self.assertIn("2 Kobli nodes are plugged in; choose one with --serial N", err)
+            self.assertIn("1041\tDimmer city", err)
+            self.assertIn("2000\tFOH rack", err)
+        self.assertEqual({p: open(p, "rb").read() for p in (a, b)}, before, "nothing was programmed")
+
+        rc, _, err = run(*nodes, "--set", "led=7", "--serial", "2000")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(decode(open(b, "rb").read())["led"], 7)
+        self.assertEqual(open(a, "rb").read(), before[a], "the node not named is untouched")
+        rc, out, _ = run(*nodes, "--read", "--json", "--serial", "1041")
+        self.assertEqual((rc, json.loads(out)["name"]), (0, "Dimmer city"))
+        rc, _, err = run(*nodes, "--read", "--serial", "7")
+        self.assertEqual(rc, 2)
+        self.assertIn("no Kobli with serial 7 is plugged in (see --list)", err)
+
     def test_output_that_cannot_be_written(self):
         """A full disk or a closed standard output is a failure, named on standard error, not a success."""
         plug(self.node, node_bytes(serial=5))

@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -710,4 +713,139 @@ TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays
     Click(frame->GetProgramButton());
     EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).m_Ports[1].m_Universe, 0x0223);
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
+}
+
+namespace {
+// The window with two nodes behind files, as --simulate=A --simulate=B gives them.
+class MainWindowWithTwoNodes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteNode(first, "Dimmer city", 1041);
+        WriteNode(second, "FOH rack", 2000);
+        dxHidPlatform::SetDefault(&sim);
+        frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+        weakFrame = frame;
+        frame->SetDeviceWatch(std::make_unique<FakeWatch>());  // the steps run when the test says
+        frame->Show();
+        dxProcessEvents();
+        detect = dynamic_cast<dxDetectPanel*>(frame->GetCurrentPage());
+        ASSERT_NE(detect, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (weakFrame)
+            weakFrame->Destroy();
+        dxWaitUntil([&] { return !weakFrame; }, 2000);
+        dxHidPlatform::SetDefault(nullptr);
+    }
+
+    static void WriteNode(const wxString& path, const char* name, std::uint32_t serial)
+    {
+        unsigned char block[dxKOBLI_REPORT_DATA_SIZE];
+        dxKobliSimulation::FactoryBlock(block);
+        dxKobliRecord record = dxKobliRecord::Decode(block);
+        record.SetName(name);
+        record.m_SerialNumber = serial;
+        record.Encode(block);
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_EQ(file.Write(block, sizeof block), sizeof block);
+    }
+
+    // The list's rows, the selected one marked with "*".
+    std::string Rows() const
+    {
+        wxListBox* list = detect->GetNodeList();
+        if (!list || !list->IsShown())
+            return "(no list)";
+        std::string rows;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            rows += std::string(rows.empty() ? "" : ", ") + (int(i) == list->GetSelection() ? "*" : "") +
+                    list->GetString(i).ToStdString();
+        return rows;
+    }
+
+    wxString Title() const { return detect->GetTitleText()->GetLabel(); }
+
+    dxTempDir temp;
+    const wxString first = temp.File("node-a.bin");
+    const wxString second = temp.File("node-b.bin");
+    dxKobliSimulation sim{std::vector<wxString>{first, second}};
+    dxKobliSetup* frame = nullptr;
+    wxWeakRef<dxKobliSetup> weakFrame;
+    dxDetectPanel* detect = nullptr;
+};
+}  // namespace
+
+// Two nodes: the page lists them and the user picks the second with the keyboard;
+// replugging the first keeps the pick, and Program writes the picked node only.
+TEST_F(MainWindowWithTwoNodes, TheUserPicksANodeAndOnlyThatOneIsProgrammed)
+{
+    frame->RunConnectionStep();
+    EXPECT_EQ(Rows(), "*Dimmer city (serial 1041), FOH rack (serial 2000)");
+    EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Kobli nodes");
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
+
+    wxListBox* list = detect->GetNodeList();
+    list->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([&] { return detect->IsDescendant(wxWindow::FindFocus()); }, 3000));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_DOWN);
+    ASSERT_TRUE(dxWaitUntil([&] { return Title() == "I found my Kobli!\nIts name is 'FOH rack'"; }, 3000)) << Title();
+    EXPECT_EQ(Rows(), "Dimmer city (serial 1041), *FOH rack (serial 2000)");
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Program and Exit");
+
+    const std::string firstBytes = dxReadFileBytes(first);
+    wxRemoveFile(first);
+    frame->RunConnectionStep();
+    EXPECT_EQ(Rows(), "(no list)") << "one node left";
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'FOH rack'");
+    {
+        wxFFile back(first, "wb");
+        ASSERT_TRUE(back.Write(firstBytes.data(), firstBytes.size()));
+    }
+    frame->RunConnectionStep();
+    EXPECT_EQ(Rows(), "*FOH rack (serial 2000), Dimmer city (serial 1041)") << "the first comes back at the end";
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'FOH rack'");
+
+    g_Kobli->m_DeviceName.SetValue("Balcony");
+    wxCommandEvent press(wxEVT_BUTTON, frame->GetProgramButton()->GetId());
+    press.SetEventObject(frame->GetProgramButton());
+    frame->GetProgramButton()->ProcessWindowEvent(press);
+    EXPECT_TRUE(dxDialogs().seen.empty()) << "programmed without a message";
+    unsigned char block[dxKOBLI_REPORT_DATA_SIZE];
+    const std::string written = dxReadFileBytes(second);
+    ASSERT_EQ(written.size(), sizeof block);
+    std::copy(written.begin(), written.end(), block);
+    EXPECT_EQ(dxKobliRecord::Decode(block).GetName(), "Balcony");
+    EXPECT_EQ(dxKobliRecord::Decode(block).m_SerialNumber, 2000u);
+    EXPECT_EQ(dxReadFileBytes(first), firstBytes) << "the node not picked is untouched";
+}
+
+// The picked node unplugged: the other one is not taken in its place; the page names
+// the awaited node and the list offers the other; the picked one plugged back is
+// worked on again.
+TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
+{
+    frame->RunConnectionStep();
+    const std::string firstBytes = dxReadFileBytes(first);
+    wxRemoveFile(first);
+    frame->RunConnectionStep();
+    EXPECT_EQ(detect->GetTitleText()->GetLabel(), "I cannot find my Kobli.. :(");
+    EXPECT_EQ(detect->GetDetailText()->GetLabel(),
+              "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in.\n"
+              "Plug it in again, or pick another one from the list.");
+    EXPECT_EQ(Rows(), "FOH rack (serial 2000)");
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
+    {
+        wxFFile back(first, "wb");
+        ASSERT_TRUE(back.Write(firstBytes.data(), firstBytes.size()));
+    }
+    frame->RunConnectionStep();
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
+    EXPECT_EQ(Rows(), "FOH rack (serial 2000), *Dimmer city (serial 1041)");
+    EXPECT_EQ(detect->GetDetailText()->GetLabel(), "Serialnumber: 1041");
 }
