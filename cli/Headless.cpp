@@ -71,10 +71,32 @@ std::string OpenFailure(const dxHidOpenError& error)
     return "cannot be opened: " + OpenReason(error);
 }
 
-// The same as prose in the user's language.
-wxString OpenFailureText(const dxHidOpenError& error)
+// The same as prose in the user's language, with the system's own text after it.
+wxString OpenFailureText(const dxHidOpenError& error, bool present)
 {
-    return wxString::Format(_("cannot be opened: %s"), dxFromBytes(OpenReason(error)));
+    wxString reason;
+    switch (error.reason)
+    {
+    case dxHID_OPEN_DENIED:
+        reason = _("permission denied");
+        break;
+    case dxHID_OPEN_BUSY:
+        reason = _("busy");
+        break;
+    case dxHID_OPEN_GONE:
+        reason = _("gone");
+        break;
+    case dxHID_OPEN_OK:
+    case dxHID_OPEN_OTHER:
+        reason = _("other");
+        break;
+    }
+    const wxString text = dxFromBytes(error.text);
+    if (present)
+        return text.empty() ? wxString::Format(_("a Kobli is present but cannot be opened: %s"), reason)
+                            : wxString::Format(_("a Kobli is present but cannot be opened: %s (%s)"), reason, text);
+    return text.empty() ? wxString::Format(_("cannot be opened: %s"), reason)
+                        : wxString::Format(_("cannot be opened: %s (%s)"), reason, text);
 }
 
 // A name as one line of --list: control characters (a node programmed elsewhere may
@@ -242,8 +264,7 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
     if (kobli.Connect() == dxConnectStep::NoNode)
     {
         if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
-            Say(err, wxString::Format(_("a Kobli is present but cannot be opened: %s"),
-                                      dxFromBytes(OpenReason(kobli.GetOpenError()))));
+            Say(err, OpenFailureText(kobli.GetOpenError(), true));
         else
             Say(err, _("no Kobli found (it went away)"));
         return dxEXIT_NO_NODE;
@@ -540,8 +561,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                 out << "serial ?  failed: "
                     << dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
                                : opened != dxConnectStep::NoNode              ? _("cannot be read")
-                               : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE      ? OpenFailureText(kobli.GetOpenError())
-                                                                              : _("went away"))
+                               : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
+                                                                         : _("went away"))
                     << std::endl;
             }
             else if (serials.count(kobli.m_SerialNumber) != 0)

@@ -34,7 +34,9 @@ wxString dxNetworkText(std::uint32_t address, std::uint32_t mask)
     const int prefix = dxMaskPrefix(mask);
     if (prefix >= 0)
         return Dotted(address) + wxString::Format("/%d", prefix);
-    return Dotted(address) + " mask " + Dotted(mask);
+    // TRANSLATORS: an address and a subnet mask that is no prefix length, as in
+    // "10.1.2.3 mask 255.0.255.0".
+    return wxString::Format(_("%s mask %s"), Dotted(address), Dotted(mask));
 }
 
 wxString dxNetworkPattern(std::uint32_t address, std::uint32_t mask)
