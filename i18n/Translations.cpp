@@ -16,6 +16,7 @@
 #include <clocale>
 #endif
 
+#include <cwchar>
 #include <vector>
 
 const char* const dxTEXT_DOMAIN = "kobli-setup";
@@ -103,7 +104,40 @@ private:
     std::vector<wxString> m_Prefixes;
 };
 
-#ifndef __WINDOWS__
+#ifdef __WINDOWS__
+// The user's display languages, best first, as Windows keeps them ("de-DE" gives
+// "de_DE"): the language of menus and dialogs, not the one of number and date
+// formats, which may differ.
+std::vector<wxString> PreferredLanguages()
+{
+    std::vector<wxString> languages;
+    ULONG count = 0;
+    ULONG size = 0;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0)
+    {
+        std::vector<wchar_t> names(size);
+        if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size))
+            for (const wchar_t* name = names.data(); name < names.data() + names.size() && *name;
+                 name += wcslen(name) + 1)
+            {
+                wxString lang(name);
+                lang.Replace("-", "_");
+                languages.push_back(lang);
+            }
+    }
+    if (languages.empty())
+    {
+        wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+        if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+        {
+            wxString lang(name);
+            lang.Replace("-", "_");
+            languages.push_back(lang);
+        }
+    }
+    return languages;
+}
+#else
 // The languages the user asks for, best first: LANGUAGE (a colon-separated list), then
 // the first of LC_ALL, LC_MESSAGES, LANG; "de_DE.UTF-8@euro" gives "de_DE".
 std::vector<wxString> PreferredLanguages()
@@ -130,7 +164,7 @@ const char* const TOOLKIT_DOMAINS[] = {"wxstd-" wxSTRINGIZE(wxMAJOR_VERSION) "."
 
 // Adds a catalogue of the language set on the translations. The language of the
 // original texts is given as unknown: naming English would make the toolkit build its
-// whole table of languages (a tenth of a German start-up's extra cost) only to spell
+// whole table of languages (some 12 million instructions at start-up) only to spell
 // "en_US", and we add catalogues only for a language other than English anyway.
 bool AddCatalogue(wxTranslations& translations, const wxString& domain)
 {
@@ -151,13 +185,6 @@ wxString dxInstallTranslations(dxToolkitCatalogue toolkit)
     translations->SetLoader(loader);
     wxTranslations::Set(translations);
     wxString chosen = "en";
-#ifdef __WINDOWS__
-    // The user's display language, as the toolkit reads it from Windows.
-    translations->SetLanguage(wxLANGUAGE_DEFAULT);
-    chosen = translations->GetBestTranslation(dxTEXT_DOMAIN, wxLANGUAGE_ENGLISH);
-    if (chosen.empty())
-        chosen = "en";
-#else
     // The first language asked for that is English or has our catalogue (as asked,
     // or without its region: de_AT takes de). A later one never overrides an earlier
     // English, so LANGUAGE=en keeps a German system's program English. Each is looked
@@ -176,6 +203,7 @@ wxString dxInstallTranslations(dxToolkitCatalogue toolkit)
         if (found)
             break;
     }
+#ifndef __WINDOWS__
     // The messages category only (numbers stay in the C locale): GTK's own texts
     // (stock buttons, the file chooser) and the system's error texts follow the user.
     std::setlocale(LC_MESSAGES, "");

@@ -10,7 +10,9 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -162,6 +164,38 @@ TEST(Language, ToolkitTextsAreNotLoadedIntoReplacedTranslations)
     dxLoadToolkitTranslations();
     EXPECT_FALSE(wxTranslations::Get()->IsLoaded("wxstd-3.2"));
     EXPECT_EQ(wxGetTranslation("&Cancel"), "&Cancel");
+}
+
+// On Windows the language is the user's display language (under Wine: its LC_ALL,
+// which ctest sets per language, naming it in KOBLI_TEST_UI_LANGUAGE). Our texts and
+// the toolkit's, from the catalogues shipped for Windows, follow it.
+TEST(Language, FollowsTheWindowsDisplayLanguage)
+{
+#ifndef __WINDOWS__
+    GTEST_SKIP() << "the display language is Windows'";
+#endif
+    const char* expected = std::getenv("KOBLI_TEST_UI_LANGUAGE");
+    if (!expected)
+        GTEST_SKIP() << "KOBLI_TEST_UI_LANGUAGE names the display language it runs in";
+    struct Case
+    {
+        const char* lang;
+        const char* program;  // ours: "Program and Exit"
+        const char* cancel;   // the toolkit's: "&Cancel"
+    };
+    const Case cases[] = {
+        {"en", "Program and Exit", "&Cancel"},       {"de", "Programmieren und beenden", "Ab&brechen"},
+        {"fr", "Programmer et quitter", "&Annuler"}, {"es", "Programar y salir", "&Cancelar"},
+        {"it", "Programma ed esci", "&Annulla"},     {"nl", "Programmeren en afsluiten", "&Annuleren"},
+    };
+    const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                 [&](const Case& each) { return std::string(each.lang) == expected; });
+    ASSERT_NE(c, std::end(cases)) << expected;
+    wxTranslations::Set(nullptr);
+    EXPECT_EQ(dxInstallTranslations(), c->lang);
+    EXPECT_EQ(wxGetTranslation("Program and Exit").utf8_string(), c->program);
+    EXPECT_EQ(wxGetTranslation("&Cancel").utf8_string(), c->cancel);
+    wxTranslations::Set(nullptr);
 }
 
 }  // namespace
