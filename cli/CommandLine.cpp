@@ -2,6 +2,7 @@
 
 #include "generated/Version.h"
 #include "cli/HeadlessSettings.h"
+#include "cli/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -89,16 +90,27 @@ const char* CommandName(dxCommand command)
 std::string SetCommand(dxOptions& options, dxCommand command, const std::string& file)
 {
     if (options.command != dxCommand::Wizard)
-        return std::string(CommandName(options.command)) + " and " + CommandName(command) + " cannot be used together";
+        return dxBytes(wxString::Format(_("%s and %s cannot be used together"), CommandName(options.command),
+                                        CommandName(command)));
     options.command = command;
     options.file = file;
     return std::string();
 }
 
+std::string NeedsWholeNumber(const char* name)
+{
+    return dxBytes(wxString::Format(_("%s needs a whole number"), name));
+}
+
+std::string NeedsSeconds(const char* name)
+{
+    return dxBytes(wxString::Format(_("%s needs a number of seconds"), name));
+}
+
 std::string Number(const char* name, const std::string& value, unsigned& target, bool& seen)
 {
     if (!ParseUnsigned(value, target))
-        return std::string(name) + " needs a whole number";
+        return NeedsWholeNumber(name);
     seen = true;
     return std::string();
 }
@@ -106,10 +118,10 @@ std::string Number(const char* name, const std::string& value, unsigned& target,
 // clang-format off
 const Option OPTIONS[] = {
     {"--quit-when-shown", Arg::None, "--quit-when-shown",
-     "close the window as soon as it has been shown (for smoke tests and start-up measurements)",
+     wxTRANSLATE("close the window as soon as it has been shown (for smoke tests and start-up measurements)"),
      [](dxOptions& o, Seen&, const std::string&, bool) { o.quitWhenShown = true; return std::string(); }},
     {"--simulate", Arg::AfterEquals, "--simulate",
-     "use a simulated node in memory, with factory settings, instead of a node on USB (a demo without hardware)",
+     wxTRANSLATE("use a simulated node in memory, with factory settings, instead of a node on USB (a demo without hardware)"),
      [](dxOptions& o, Seen&, const std::string& v, bool) {
          o.simulate = true;
          if (v.empty())
@@ -119,93 +131,95 @@ const Option OPTIONS[] = {
          return std::string();
      }},
     {"--simulate", Arg::HelpOnly, "--simulate=PATH",
-     "use a simulated node whose 64-byte report data is the file PATH: plugged in while PATH exists, programming "
-     "replaces the file; a file of any other size is a broken node. Give it again for more nodes", nullptr},
+     wxTRANSLATE("use a simulated node whose 64-byte report data is the file PATH: plugged in while PATH exists, programming "
+     "replaces the file; a file of any other size is a broken node. Give it again for more nodes"), nullptr},
 
-    {"--list", Arg::None, "--list", "one line per node present: path, serial, name, or why it cannot be opened",
+    {"--list", Arg::None, "--list", wxTRANSLATE("one line per node present: path, serial, name, or why it cannot be opened"),
      [](dxOptions& o, Seen&, const std::string&, bool) { return SetCommand(o, dxCommand::List, ""); },
-     "Commands without a window (no display needed):"},
+     wxTRANSLATE("Commands without a window (no display needed):")},
     {"--read", Arg::Optional, "--read [FILE]",
-     "read the node; save it as a .kob FILE, or print its settings as 'key = value' lines",
+     wxTRANSLATE("read the node; save it as a .kob FILE, or print its settings as 'key = value' lines"),
      [](dxOptions& o, Seen&, const std::string& v, bool) { return SetCommand(o, dxCommand::Read, v); }},
-    {"--json", Arg::None, "--json", "with --read, --list or --discover: print one JSON value instead",
+    {"--json", Arg::None, "--json", wxTRANSLATE("with --read, --list or --discover: print one JSON value instead"),
      [](dxOptions& o, Seen&, const std::string&, bool) { o.json = true; return std::string(); }},
     {"--write", Arg::Required, "--write FILE",
-     "load FILE (a .kob file), program the node, read it back and compare; prints what changed",
+     wxTRANSLATE("load FILE (a .kob file), program the node, read it back and compare; prints what changed"),
      [](dxOptions& o, Seen&, const std::string& v, bool) { return SetCommand(o, dxCommand::Write, v); }},
-    {"--verify", Arg::Required, "--verify FILE", "compare the node with FILE; programs nothing",
+    {"--verify", Arg::Required, "--verify FILE", wxTRANSLATE("compare the node with FILE; programs nothing"),
      [](dxOptions& o, Seen&, const std::string& v, bool) { return SetCommand(o, dxCommand::Verify, v); }},
     {"--set", Arg::Required, "--set KEY=VALUE",
-     "change one setting on top of what was read or loaded (repeatable); alone, programs the node with it",
+     wxTRANSLATE("change one setting on top of what was read or loaded (repeatable); alone, programs the node with it"),
      [](dxOptions& o, Seen&, const std::string& v, bool) { o.settings.push_back(v); return std::string(); }},
-    {"--wait", Arg::Required, "--wait SECONDS", "wait up to SECONDS for a node to appear (default: do not wait)",
+    {"--wait", Arg::Required, "--wait SECONDS", wxTRANSLATE("wait up to SECONDS for a node to appear (default: do not wait)"),
      [](dxOptions& o, Seen& s, const std::string& v, bool) {
          s.wait = true;
-         return ParseSeconds(v, o.waitSeconds) ? std::string() : std::string("--wait needs a number of seconds");
+         return ParseSeconds(v, o.waitSeconds) ? std::string() : NeedsSeconds("--wait");
      }},
 
     {"--serial", Arg::Required, "--serial N",
-     "work on the node with this serial number (see --list); needed when several nodes are plugged in",
+     wxTRANSLATE("work on the node with this serial number (see --list); needed when several nodes are plugged in"),
      [](dxOptions& o, Seen&, const std::string& v, bool) {
          return Number("--serial", v, o.serial, o.hasSerial);
      }},
 
     {"--discover", Arg::None, "--discover",
-     "list every Art-Net node that answers an ArtPoll: IP, hardware address, name, firmware, ports (--json: one "
-     "JSON array)",
+     wxTRANSLATE("list every Art-Net node that answers an ArtPoll: IP, hardware address, name, firmware, ports (--json: one "
+     "JSON array)"),
      [](dxOptions& o, Seen&, const std::string&, bool) { return SetCommand(o, dxCommand::Discover, ""); },
-     "On the network (sends Art-Net only when asked):"},
-    {"--timeout", Arg::Required, "--timeout SECONDS", "with --discover: how long to listen (default 3)",
+     wxTRANSLATE("On the network (sends Art-Net only when asked):")},
+    {"--timeout", Arg::Required, "--timeout SECONDS", wxTRANSLATE("with --discover: how long to listen (default 3)"),
      [](dxOptions& o, Seen& s, const std::string& v, bool) {
          s.timeout = true;
-         return ParseSeconds(v, o.discoverSeconds) ? std::string() : std::string("--timeout needs a number of seconds");
+         return ParseSeconds(v, o.discoverSeconds) ? std::string() : NeedsSeconds("--timeout");
      }},
     {"--check-network", Arg::Optional, "--check-network [SECONDS]",
-     "after --write or --set (alone: with the settings read over USB), wait up to SECONDS (default 10) for the "
-     "node to answer and compare what it reports",
+     wxTRANSLATE("after --write or --set (alone: with the settings read over USB), wait up to SECONDS (default 10) for the "
+     "node to answer and compare what it reports"),
      [](dxOptions& o, Seen&, const std::string& v, bool hasValue) {
          o.checkNetwork = true;
-         return !hasValue || ParseSeconds(v, o.checkSeconds) ? std::string()
-                                                             : std::string("--check-network takes a number of seconds");
+         if (!hasValue || ParseSeconds(v, o.checkSeconds))
+             return std::string();
+         return dxBytes(wxString::Format(_("%s takes a number of seconds"), "--check-network"));
      }},
 
     {"--repeat", Arg::None, "--write FILE --repeat",
-     "wait for a node, program and verify it, print one line, wait until it is unplugged, then the next; Ctrl+C "
-     "ends with a summary. A serial already done in this run is skipped.",
+     wxTRANSLATE("wait for a node, program and verify it, print one line, wait until it is unplugged, then the next; Ctrl+C "
+     "ends with a summary. A serial already done in this run is skipped."),
      [](dxOptions& o, Seen&, const std::string&, bool) { o.repeat = true; return std::string(); },
-     "Clone loop, many nodes from one file:"},
-    {"--count", Arg::Required, "--count N", "stop after N nodes programmed",
+     wxTRANSLATE("Clone loop, many nodes from one file:")},
+    {"--count", Arg::Required, "--count N", wxTRANSLATE("stop after N nodes programmed"),
      [](dxOptions& o, Seen& s, const std::string& v, bool) {
          std::string error = Number("--count", v, o.count, s.count);
          if (error.empty() && o.count == 0)
-             error = "--count needs a number of nodes from 1 (without --count the loop runs until Ctrl+C)";
+             error = dxBytes(_("--count needs a number of nodes from 1 (without --count the loop runs until Ctrl+C)"));
          return error;
      }},
-    {"--name", Arg::Required, "--name TEXT", "name each node TEXT with %n replaced by its number",
+    {"--name", Arg::Required, "--name TEXT", /* xgettext:no-c-format */ wxTRANSLATE("name each node TEXT with %n replaced by its number"),
      [](dxOptions& o, Seen&, const std::string& v, bool) {
          o.nameTemplate = v;
          o.hasNameTemplate = true;
          return std::string();
      }},
-    {"--start", Arg::Required, "--start N", "number of the first node (default 1)",
+    {"--start", Arg::Required, "--start N", wxTRANSLATE("number of the first node (default 1)"),
      [](dxOptions& o, Seen& s, const std::string& v, bool) { return Number("--start", v, o.start, s.start); }},
-    {"--universe-step", Arg::Required, "--universe-step N", "move both ports' universes up by N per node",
+    {"--universe-step", Arg::Required, "--universe-step N", wxTRANSLATE("move both ports' universes up by N per node"),
      [](dxOptions& o, Seen& s, const std::string& v, bool) {
          return Number("--universe-step", v, o.universeStep, s.step);
      }},
     {"--ip-step", Arg::Required, "--ip-step N",
-     "with a static address in FILE: move each node's address up by N (it must stay inside the mask's network)",
+     wxTRANSLATE("with a static address in FILE: move each node's address up by N (it must stay inside the mask's network)"),
      [](dxOptions& o, Seen&, const std::string& v, bool) { return Number("--ip-step", v, o.ipStep, o.hasIpStep); }},
-    {"--same-ip", Arg::None, "--same-ip", "with a static address in FILE: give every node that same address",
+    {"--same-ip", Arg::None, "--same-ip", wxTRANSLATE("with a static address in FILE: give every node that same address"),
      [](dxOptions& o, Seen&, const std::string&, bool) { o.sameIp = true; return std::string(); }},
 };
 // clang-format on
 
 constexpr std::size_t HELP_COLUMN = 21;  // where the options' help texts start
 
+// The row's help in the user's language.
 std::string HelpLines(const char* label, const char* text)
 {
-    return dxHelpLines(label, text, HELP_COLUMN);
+    return dxHelpLines(label, dxBytes(wxGetTranslation(text)), HELP_COLUMN);
 }
 
 dxCommandLineResult UsageError(const std::string& message)
@@ -214,7 +228,7 @@ dxCommandLineResult UsageError(const std::string& message)
     result.run = false;
     result.exitCode = dxEXIT_USAGE;
     result.toStderr = true;
-    result.output = "kobli-setup: " + message + "\nTry 'kobli-setup --help' for the options.\n";
+    result.output = "kobli-setup: " + message + "\n" + dxBytes(_("Try 'kobli-setup --help' for the options.")) + "\n";
     return result;
 }
 
@@ -247,23 +261,23 @@ const Option* FindOption(const char* arg, std::size_t& equals)
 
 std::string dxUsageText()
 {
-    std::string text = "Usage: kobli-setup [OPTION]...\n"
-                       "Set up a Kobli lighting node over USB. Without a command the wizard window opens.\n"
-                       "\n" +
-                       HelpLines("--help", "show this help and exit") +
-                       HelpLines("--version", "show the version and exit");
+    std::string text = dxBytes(_("Usage: kobli-setup [OPTION]...")) + "\n" +
+                       dxBytes(_("Set up a Kobli lighting node over USB. Without a command the wizard window opens.")) +
+                       "\n\n" + HelpLines("--help", wxTRANSLATE("show this help and exit")) +
+                       HelpLines("--version", wxTRANSLATE("show the version and exit"));
     for (const Option& option : OPTIONS)
     {
         if (option.section)
-            text += std::string("\n") + option.section + "\n";
+            text += "\n" + dxBytes(wxGetTranslation(option.section)) + "\n";
         text += HelpLines(option.label, option.help);
     }
-    return text + "\nKeys of --set:\n" + dxSettingsHelp() +
-           "\nExit status: 0 done, 1 usage (also several nodes without --serial), 2 no node, not\n"
-           "accessible or busy, 3 program or verify failed (or --verify found differences, or\n"
-           "--check-network a difference), 4 unusable file, key or value, or output that could\n"
-           "not be written; 130 or 143 when Ctrl+C or a termination ended it. --discover: 0 a\n"
-           "node answered, 2 none.\n";
+    text += "\n" + dxBytes(_("Keys of --set:")) + "\n" + dxSettingsHelp() + "\n";
+    // TRANSLATORS: keep the line breaks, lines of at most 80 characters.
+    return text + dxBytes(_("Exit status: 0 done, 1 usage (also several nodes without --serial), 2 no node, not\n"
+                            "accessible or busy, 3 program or verify failed (or --verify found differences, or\n"
+                            "--check-network a difference), 4 unusable file, key or value, or output that could\n"
+                            "not be written; 130 or 143 when Ctrl+C or a termination ended it. --discover: 0 a\n"
+                            "node answered, 2 none.\n"));
 }
 
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
@@ -288,7 +302,7 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         std::size_t equals = std::string::npos;
         const Option* option = FindOption(arg, equals);
         if (!option)
-            return UsageError(std::string("unknown option '") + arg + "'");
+            return UsageError(dxBytes(wxString::Format(_("unknown option '%s'"), dxFromBytes(arg))));
         std::string value;
         bool hasValue = equals != std::string::npos;
         if (hasValue)
@@ -310,22 +324,22 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         if (hasValue && value.empty())
         {
             if (option->arg == Arg::AfterEquals)
-                return UsageError(std::string(arg) + " needs a file path");
+                return UsageError(dxBytes(wxString::Format(_("%s needs a file path"), dxFromBytes(arg))));
             if (option->arg == Arg::Optional)
-                return UsageError(std::string(option->name) + " was given an empty file name");
+                return UsageError(dxBytes(wxString::Format(_("%s was given an empty file name"), option->name)));
             hasValue = false;
         }
         if (option->arg == Arg::Required && !hasValue)
         {
             if (std::strcmp(option->name, "--set") == 0)
-                return UsageError("--set needs KEY=VALUE");
+                return UsageError(dxBytes(_("--set needs KEY=VALUE")));
             if (std::strcmp(option->name, "--name") == 0)
-                return UsageError("--name needs a text");
+                return UsageError(dxBytes(_("--name needs a text")));
             if (std::strcmp(option->name, "--wait") == 0 || std::strcmp(option->name, "--timeout") == 0)
-                return UsageError(std::string(option->name) + " needs a number of seconds");
+                return UsageError(NeedsSeconds(option->name));
             if (std::strcmp(option->name, "--write") == 0 || std::strcmp(option->name, "--verify") == 0)
-                return UsageError(std::string(arg) + " needs a file");
-            return UsageError(std::string(option->name) + " needs a whole number");
+                return UsageError(dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg))));
+            return UsageError(NeedsWholeNumber(option->name));
         }
         const std::string error = option->take(options, seen, value, hasValue);
         if (!error.empty())
@@ -339,31 +353,31 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         options.command = dxCommand::CheckNetwork;
     if (options.checkNetwork && options.command != dxCommand::CheckNetwork &&
         (options.command != dxCommand::Write || options.repeat))
-        return UsageError("--check-network goes with --write or --set, or alone");
+        return UsageError(dxBytes(_("--check-network goes with --write or --set, or alone")));
     if (seen.timeout && options.command != dxCommand::Discover)
-        return UsageError("--timeout goes with --discover");
+        return UsageError(dxBytes(_("--timeout goes with --discover")));
     if (options.command == dxCommand::Discover && (!options.settings.empty() || seen.wait))
-        return UsageError("--discover takes no --set or --wait");
+        return UsageError(dxBytes(_("--discover takes no --set or --wait")));
     if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List &&
         options.command != dxCommand::Discover)
-        return UsageError("--json goes with --read, --list or --discover");
+        return UsageError(dxBytes(_("--json goes with --read, --list or --discover")));
     if (options.json && options.command == dxCommand::Read && !options.file.empty())
-        return UsageError("--json prints the settings; it does not go with --read FILE");
+        return UsageError(dxBytes(_("--json prints the settings; it does not go with --read FILE")));
     if (options.hasSerial && (options.command == dxCommand::Wizard || options.command == dxCommand::List ||
                               options.command == dxCommand::Discover || options.repeat))
-        return UsageError("--serial goes with --read, --write, --verify, --set or --check-network");
+        return UsageError(dxBytes(_("--serial goes with --read, --write, --verify, --set or --check-network")));
     if (options.command == dxCommand::List && (!options.settings.empty() || seen.wait))
-        return UsageError("--list takes no --set or --wait");
+        return UsageError(dxBytes(_("--list takes no --set or --wait")));
     const bool loopOptions =
         seen.count || seen.start || seen.step || options.hasNameTemplate || options.hasIpStep || options.sameIp;
     if (options.repeat && (options.command != dxCommand::Write || options.file.empty()))
-        return UsageError("--repeat goes with --write FILE");
+        return UsageError(dxBytes(_("--repeat goes with --write FILE")));
     if (loopOptions && !options.repeat)
-        return UsageError(
-            "--count, --name, --start, --universe-step, --ip-step and --same-ip go with --write FILE --repeat");
+        return UsageError(dxBytes(
+            _("--count, --name, --start, --universe-step, --ip-step and --same-ip go with --write FILE --repeat")));
     if (options.hasIpStep && options.sameIp)
-        return UsageError("--ip-step and --same-ip cannot be used together");
+        return UsageError(dxBytes(wxString::Format(_("%s and %s cannot be used together"), "--ip-step", "--same-ip")));
     if (options.command == dxCommand::Wizard && seen.wait)
-        return UsageError("--wait goes with --read, --write, --verify or --set");
+        return UsageError(dxBytes(_("--wait goes with --read, --write, --verify or --set")));
     return result;
 }

@@ -8,6 +8,7 @@
 #include "device/Kobli.h"
 #include "cli/HeadlessSettings.h"
 #include "cli/NetworkCommands.h"
+#include "cli/Text.h"
 #include "net/KobliOnNetwork.h"
 
 #include <nlohmann/json.hpp>
@@ -51,12 +52,56 @@ bool NodePresent()
     return !MatchingNodes().empty();
 }
 
-// "cannot be opened: permission denied (Permission denied)": the link's reason and
-// the system's own text.
+// One message on standard error, after the program's name.
+void Say(std::ostream& err, const wxString& message)
+{
+    err << "kobli-setup: " << dxBytes(message) << '\n';
+}
+
+wxString NoSuchSerial(unsigned long serial)
+{
+    return wxString::Format(_("no Kobli with serial %lu is plugged in (see --list)"), serial);
+}
+
+// "permission denied (Permission denied)": the link's reason and the system's own text.
+std::string OpenReason(const dxHidOpenError& error)
+{
+    return dxHidOpenReasonName(error.reason) + (error.text.empty() ? "" : " (" + error.text + ")");
+}
+
+// "cannot be opened: permission denied (Permission denied)", the field of --list,
+// which stays the same in every language.
 std::string OpenFailure(const dxHidOpenError& error)
 {
-    return std::string("cannot be opened: ") + dxHidOpenReasonName(error.reason) +
-           (error.text.empty() ? "" : " (" + error.text + ")");
+    return "cannot be opened: " + OpenReason(error);
+}
+
+// The same as prose in the user's language, with the system's own text after it.
+wxString OpenFailureText(const dxHidOpenError& error, bool present)
+{
+    wxString reason;
+    switch (error.reason)
+    {
+    case dxHID_OPEN_DENIED:
+        reason = _("permission denied");
+        break;
+    case dxHID_OPEN_BUSY:
+        reason = _("busy");
+        break;
+    case dxHID_OPEN_GONE:
+        reason = _("gone");
+        break;
+    case dxHID_OPEN_OK:
+    case dxHID_OPEN_OTHER:
+        reason = _("other");
+        break;
+    }
+    const wxString text = dxFromBytes(error.text);
+    if (present)
+        return text.empty() ? wxString::Format(_("a Kobli is present but cannot be opened: %s"), reason)
+                            : wxString::Format(_("a Kobli is present but cannot be opened: %s (%s)"), reason, text);
+    return text.empty() ? wxString::Format(_("cannot be opened: %s"), reason)
+                        : wxString::Format(_("cannot be opened: %s (%s)"), reason, text);
 }
 
 // A name as one line of --list: control characters (a node programmed elsewhere may
@@ -139,9 +184,9 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
     if (options.json)
         out << list.dump(2) << '\n';
     if (nodes.empty())
-        err << "kobli-setup: no Kobli found\n";
+        Say(err, _("no Kobli found"));
     else if (!anyReadable)
-        err << "kobli-setup: no Kobli can be opened\n";
+        Say(err, _("no Kobli can be opened"));
     return anyReadable ? dxEXIT_OK : dxEXIT_NO_NODE;
 }
 
@@ -222,17 +267,17 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
                 WaitLimitMs(options), hooks);
     if (found == WaitResult::TimedOut && options.hasSerial && NodePresent())
     {
-        err << "kobli-setup: no Kobli with serial " << options.serial << " is plugged in (see --list)\n";
+        Say(err, NoSuchSerial(options.serial));
         return dxEXIT_NO_NODE;
     }
     if (found == WaitResult::Interrupted)
     {
-        err << "kobli-setup: interrupted while waiting for a Kobli\n";
+        Say(err, _("interrupted while waiting for a Kobli"));
         return StopCode(hooks);
     }
     if (found == WaitResult::TimedOut)
     {
-        err << "kobli-setup: no Kobli found\n";
+        Say(err, _("no Kobli found"));
         return dxEXIT_NO_NODE;
     }
     if (const int rc = dxChooseNode(kobli, options, err))
@@ -240,16 +285,16 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
     if (kobli.Connect() == dxConnectStep::NoNode)
     {
         if (kobli.PickedNodeAbsent())
-            err << "kobli-setup: no Kobli with serial " << options.serial << " is plugged in (see --list)\n";
+            Say(err, NoSuchSerial(options.serial));
         else if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
-            err << "kobli-setup: a Kobli is present but " << OpenFailure(kobli.GetOpenError()) << '\n';
+            Say(err, OpenFailureText(kobli.GetOpenError(), true));
         else
-            err << "kobli-setup: no Kobli found (it went away)\n";
+            Say(err, _("no Kobli found (it went away)"));
         return dxEXIT_NO_NODE;
     }
     if (!kobli.IsConnected())
     {
-        err << "kobli-setup: the Kobli could not be read\n";
+        Say(err, _("the Kobli could not be read"));
         return dxEXIT_NO_NODE;
     }
     return dxEXIT_OK;
@@ -263,17 +308,17 @@ int LockNode(dxKobli& kobli, std::ostream& err, const dxHeadlessHooks& hooks)
     const dxHidLock lock = kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs);
     if (hooks.interrupted())
     {
-        err << "kobli-setup: interrupted while waiting for the Kobli\n";
+        Say(err, _("interrupted while waiting for the Kobli"));
         return StopCode(hooks);
     }
     if (lock == dxHidLock::Busy)
     {
-        err << "kobli-setup: a Kobli is present but busy: another program is using it\n";
+        Say(err, _("a Kobli is present but busy: another program is using it"));
         return dxEXIT_NO_NODE;
     }
     if (lock != dxHidLock::Taken || !kobli.ReadFromDevice())
     {
-        err << "kobli-setup: the Kobli could not be read\n";
+        Say(err, _("the Kobli could not be read"));
         return dxEXIT_NO_NODE;
     }
     return dxEXIT_OK;
@@ -300,9 +345,10 @@ std::string NothingDone(const dxOptions& options, const std::string& message)
 {
     if (options.command != dxCommand::Verify)
         return dxNothingProgrammed(message);
-    return message + (message.find('\n') == std::string::npos
-                          ? "; the Kobli cannot hold this, so it was not compared"
-                          : "\nThe Kobli cannot hold these settings, so it was not compared.");
+    if (message.find('\n') == std::string::npos)
+        return dxBytes(
+            wxString::Format(_("%s; the Kobli cannot hold this, so it was not compared"), dxFromBytes(message)));
+    return message + "\n" + dxBytes(_("The Kobli cannot hold these settings, so it was not compared."));
 }
 
 // Checks the file and the settings before any node is touched, on a scratch object.
@@ -371,8 +417,10 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
                 err << "kobli-setup: " << FileMessage(saved) << '\n';
                 return dxEXIT_BAD_INPUT;
             }
-            err << "kobli-setup: saved serial " << kobli.m_SerialNumber << " to " << bxPathBytes(saved.path)
-                << (changes.empty() ? "\n" : " with your changes; the Kobli was not programmed\n");
+            Say(err, wxString::Format(changes.empty()
+                                          ? _("saved serial %u to %s")
+                                          : _("saved serial %u to %s with your changes; the Kobli was not programmed"),
+                                      unsigned(kobli.m_SerialNumber), dxFromBytes(bxPathBytes(saved.path))));
             return dxEXIT_OK;
         }
     case dxCommand::Verify:
@@ -380,11 +428,12 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
             out << line << '\n';
         if (!changes.empty())
         {
-            err << "kobli-setup: the Kobli differs from " << options.file << " in " << changes.size()
-                << (changes.size() == 1 ? " setting\n" : " settings\n");
+            Say(err, wxString::Format(wxPLURAL("the Kobli differs from %s in %zu setting",
+                                               "the Kobli differs from %s in %zu settings", changes.size()),
+                                      dxFromBytes(options.file), changes.size()));
             return dxEXIT_PROGRAM;
         }
-        err << "kobli-setup: the Kobli matches " << options.file << '\n';
+        Say(err, wxString::Format(_("the Kobli matches %s"), dxFromBytes(options.file)));
         return dxEXIT_OK;
     default:
         break;
@@ -400,8 +449,9 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
         err << "kobli-setup: " << dxProgramFailure(result) << '\n';
         return dxProgramExitCode(result);
     }
-    err << "kobli-setup: programmed and verified serial " << kobli.m_SerialNumber
-        << (changes.empty() ? " (nothing changed)\n" : "\n");
+    Say(err, wxString::Format(changes.empty() ? _("programmed and verified serial %u (nothing changed)")
+                                              : _("programmed and verified serial %u"),
+                              unsigned(kobli.m_SerialNumber)));
     if (options.checkNetwork)
         return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
     return dxEXIT_OK;
@@ -422,8 +472,8 @@ std::string StepUniverse(const char* key, bxUIntProperty& id, unsigned long long
 {
     const unsigned long long moved = id.GetValue() + step;
     if (moved > dxUNIVERSE_FIELD_MAX)
-        return std::string(key) + ": " + std::to_string(moved) + " is beyond the largest universe ID, " +
-               std::to_string(dxUNIVERSE_FIELD_MAX);
+        return dxBytes(wxString::Format(_("%s: %llu is beyond the largest universe ID, %u"), key, moved,
+                                        unsigned(dxUNIVERSE_FIELD_MAX)));
     id.SetValue(static_cast<unsigned>(moved));
     return std::string();
 }
@@ -454,10 +504,10 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
         const std::uint32_t address = static_cast<std::uint32_t>(moved);
         if (moved > 0xFFFFFFFFull || (address & mask) != (ip & mask) || (address & ~mask) == 0 ||
             (address & ~mask) == ~mask)
-            return "ip: " + Utf8(node.m_IpAddress.GetValue()) + " moved up by " +
-                   std::to_string(static_cast<unsigned long long>(options.ipStep) * index) +
-                   " leaves the network of mask " + Utf8(node.m_SubnetMask.GetValue()) +
-                   " or hits its network or broadcast address";
+            return dxBytes(wxString::Format(
+                _("ip: %s moved up by %llu leaves the network of mask %s or hits its network or broadcast address"),
+                node.m_IpAddress.GetValue(), static_cast<unsigned long long>(options.ipStep) * index,
+                node.m_SubnetMask.GetValue()));
         node.m_IpAddress.SetValue(dxIpToString(address));
     }
     return dxProblemList(dxCheckSettings(node));
@@ -473,16 +523,16 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = dxApplySettings(planned, options.settings);
         if (!error.empty())
         {
-            err << "kobli-setup: " << dxNothingProgrammed(error) << '\n';
+            Say(err, dxFromBytes(dxNothingProgrammed(error)));
             return dxEXIT_BAD_INPUT;
         }
     }
     if (!dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) && !options.hasIpStep &&
         !options.sameIp)
     {
-        err << "kobli-setup: the settings give every node the static address " << Utf8(planned.m_IpAddress.GetValue())
-            << "; use --ip-step N to move it up per node, or --same-ip if every node is to have it; nothing was "
-               "programmed\n";
+        Say(err, wxString::Format(_("the settings give every node the static address %s; use --ip-step N to move it "
+                                    "up per node, or --same-ip if every node is to have it; nothing was programmed"),
+                                  planned.m_IpAddress.GetValue()));
         return dxEXIT_BAD_INPUT;
     }
     // With a known number of nodes each is checked before the first is programmed.
@@ -492,7 +542,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = PlanNode(node, planned, options, i);
         if (!error.empty())
         {
-            err << "kobli-setup: node " << options.start + i << ": " << dxNothingProgrammed(error) << '\n';
+            Say(err, wxString::Format(_("node %u: %s"), options.start + i, dxFromBytes(dxNothingProgrammed(error))));
             return dxEXIT_BAD_INPUT;
         }
     }
@@ -501,7 +551,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     std::set<unsigned> serials;  // programmed in this run
     int rc = dxEXIT_OK;
     bool stopped = false;
-    err << "kobli-setup: waiting for a Kobli (Ctrl+C ends)\n";
+    Say(err, _("waiting for a Kobli (Ctrl+C ends)"));
     while (options.count == 0 || done < options.count)
     {
         const WaitResult found = WaitFor(NodePresent, options.waitSeconds > 0 ? WaitLimitMs(options) : -1, hooks);
@@ -512,7 +562,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         }
         if (found == WaitResult::TimedOut)
         {
-            err << "kobli-setup: no Kobli appeared within " << options.waitSeconds << " s\n";
+            Say(err, wxString::Format(_("no Kobli appeared within %g s"), options.waitSeconds));
             break;
         }
         {
@@ -532,17 +582,17 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             {
                 ++failed;
                 out << "serial ?  failed: "
-                    << (kobli.IsConnected() && lock == dxHidLock::Busy
-                            ? std::string("busy: another program is using it")
-                        : opened != dxConnectStep::NoNode         ? std::string("cannot be read")
-                        : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailure(kobli.GetOpenError())
-                                                                  : std::string("went away"))
+                    << dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
+                               : opened != dxConnectStep::NoNode              ? _("cannot be read")
+                               : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
+                                                                         : _("went away"))
                     << std::endl;
             }
             else if (serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
-                out << "serial " << kobli.m_SerialNumber << "  skipped: already programmed in this run" << std::endl;
+                out << "serial " << kobli.m_SerialNumber
+                    << "  skipped: " << dxBytes(_("already programmed in this run")) << std::endl;
             }
             else
             {
@@ -552,7 +602,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                 if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    err << "kobli-setup: node " << number << ": " << dxNothingProgrammed(error) << '\n';
+                    Say(err, wxString::Format(_("node %u: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
@@ -581,13 +631,15 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         }  // the link (and its lock) is closed here, before waiting for the node to go
         if (options.count != 0 && done >= options.count)
             break;
-        err << "kobli-setup: unplug the Kobli" << std::endl;
+        Say(err, _("unplug the Kobli"));
+        err.flush();
         if (WaitFor([] { return !NodePresent(); }, -1, hooks) == WaitResult::Interrupted)
         {
             stopped = true;
             break;
         }
-        err << "kobli-setup: waiting for the next Kobli" << std::endl;
+        Say(err, _("waiting for the next Kobli"));
+        err.flush();
     }
     out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (stopped)
@@ -616,13 +668,13 @@ std::string dxProgramFailure(const dxProgramResult& result)
     case dxProgramResult::Programmed:
         break;
     case dxProgramResult::NotConnected:
-        text = "program: the Kobli is not connected";
+        text = dxBytes(_("program: the Kobli is not connected"));
         break;
     case dxProgramResult::SendFailed:
-        text = "program: the node refused the settings";
+        text = dxBytes(_("program: the node refused the settings"));
         break;
     case dxProgramResult::ReadBackFailed:
-        text = "verify: the node could not be read back";
+        text = dxBytes(_("verify: the node could not be read back"));
         break;
     case dxProgramResult::InvalidSettings:
     {
@@ -635,7 +687,7 @@ std::string dxProgramFailure(const dxProgramResult& result)
     case dxProgramResult::NotKept:
         for (dxKobliField field : result.notKept)
             text += (text.empty() ? "" : ", ") + dxFieldKey(field);
-        text = "verify: the node did not keep " + text;
+        text = dxBytes(wxString::Format(_("verify: the node did not keep %s"), dxFromBytes(text)));
         break;
     }
     return text;
@@ -682,8 +734,10 @@ int dxFinishOutput(int rc)
     const int error = errno;
     if (!failed)
         return rc;
-    std::fprintf(stderr, "kobli-setup: the output could not be written%s%s\n", error ? ": " : "",
-                 error ? std::strerror(error) : "");
+    const wxString message =
+        error ? wxString::Format(_("the output could not be written: %s"), dxFromBytes(std::strerror(error)))
+              : wxString(_("the output could not be written"));
+    std::fprintf(stderr, "kobli-setup: %s\n", dxBytes(message).c_str());
     return rc == dxEXIT_INTERRUPTED || rc == dxEXIT_TERMINATED ? rc : dxEXIT_BAD_INPUT;
 }
 
@@ -719,7 +773,9 @@ int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
     if (usable < 2)
         return dxEXIT_OK;
     // Programming whichever came first could overwrite the wrong node's settings.
-    err << "kobli-setup: " << usable << " Kobli nodes are plugged in; choose one with --serial N:\n";
+    Say(err, wxString::Format(wxPLURAL("%ld Kobli node is plugged in; choose one with --serial N:",
+                                       "%ld Kobli nodes are plugged in; choose one with --serial N:", usable),
+                              long(usable)));
     for (const ListedNode& n : nodes)
         err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
             << (n.readable ? OneLine(n.name) : n.reason) << '\n';

@@ -35,7 +35,8 @@ struct dxHeadlessHooks
 dxHeadlessHooks dxProcessHooks();
 
 // Runs options.command (not Wizard). Data (settings, node lines, differences, the
-// loop's summary) goes to `out`, messages to `err`. The toolkit's base must be
+// loop's summary) goes to `out` and never depends on the language; messages go to
+// `err` in the user's language (the translations installed). The toolkit's base must be
 // initialised; no display is needed. Returns a dxExitCode.
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
 

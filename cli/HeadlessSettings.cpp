@@ -1,6 +1,7 @@
 #include "cli/HeadlessSettings.h"
 
 #include "device/Kobli.h"
+#include "cli/Text.h"
 
 #include <wx/intl.h>
 
@@ -36,12 +37,9 @@ std::string Utf8(const wxString& s)
 
 // The model's reasons are sentences for a tool tip; on the command line they go
 // after a key and before "; nothing was programmed", so without the full stop.
-std::string Reason(const wxString& why)
+wxString Reason(const wxString& why)
 {
-    std::string text = Utf8(why);
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
+    return why.EndsWith(".") ? why.Left(why.length() - 1) : why;
 }
 
 // A whole decimal number without sign or blanks, at most `max`.
@@ -71,7 +69,7 @@ bool ParseBool(const std::string& text, bool& value)
 // The model's dotted-quad rule; the node's own conversion would accept anything,
 // so a typing error would otherwise reach the node unnoticed. On success the
 // address is kept in its plain form (010.1.2.3 becomes 10.1.2.3).
-bool ParseAddress(const std::string& text, std::string& normalised, std::string& why)
+bool ParseAddress(const std::string& text, std::string& normalised, wxString& why)
 {
     std::uint32_t value = 0;
     wxString reason;
@@ -128,16 +126,19 @@ std::string ProtocolNames(const bxEnumProperty& type)
     return names;
 }
 
-std::string BadValue(const std::string& key, const std::string& value, const std::string& why)
+// A value of the wrong form: `sentence` has the key and the value as its first two
+// placeholders, then `more`.
+template <typename... More>
+std::string BadValue(const wxString& sentence, const std::string& key, const std::string& value, More... more)
 {
-    return key + ": '" + value + "' " + why;
+    return dxBytes(wxString::Format(sentence, dxFromBytes(key), dxFromBytes(value), more...));
 }
 
 // A value whose form is fine but that the model's rule refuses; the model's reason
 // is a sentence of its own.
-std::string RefusedValue(const std::string& key, const std::string& value, const dxFieldCheck& check)
+std::string RefusedValue(const std::string& key, const std::string& value, const wxString& why)
 {
-    return key + ": '" + value + "': " + Reason(check.why);
+    return dxBytes(wxString::Format(_("%s: '%s': %s"), dxFromBytes(key), dxFromBytes(value), why));
 }
 
 // The table's rows with each port's protocol before its universe: how a universe
@@ -190,20 +191,32 @@ std::string FormText(const dxSettingInfo& s)
 
 }  // namespace
 
+namespace {
+// Columns on a terminal: UTF-8 characters, not bytes (a translated help has umlauts).
+std::size_t Columns(const std::string& text, std::size_t from = 0)
+{
+    std::size_t n = 0;
+    for (std::size_t i = from; i < text.size(); ++i)
+        n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return n;
+}
+}  // namespace
+
 std::string dxHelpLines(const std::string& label, const std::string& text, std::size_t column)
 {
     constexpr std::size_t WIDTH = 80;
     std::string out = "  " + label;
     if (text.empty())
         return out + '\n';
-    out += out.size() + 2 <= column ? std::string(column - out.size(), ' ') : std::string("  ");
+    const std::size_t used = Columns(out);
+    out += used + 2 <= column ? std::string(column - used, ' ') : std::string("  ");
     std::size_t lineStart = 0;
     bool first = true;
     for (std::size_t i = 0; i < text.size();)
     {
         const std::size_t end = std::min(text.find(' ', i), text.size());
         const std::string word = text.substr(i, end - i);
-        if (!first && out.size() - lineStart + 1 + word.size() > WIDTH)
+        if (!first && Columns(out, lineStart) + 1 + Columns(word) > WIDTH)
         {
             out += '\n';
             lineStart = out.size();
@@ -368,14 +381,16 @@ std::string dxNumberedName(const std::string& nameTemplate, unsigned number)
 
 std::string dxProblemText(const dxKobliProblem& problem)
 {
-    return dxFieldKey(problem.field) + ": " + Reason(problem.check.why);
+    return dxFieldKey(problem.field) + ": " + Utf8(Reason(problem.check.why));
 }
 
 std::string dxProblemList(const std::vector<std::string>& problems)
 {
     if (problems.size() <= 1)
         return problems.empty() ? std::string() : problems.front();
-    std::string text = std::to_string(problems.size()) + " settings cannot be programmed:";
+    std::string text = dxBytes(wxString::Format(
+        wxPLURAL("%zu setting cannot be programmed:", "%zu settings cannot be programmed:", problems.size()),
+        problems.size()));
     for (const std::string& problem : problems)
         text += "\n- " + problem;
     return text;
@@ -383,8 +398,9 @@ std::string dxProblemList(const std::vector<std::string>& problems)
 
 std::string dxNothingProgrammed(const std::string& message)
 {
-    return message +
-           (message.find('\n') == std::string::npos ? "; nothing was programmed" : "\nNothing was programmed.");
+    if (message.find('\n') == std::string::npos)
+        return dxBytes(wxString::Format(_("%s; nothing was programmed"), dxFromBytes(message)));
+    return message + "\n" + dxBytes(_("Nothing was programmed."));
 }
 
 std::vector<std::string> dxCheckSettings(const dxKobli& k)
@@ -406,12 +422,12 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
     {
         const std::size_t eq = a.find('=');
         if (eq == std::string::npos || eq == 0)
-            return "'" + a + "' is not KEY=VALUE";
+            return dxBytes(wxString::Format(_("'%s' is not KEY=VALUE"), dxFromBytes(a)));
         const std::string key = Lower(a.substr(0, eq));
         const std::string value = a.substr(eq + 1);
         const dxSettingInfo* s = dxFindSetting(key.c_str());
         if (!s)
-            return "unknown key '" + a.substr(0, eq) + "'";
+            return dxBytes(wxString::Format(_("unknown key '%s'"), dxFromBytes(a.substr(0, eq))));
         bxProperty* p = s->property ? s->property(k) : nullptr;
         bool flag = false;
         unsigned number = 0;
@@ -422,29 +438,30 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             const wxString name = wxString::FromUTF8(value.c_str());
             const dxFieldCheck check = dxCheckName(name);
             if (!check.IsValid())
-                return RefusedValue(key, value, check);
+                return RefusedValue(key, value, Reason(check.why));
             auto& text = *static_cast<bxStringProperty*>(p);
             text.SetValue(name);
             if (Utf8(text.GetValue()) != value)
-                return BadValue(key, value, "is not text the node can store");
+                return BadValue(_("%s: '%s' is not text the node can store"), key, value);
             break;
         }
         case dxValueForm::Address:
         {
-            std::string address, why;
+            std::string address;
+            wxString why;
             if (!ParseAddress(value, address, why))
-                return key + ": '" + value + "': " + why;
+                return RefusedValue(key, value, why);
             static_cast<bxStringProperty*>(p)->SetValue(address);
             break;
         }
         case dxValueForm::AddressMode:
             addressMode = Lower(value);
             if (addressMode != "dynamic" && addressMode != "static")
-                return BadValue(key, value, "is neither dynamic nor static");
+                return BadValue(_("%s: '%s' is neither dynamic nor static"), key, value);
             break;
         case dxValueForm::OnOff:
             if (!ParseBool(value, flag))
-                return BadValue(key, value, "is neither on nor off");
+                return BadValue(_("%s: '%s' is neither on nor off"), key, value);
             static_cast<bxBoolProperty*>(p)->SetValue(flag);
             break;
         case dxValueForm::Led:
@@ -452,10 +469,11 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             if (Lower(value) == "off" || Lower(value) == "status")
                 number = 0;
             else if (!ParseNumber(value, dxLED_FIELD_MAX, number))
-                return BadValue(key, value, "is neither off nor an address 1 to " + std::to_string(dxLED_ADDRESS_MAX));
+                return BadValue(_("%s: '%s' is neither off nor an address 1 to %u"), key, value,
+                                unsigned(dxLED_ADDRESS_MAX));
             const dxFieldCheck check = dxCheckLedAddress(number);
             if (!check.IsValid())
-                return RefusedValue(key, value, check);
+                return RefusedValue(key, value, Reason(check.why));
             static_cast<bxUIntProperty*>(p)->SetValue(number);
             break;
         }
@@ -463,7 +481,7 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
         {
             const std::string m = Lower(value);
             if (m != "input" && m != "output")
-                return BadValue(key, value, "is neither input nor output");
+                return BadValue(_("%s: '%s' is neither input nor output"), key, value);
             static_cast<bxBoolProperty*>(p)->SetValue(m == "input");
             break;
         }
@@ -472,7 +490,7 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             auto& type = *static_cast<bxEnumProperty*>(p);
             int choice = 0;
             if (!ParseProtocol(type, value, choice))
-                return BadValue(key, value, "is not one of " + ProtocolNames(type));
+                return BadValue(_("%s: '%s' is not one of %s"), key, value, dxFromBytes(ProtocolNames(type)));
             type.SetValue(choice);
             break;
         }
@@ -491,15 +509,15 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
         {
             unsigned subNet = 0, universe = 0;
             if (TypeOf(k, *s).GetValue() != dxUNIVERSE_ARTNET)
-                return BadValue(key, value, "uses the SubNet.Universe form, which is for ArtNet only");
+                return BadValue(_("%s: '%s' uses the SubNet.Universe form, which is for ArtNet only"), key, value);
             if (!ParseNumber(value.substr(0, dot), dxARTNET_NIBBLE_MAX, subNet) ||
                 !ParseNumber(value.substr(dot + 1), dxARTNET_NIBBLE_MAX, universe))
-                return BadValue(key, value,
-                                "is not SubNet.Universe with both numbers 0 to " + std::to_string(dxARTNET_NIBBLE_MAX));
+                return BadValue(_("%s: '%s' is not SubNet.Universe with both numbers 0 to %u"), key, value,
+                                unsigned(dxARTNET_NIBBLE_MAX));
             id = subNet << 4 | universe;
         }
         else if (!ParseNumber(value, dxUNIVERSE_FIELD_MAX, id))
-            return BadValue(key, value, "is not a universe number");
+            return BadValue(_("%s: '%s' is not a universe number"), key, value);
         static_cast<bxUIntProperty*>(s->property(k))->SetValue(id);
     }
 
@@ -510,14 +528,14 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             return (key == "ip" || key == "mask") && a.substr(a.find('=') + 1) != dxDYNAMIC_ADDRESS;
         });
         if (addressGiven)
-            return "address: dynamic cannot go with a fixed ip or mask";
+            return dxBytes(_("address: dynamic cannot go with a fixed ip or mask"));
         k.m_IpAddress.SetValue(dxDYNAMIC_ADDRESS);
         k.m_SubnetMask.SetValue(dxDYNAMIC_ADDRESS);
     }
     if (!wholeState)
         return std::string();
     if (addressMode == "static" && IsDynamic(k))
-        return "address: static needs ip and mask (not both 0.0.0.0)";
+        return dxBytes(_("address: static needs ip and mask (not both 0.0.0.0)"));
 
     const std::vector<std::string> problems = dxCheckSettings(k);
     return dxProblemList(problems);

@@ -5,6 +5,7 @@
 #include "net/Discovery.h"
 #include "net/KobliOnNetwork.h"
 #include "net/SimulatedNode.h"
+#include "cli/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,20 +15,22 @@
 
 namespace {
 
-std::string Utf8(const wxString& s)
-{
-    return std::string(s.utf8_str());
-}
-
 int SecondsToMs(double seconds)
 {
     return static_cast<int>(std::lround(std::min(seconds, 86400.0) * 1000.0));
 }
 
-std::string Seconds(int ms)
+// "3 s", "0.5 s": the seconds of a wait, to the tenth.
+wxString Seconds(int ms)
 {
     const int tenths = (ms + 50) / 100;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : std::string()) + " s";
+    return tenths % 10 ? wxString::Format("%d.%d s", tenths / 10, tenths % 10) : wxString::Format("%d s", tenths / 10);
+}
+
+// One message on standard error, after the program's name.
+void Say(std::ostream& err, const wxString& message)
+{
+    err << "kobli-setup: " << dxBytes(message) << '\n';
 }
 
 // Runs one discovery on the default binding with the simulated node answering while
@@ -36,7 +39,8 @@ bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::
 {
     dxSimulatedNetworkScope simulated;
     if (!simulated.Error().empty())
-        err << "kobli-setup: the simulated Kobli cannot answer on the network: " << simulated.Error() << '\n';
+        Say(err, wxString::Format(_("the simulated Kobli cannot answer on the network: %s"),
+                                  dxFromBytes(simulated.Error())));
     if (hooks.interrupted)
         discovery.cancelled = hooks.interrupted;
     result = dxDiscover(dxNetPlatform::Default(), discovery);
@@ -49,22 +53,22 @@ bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::
     case dxDiscoveryResult::Done:
         return true;
     case dxDiscoveryResult::NoInterface:
-        err << "kobli-setup: this computer has no network interface up (other than loopback); nothing was sent\n";
+        Say(err, _("this computer has no network interface up (other than loopback); nothing was sent"));
         return false;
     case dxDiscoveryResult::InterfaceError:
-        err << "kobli-setup: the network interfaces cannot be listed: " << result.error << '\n';
+        Say(err, wxString::Format(_("the network interfaces cannot be listed: %s"), dxFromBytes(result.error)));
         return false;
     case dxDiscoveryResult::PortUnavailable:
         if (result.portInUse)
-            err << "kobli-setup: UDP port " << dxARTNET_PORT
-                << " is taken by another program that does not share it (another Art-Net program?); close it and "
-                   "try again ("
-                << result.error << ")\n";
+            Say(err, wxString::Format(_("UDP port %d is taken by another program that does not share it (another "
+                                        "Art-Net program?); close it and try again (%s)"),
+                                      int(dxARTNET_PORT), dxFromBytes(result.error)));
         else
-            err << "kobli-setup: UDP port " << dxARTNET_PORT << " cannot be opened: " << result.error << '\n';
+            Say(err,
+                wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), dxFromBytes(result.error)));
         return false;
     case dxDiscoveryResult::SocketFailed:
-        err << "kobli-setup: listening on the network failed: " << result.error << '\n';
+        Say(err, wxString::Format(_("listening on the network failed: %s"), dxFromBytes(result.error)));
         return false;
     }
     return false;
@@ -102,9 +106,9 @@ nlohmann::ordered_json NodeJson(const dxArtNetNode& node)
 
 void NothingAnswered(std::ostream& err, int windowMs)
 {
-    err << "kobli-setup: no Art-Net node answered within " << Seconds(windowMs)
-        << " (an Art-Net program on this computer that shares UDP port " << dxARTNET_PORT
-        << " can take replies sent to this one)\n";
+    Say(err, wxString::Format(_("no Art-Net node answered within %s (an Art-Net program on this computer that "
+                                "shares UDP port %d can take replies sent to this one)"),
+                              Seconds(windowMs), int(dxARTNET_PORT)));
 }
 
 std::vector<dxNetInterface> CurrentInterfaces()
@@ -141,7 +145,7 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
         NothingAnswered(err, discovery.windowMs);
         return dxEXIT_NO_NODE;
     }
-    err << "kobli-setup: " << nodes.size() << (nodes.size() == 1 ? " node" : " nodes") << " answered\n";
+    Say(err, wxString::Format(wxPLURAL("%zu node answered", "%zu nodes answered", nodes.size()), nodes.size()));
     return dxEXIT_OK;
 }
 
@@ -149,7 +153,7 @@ void dxAdviseReachability(const dxKobliRecord& record, std::ostream& err)
 {
     const dxReachability r = dxRecordReachability(record, CurrentInterfaces(), false);
     if (r.kind == dxReachability::Unreachable || r.kind == dxReachability::NoInterface)
-        err << "kobli-setup: " << Utf8(r.text) << '\n';
+        Say(err, r.text);
 }
 
 int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std::ostream& out, std::ostream& err,
@@ -171,11 +175,13 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
     if (!node)
     {
         if (ran)
-            err << "kobli-setup: the Kobli " << dxMacText(record.m_MacAddress) << " did not answer within "
-                << Seconds(discovery.windowMs) << " (" << result.nodes.Size() << " other Art-Net "
-                << (result.nodes.Size() == 1 ? "node" : "nodes") << " did)\n";
+            Say(err, wxString::Format(wxPLURAL("the Kobli %s did not answer within %s (%zu other Art-Net node did)",
+                                               "the Kobli %s did not answer within %s (%zu other Art-Net nodes did)",
+                                               result.nodes.Size()),
+                                      dxFromBytes(dxMacText(record.m_MacAddress)), Seconds(discovery.windowMs),
+                                      result.nodes.Size()));
         const dxReachability r = dxRecordReachability(record, ran ? result.interfaces : CurrentInterfaces(), true);
-        err << "kobli-setup: " << Utf8(r.text) << '\n';
+        Say(err, r.text);
         return dxEXIT_NO_NODE;
     }
     unsigned differing = 0;
@@ -190,13 +196,16 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
                 << (f.reported.empty() ? std::string("nothing") : f.reported) << '\n';
         }
     }
-    err << "kobli-setup: the Kobli " << dxMacText(node->mac) << " answered from " << dxAddressText(node->ip);
+    const wxString mac = dxFromBytes(dxMacText(node->mac));
+    const wxString ip = dxFromBytes(dxAddressText(node->ip));
     if (differing == 0)
     {
-        err << "; everything as programmed\n";
+        Say(err, wxString::Format(_("the Kobli %s answered from %s; everything as programmed"), mac, ip));
         return dxEXIT_OK;
     }
-    err << "; " << differing << (differing == 1 ? " setting differs\n" : " settings differ\n");
+    Say(err, wxString::Format(wxPLURAL("the Kobli %s answered from %s; %u setting differs",
+                                       "the Kobli %s answered from %s; %u settings differ", differing),
+                              mac, ip, differing));
     return dxEXIT_PROGRAM;
 }
 
@@ -208,7 +217,7 @@ int dxRunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ost
     kobli.Connect();
     if (!kobli.IsConnected())
     {
-        err << "kobli-setup: no Kobli found to read its settings from\n";
+        Say(err, _("no Kobli found to read its settings from"));
         return dxEXIT_NO_NODE;
     }
     return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);

@@ -178,7 +178,7 @@ void CheckSettings(bxObjectWithProperties& device, wxXmlNode* root, const dxConf
             present = true;
             const wxString why = check ? check(*p, text) : wxString();
             if (!why.empty())
-                problems.push_back(wxString::Format(_("%s %s"), where, why));
+                problems.push_back(wxString::Format(_("%s: %s"), where, why));
         }
         if (!present)
             problems.push_back(wxString::Format(_("%s is missing"), where));

@@ -57,8 +57,9 @@ extern const char* const dxCONFIG_WILDCARD;  // the file dialogs' one filter, En
 constexpr std::size_t dxCONFIG_MAX_SIZE = 64 * 1024;
 constexpr int dxCONFIG_MAX_DEPTH = 32;
 
-// Whether `text` may be loaded into `property`: empty when it may, else the reason,
-// worded to follow the setting's name ("is not a number ...").
+// Whether `text` may be loaded into `property`: empty when it may, else the reason
+// as a sentence of its own ("The value is not a number ..."), shown after the
+// setting's name.
 using dxConfigValueCheck = std::function<wxString(const bxProperty& property, const wxString& text)>;
 
 // The path with ".kob" appended unless it already ends in exactly ".kob" (case-sensitive:

@@ -5,6 +5,8 @@
 
 #include "device/HidWindows.h"
 
+#include "device/NamedLock.h"
+
 #include <windows.h>
 #include <setupapi.h>
 // The toolchain's HID headers do not declare C linkage themselves.
@@ -64,12 +66,21 @@ uint16_t IdFromPath(const std::string& path, const char* key)
 class dxHidWinHandle : public dxHidHandle
 {
 public:
-    dxHidWinHandle(HANDLE device, HANDLE event) : m_Device(device), m_Event(event) {}
+    dxHidWinHandle(HANDLE device, HANDLE event, const std::string& path)
+        : m_Device(device), m_Event(event), m_Lock(path)
+    {
+    }
     ~dxHidWinHandle() override
     {
+        m_Lock.Unlock();
         CloseHandle(m_Event);
         CloseHandle(m_Device);
     }
+
+    // Programs that share the device (its handle is opened for sharing) keep off each
+    // other's exchanges through a lock named after the device's path.
+    dxHidLock TryLock() override { return m_Lock.TryLock(); }
+    void Unlock() override { m_Lock.Unlock(); }
 
     bool GetReportLengths(dxHidReportLengths& lengths) override
     {
@@ -145,6 +156,7 @@ private:
 
     HANDLE m_Device;
     HANDLE m_Event;
+    dxNamedLock m_Lock;
 };
 
 // Opens `path` as the binding does; with zero desired access only to ask whether
@@ -214,7 +226,7 @@ public:
             CloseHandle(device);
             return nullptr;
         }
-        return std::unique_ptr<dxHidHandle>(new dxHidWinHandle(device, event));
+        return std::unique_ptr<dxHidHandle>(new dxHidWinHandle(device, event, info.path));
     }
 
     bool IsPresent(const dxHidInterfaceInfo& info) override

@@ -573,31 +573,32 @@ wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& t
     {
     case dxValueForm::OnOff:
     case dxValueForm::PortMode:
-        return (text == "True" || text == "False") ? wxString() : wxString(_("is neither \"True\" nor \"False\""));
+        return (text == "True" || text == "False") ? wxString()
+                                                   : wxString(_("The value is neither \"True\" nor \"False\"."));
     case dxValueForm::Protocol:
     {
         unsigned long long type = 0;
         dxUniverseRange range;
         return ParseNumberUpTo(text, dxUNIVERSE_SHOWNET, &type) && dxGetUniverseRange(int(type), range)
                    ? wxString()
-                   : wxString(_("is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)"));
+                   : wxString(_("The value is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)."));
     }
     case dxValueForm::Universe:
         return ParseNumberUpTo(text, dxUNIVERSE_FIELD_MAX)
                    ? wxString()
-                   : wxString::Format(_("is not a universe number from 0 to %u"), dxUNIVERSE_FIELD_MAX);
+                   : wxString::Format(_("The value is not a universe number from 0 to %u."), dxUNIVERSE_FIELD_MAX);
     case dxValueForm::Led:
         return ParseNumberUpTo(text, dxLED_FIELD_MAX)
                    ? wxString()
-                   : wxString::Format(_("is not a number from 0 to %u"), dxLED_FIELD_MAX);
+                   : wxString::Format(_("The value is not a number from 0 to %u."), dxLED_FIELD_MAX);
     case dxValueForm::Name:
         return text.length() <= dxKOBLI_NAME_MAX_LENGTH
                    ? wxString()
-                   : wxString::Format(_("is longer than %zu characters"), dxKOBLI_NAME_MAX_LENGTH);
+                   : wxString::Format(_("The value is longer than %zu characters."), dxKOBLI_NAME_MAX_LENGTH);
     case dxValueForm::Address:
         return text.length() <= dxADDRESS_TEXT_MAX
                    ? wxString()
-                   : wxString::Format(_("is longer than any address (%zu characters)"), text.length());
+                   : wxString::Format(_("The value is longer than any address (%zu characters)."), text.length());
     case dxValueForm::AddressMode:
         break;
     }

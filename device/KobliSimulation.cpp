@@ -205,7 +205,9 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
 dxHidLock dxHidFileNode::TryLock()
 {
 #ifdef _WIN32
-    return dxHidLock::Taken;
+    if (!m_NamedLock)
+        m_NamedLock.reset(new dxNamedLock(std::string(wxFileName(m_Path).GetFullPath().utf8_str())));
+    return m_NamedLock->TryLock();
 #else
     if (m_LockFd >= 0)
         return dxHidLock::Taken;
@@ -238,7 +240,10 @@ dxHidLock dxHidFileNode::TryLock()
 
 void dxHidFileNode::Unlock()
 {
-#ifndef _WIN32
+#ifdef _WIN32
+    if (m_NamedLock)
+        m_NamedLock->Unlock();
+#else
     if (m_LockFd >= 0)
         ::close(m_LockFd);
 #endif

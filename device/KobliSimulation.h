@@ -14,6 +14,7 @@
 
 #include "device/HidSimulated.h"
 #include "device/KobliRules.h"
+#include "device/NamedLock.h"
 
 #include <wx/string.h>
 
@@ -76,7 +77,7 @@ public:
     const wxString& GetPath() const { return m_Path; }
     // An advisory lock on the node's file (POSIX), taken again on the file that
     // replaces it at each set, so that it covers the node for as long as it is held.
-    // Windows: no lock (Taken).
+    // Windows: a lock named after the file's full path (dxNamedLock).
     dxHidLock TryLock() override;
     void Unlock() override;
     ~dxHidFileNode() override { Unlock(); }
@@ -85,6 +86,9 @@ private:
     wxString m_Path;
     bool m_FailNextGet = false;
     int m_LockFd = -1;
+#ifdef _WIN32
+    std::unique_ptr<dxNamedLock> m_NamedLock;
+#endif
 };
 
 class dxKobliSimulation : public dxHidPlatform

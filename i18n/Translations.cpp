@@ -16,6 +16,7 @@
 #include <clocale>
 #endif
 
+#include <cwchar>
 #include <vector>
 
 const char* const dxTEXT_DOMAIN = "kobli-setup";
@@ -86,7 +87,7 @@ public:
         return langs;
     }
 
-private:
+    // The catalogue's file for that language; empty when no folder has it.
     wxString Find(const wxString& domain, const wxString& lang) const
     {
         for (const wxString& prefix : m_Prefixes)
@@ -99,10 +100,44 @@ private:
         return wxString();
     }
 
+private:
     std::vector<wxString> m_Prefixes;
 };
 
-#ifndef __WINDOWS__
+#ifdef __WINDOWS__
+// The user's display languages, best first, as Windows keeps them ("de-DE" gives
+// "de_DE"): the language of menus and dialogs, not the one of number and date
+// formats, which may differ.
+std::vector<wxString> PreferredLanguages()
+{
+    std::vector<wxString> languages;
+    ULONG count = 0;
+    ULONG size = 0;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0)
+    {
+        std::vector<wchar_t> names(size);
+        if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size))
+            for (const wchar_t* name = names.data(); name < names.data() + names.size() && *name;
+                 name += wcslen(name) + 1)
+            {
+                wxString lang(name);
+                lang.Replace("-", "_");
+                languages.push_back(lang);
+            }
+    }
+    if (languages.empty())
+    {
+        wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+        if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+        {
+            wxString lang(name);
+            lang.Replace("-", "_");
+            languages.push_back(lang);
+        }
+    }
+    return languages;
+}
+#else
 // The languages the user asks for, best first: LANGUAGE (a colon-separated list), then
 // the first of LC_ALL, LC_MESSAGES, LANG; "de_DE.UTF-8@euro" gives "de_DE".
 std::vector<wxString> PreferredLanguages()
@@ -123,31 +158,43 @@ std::vector<wxString> PreferredLanguages()
 }
 #endif
 
+// The toolkit's catalogue, named after its version ("wxstd-3.2") where Debian installs
+// it, or without (as some builds ship it).
+const char* const TOOLKIT_DOMAINS[] = {"wxstd-" wxSTRINGIZE(wxMAJOR_VERSION) "." wxSTRINGIZE(wxMINOR_VERSION), "wxstd"};
+
+// Adds a catalogue of the language set on the translations. The language of the
+// original texts is given as unknown: naming English would make the toolkit build its
+// whole table of languages (some 12 million instructions at start-up) only to spell
+// "en_US", and we add catalogues only for a language other than English anyway.
+bool AddCatalogue(wxTranslations& translations, const wxString& domain)
+{
+    return translations.AddCatalog(domain, wxLANGUAGE_UNKNOWN);
+}
+
+// The translations still waiting for the toolkit's catalogue, and ours, which must
+// stay in front of it; null when nothing waits.
+wxTranslations* g_Waiting = nullptr;
+
 }  // namespace
 
-wxString dxInstallTranslations()
+wxString dxInstallTranslations(dxToolkitCatalogue toolkit)
 {
+    g_Waiting = nullptr;
     auto* translations = new wxTranslations();
     auto* loader = new FolderLoader();
     translations->SetLoader(loader);
     wxTranslations::Set(translations);
     wxString chosen = "en";
-#ifdef __WINDOWS__
-    // The user's display language, as the toolkit reads it from Windows.
-    translations->SetLanguage(wxLANGUAGE_DEFAULT);
-    chosen = translations->GetBestTranslation(dxTEXT_DOMAIN, wxLANGUAGE_ENGLISH);
-    if (chosen.empty())
-        chosen = "en";
-#else
     // The first language asked for that is English or has our catalogue (as asked,
     // or without its region: de_AT takes de). A later one never overrides an earlier
-    // English, so LANGUAGE=en keeps a German system's program English.
-    const wxArrayString available = loader->GetAvailableTranslations(dxTEXT_DOMAIN);
+    // English, so LANGUAGE=en keeps a German system's program English. Each is looked
+    // up where it would be: listing every folder of the system's catalogues instead
+    // cost as much as loading one.
     bool found = false;
     for (const wxString& asked : PreferredLanguages())
     {
         for (const wxString& lang : {asked, asked.BeforeFirst('_')})
-            if (lang == "en" || lang == "C" || lang == "POSIX" || available.Index(lang) != wxNOT_FOUND)
+            if (lang == "en" || lang == "C" || lang == "POSIX" || !loader->Find(dxTEXT_DOMAIN, lang).empty())
             {
                 chosen = (lang == "C" || lang == "POSIX") ? wxString("en") : lang;
                 found = true;
@@ -156,15 +203,38 @@ wxString dxInstallTranslations()
         if (found)
             break;
     }
-    translations->SetLanguage(chosen);
+#ifndef __WINDOWS__
     // The messages category only (numbers stay in the C locale): GTK's own texts
     // (stock buttons, the file chooser) and the system's error texts follow the user.
     std::setlocale(LC_MESSAGES, "");
 #endif
     if (chosen == "en" || chosen.StartsWith("en_"))
         return "en";
+    translations->SetLanguage(chosen);
+    if (toolkit == dxToolkitCatalogue::Later)
+    {
+        AddCatalogue(*translations, dxTEXT_DOMAIN);
+        g_Waiting = translations;
+        return chosen;
+    }
     // The toolkit's own texts (OK, Cancel, file dialogs), then ours, which win.
-    translations->AddStdCatalog();
-    translations->AddCatalog(dxTEXT_DOMAIN, wxLANGUAGE_ENGLISH);
+    for (const char* domain : TOOLKIT_DOMAINS)
+        if (AddCatalogue(*translations, domain))
+            break;
+    AddCatalogue(*translations, dxTEXT_DOMAIN);
     return chosen;
+}
+
+void dxLoadToolkitTranslations()
+{
+    wxTranslations* translations = g_Waiting;
+    g_Waiting = nullptr;
+    if (!translations || wxTranslations::Get() != translations)
+        return;
+    // A catalogue added later is searched first: ours once more after the toolkit's,
+    // so that a text both translate keeps our wording.
+    for (const char* domain : TOOLKIT_DOMAINS)
+        if (AddCatalogue(*translations, domain))
+            break;
+    AddCatalogue(*translations, dxTEXT_DOMAIN);
 }

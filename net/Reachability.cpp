@@ -34,7 +34,9 @@ wxString dxNetworkText(std::uint32_t address, std::uint32_t mask)
     const int prefix = dxMaskPrefix(mask);
     if (prefix >= 0)
         return Dotted(address) + wxString::Format("/%d", prefix);
-    return Dotted(address) + " mask " + Dotted(mask);
+    // TRANSLATORS: an address and a subnet mask that is no prefix length, as in
+    // "10.1.2.3 mask 255.0.255.0".
+    return wxString::Format(_("%s mask %s"), Dotted(address), Dotted(mask));
 }
 
 wxString dxNetworkPattern(std::uint32_t address, std::uint32_t mask)
@@ -90,23 +92,33 @@ dxReachability dxCheckReachability(std::uint32_t ip, std::uint32_t mask, bool dy
         }
     }
     r.kind = dxReachability::Unreachable;
+    // The networks as a list in a sentence of its own for one and for several, so
+    // that no language has to join its words the English way.
     wxString mine, theirs;
     for (std::size_t n = 0; n < interfaces.size(); ++n)
     {
-        const wxString sep = n == 0 ? wxString() : n + 1 == interfaces.size() ? _(" and ") : wxString(", ");
-        mine += sep + dxNetworkText(interfaces[n].address, interfaces[n].mask);
-        theirs += (n == 0 ? wxString() : _(" or ")) + dxNetworkPattern(interfaces[n].address, interfaces[n].mask);
+        mine += (n == 0 ? wxString() : wxString(", ")) + dxNetworkText(interfaces[n].address, interfaces[n].mask);
+        theirs += (n == 0 ? wxString() : wxString(", ")) + dxNetworkPattern(interfaces[n].address, interfaces[n].mask);
     }
+    const std::size_t count = interfaces.size();
     const wxString where = dxNetworkText(ip, mask);
-    r.text = wxString::Format(programmed ? _("This computer has %s; the Kobli is at %s.")
-                                         : _("This computer has %s; the Kobli will be at %s."),
-                              mine, where);
+    r.text =
+        wxString::Format(programmed ? wxPLURAL("This computer has %s; the Kobli is at %s.",
+                                               "This computer has the networks %s; the Kobli is at %s.", count)
+                                    : wxPLURAL("This computer has %s; the Kobli will be at %s.",
+                                               "This computer has the networks %s; the Kobli will be at %s.", count),
+                         mine, where);
     const std::uint32_t host = dxSuggestHostAddress(ip, mask);
     if (host)
-        r.text += " " + wxString::Format(_("Give this computer an address such as %s with mask %s, or the Kobli one "
-                                           "in %s."),
+        r.text += " " + wxString::Format(wxPLURAL("Give this computer an address such as %s with mask %s, or the "
+                                                  "Kobli one in %s.",
+                                                  "Give this computer an address such as %s with mask %s, or the "
+                                                  "Kobli one in any of %s.",
+                                                  count),
                                          Dotted(host), Dotted(mask), theirs);
     else
-        r.text += " " + wxString::Format(_("Give the Kobli an address in %s."), theirs);
+        r.text += " " + wxString::Format(wxPLURAL("Give the Kobli an address in %s.",
+                                                  "Give the Kobli an address in any of %s.", count),
+                                         theirs);
     return r;
 }

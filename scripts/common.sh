@@ -18,6 +18,7 @@ KOBLI_TEST_PACKAGES=(
   clang-format   # the house style of the sources (scripts/check-format.sh)
   iproute2   # the network tests' own loopback network inside a namespace (tests/net)
   gettext wx3.2-i18n   # the catalogues: template, checks, compiled ones (po/, tests/i18n), the toolkit's own
+  valgrind   # bench/startup-language --instructions: start-up instruction counts per language
 )
 # The heavy optional ones, each installed only by the mode that needs it.
 KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -2,6 +2,8 @@
 
 #include "wizard/KobliSetup.h"
 
+#include "i18n/Translations.h"
+
 bool dxKobliSetupApp::OnInit()
 {
     // The command line was parsed before the toolkit started; wxApp::OnInit would
@@ -10,15 +12,24 @@ bool dxKobliSetupApp::OnInit()
                                    wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
     SetTopWindow(frame);
     frame->Show(true);
-    if (m_Options.quitWhenShown)
-        Bind(wxEVT_IDLE, &dxKobliSetupApp::OnFirstIdle, this);
+    Bind(wxEVT_IDLE, &dxKobliSetupApp::OnFirstIdle, this);
     return true;
 }
 
 void dxKobliSetupApp::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxKobliSetupApp::OnFirstIdle, this);
-    if (wxWindow* top = GetTopWindow())
-        top->Close(false);
+    if (m_Options.quitWhenShown)
+    {
+        // Closing at once, it never shows a dialog: the toolkit's texts stay unloaded.
+        if (wxWindow* top = GetTopWindow())
+            top->Close(false);
+    }
+    else
+    {
+        // Shown and idle: the toolkit's texts, which only its dialogs and messages use,
+        // are loaded now rather than on the way to the window.
+        dxLoadToolkitTranslations();
+    }
     event.Skip();
 }

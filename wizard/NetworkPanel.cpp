@@ -295,7 +295,8 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
         status = _("This computer has no network connection up (other than to itself): nothing was sent.");
         break;
     case dxDiscoveryResult::InterfaceError:
-        status = _("The network connections of this computer cannot be listed: ") + Utf8(result.error);
+        status =
+            wxString::Format(_("The network connections of this computer cannot be listed: %s"), Utf8(result.error));
         break;
     case dxDiscoveryResult::PortUnavailable:
         status = result.portInUse
@@ -305,7 +306,7 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
                      : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), Utf8(result.error));
         break;
     case dxDiscoveryResult::SocketFailed:
-        status = _("Listening on the network failed: ") + Utf8(result.error);
+        status = wxString::Format(_("Listening on the network failed: %s"), Utf8(result.error));
         break;
     }
     m_Status->SetLabelText(status);

@@ -20,8 +20,9 @@ int main(int argc, char** argv)
     dxUseParentConsole();
     dxReserveStandardStreams();
     dxUseExactFileNames();
-    // Before the command line, whose messages and --help are translated too.
-    dxInstallTranslations();
+    // Before the command line, whose messages and --help are translated too. The
+    // toolkit's texts wait: a window shows first, then the application loads them.
+    dxInstallTranslations(dxToolkitCatalogue::Later);
     dxOptions options;
     const dxCommandLineResult parsed = dxParseCommandLine(argc, argv, options);
     if (!parsed.run)
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     {
         // The toolkit's base only: no application object of the window kind, no display.
         wxInitializer base;
+        dxLoadToolkitTranslations();
         rc =
             base.IsOk() ? dxFinishOutput(dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks())) : dxEXIT_USAGE;
     }

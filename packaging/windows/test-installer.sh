@@ -1,8 +1,9 @@
 #!/bin/sh
 # test-installer.sh INSTALLER.exe VERSION: installs silently under Wine into a
 # fresh prefix, checks the program folder, the Start-menu entry, the uninstall
-# registration and that the installed program answers --version, then
-# uninstalls silently and checks that all of it is gone.
+# registration, that the installed program answers --version, that the catalogues
+# (ours and the toolkit's) are installed beside it and that it finds them there for a
+# German user, then uninstalls silently and checks that all of it is gone.
 set -u
 installer=$1 version=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +39,15 @@ check "Start-menu entry" test -f "$shortcut"
 check "uninstaller registered for the user" registered
 out=$("$run" "$program_dir/kobli-setup.exe" --version 2>&1)
 check "installed program answers --version ($out)" contains "$out" "$version"
+for lang in de fr es it nl; do
+  for domain in kobli-setup wxstd-3.2; do
+    check "$domain.mo for $lang installed" test -f "$program_dir/locale/$lang/LC_MESSAGES/$domain.mo"
+  done
+done
+# Wine takes the user's display language from LC_ALL; a file check's reason is
+# translated (the file is missing on purpose).
+out=$(LC_ALL=de_DE.UTF-8 "$run" "$program_dir/kobli-setup.exe" --simulate --verify 'C:\missing.kob' 2>&1)
+check "installed program speaks German to a German user ($out)" contains "$out" "gibt es nicht"
 
 check "silent uninstall exits 0" "$run" "$program_dir/uninstall.exe" /S
 settle

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -159,6 +160,37 @@ TEST(HeadlessSettings, NumberedNames)
     EXPECT_EQ(dxNumberedName("100%% %n", 3), "100% 3");
     EXPECT_EQ(dxNumberedName("a%", 3), "a%");
     EXPECT_EQ(dxNumberedName("%x", 3), "%x");
+}
+
+// --help fills lines by what a terminal shows: a translated help with umlauts
+// (two bytes each in UTF-8) wraps where an ASCII one of the same length does.
+TEST(HeadlessSettings, HelpLinesCountCharactersNotBytes)
+{
+    // 20 words of 4 characters after the label "--x" padded to column 10: 14 fit in 80
+    // columns. An ASCII word, one of umlauts (two bytes each) and one with a quotation
+    // mark of three bytes.
+    const char* const words[] = {"abcd", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f",
+                                 "\xe2\x80\x9e"
+                                 "abc"};
+    for (const char* word : words)
+    {
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += (i ? " " : "") + std::string(word);
+        const std::string help = dxHelpLines("--x", text, 10);
+        std::vector<std::string> lines;
+        std::istringstream in(help);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u) << help;
+        std::istringstream first(lines[0].substr(10));
+        std::size_t count = 0;
+        for (std::string w; first >> w;)
+            ++count;
+        EXPECT_EQ(count, 14u) << word;
+        EXPECT_EQ(lines[0].substr(0, 10), "  --x     ");
+        EXPECT_EQ(lines[1].substr(0, 10 + std::strlen(word)), std::string(10, ' ') + word) << word;
+    }
 }
 
 TEST(HeadlessSettings, JsonNestsThePorts)

@@ -186,9 +186,9 @@ class Commands(unittest.TestCase):
              "2 settings cannot be programmed:\n- ip: An address has four numbers joined by dots, like 192.168.1.20\n"
              "- led: 600 is not a DMX address; the LED address is 1 to 512\nNothing was programmed.", same),
             ((n, "--write", malformed), factory, 4, "",
-             "- LED Address on the Options page (\"LED_Address\" in <Generic>) is not a number from 0 to 65535\n"
-             "- Universe on the Port 1 Settings page (\"Universe_ID\" in <Port_1>) is not a universe number "
-             "from 0 to 65535\nNothing was loaded.", same),
+             "- LED Address on the Options page (\"LED_Address\" in <Generic>): The value is not a number from 0 to "
+             "65535.\n- Universe on the Port 1 Settings page (\"Universe_ID\" in <Port_1>): The value is not a universe "
+             "number from 0 to 65535.\nNothing was loaded.", same),
             ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
             ((n, "--write", ""), factory, 1, "", "--write needs a file", same),
             ((n, "--verify", ""), factory, 1, "", "--verify needs a file", same),
@@ -548,6 +548,103 @@ class CloneLoop(unittest.TestCase):
         self.assertEqual(self.proc.returncode, 4)
         self.message("port1.universe: 128 is not a Shownet universe; Shownet universes are 0 to 127")
         self.assertEqual(self.node_now()["name"], b"My Kobli")  # not programmed
+
+
+def run_in(language, *args, cwd=None):
+    """Runs the binary with the build's catalogues for `language`; returns (exit code, stdout, stderr) as bytes."""
+    env = dict(ENV, LANGUAGE=language)
+    if LOCALE_DIR:
+        env["KOBLI_LOCALE_DIR"] = LOCALE_DIR
+    p = subprocess.run([BIN, *args], env=env, cwd=cwd, capture_output=True, timeout=TIMEOUT)
+    return p.returncode, p.stdout, p.stderr
+
+
+LOCALE_DIR = os.environ.get("KOBLI_LOCALE_DIR", "")
+LANGUAGES = ("de", "fr", "es", "it", "nl")
+
+
+@unittest.skipUnless(all(os.path.exists(os.path.join(LOCALE_DIR, lang, "LC_MESSAGES", "kobli-setup.mo"))
+                         for lang in LANGUAGES), "the build has no catalogues")
+class Languages(unittest.TestCase):
+    """Messages follow the user's language; the data a script reads never does."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+        self.node = os.path.join(self.dir, "node.bin")
+        # A name beyond ASCII, so that the data's own bytes are compared too.
+        plug(self.node, node_bytes(serial=77, name="Bühne 1".encode(), led=5, ip=0x0A000005, mask=0xFF000000,
+                                   ports=((1, 0x105), (2, 0x2FF))))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_messages_in_german_data_unchanged(self):
+        missing = os.path.join(self.dir, "absent.bin")
+        node = "--simulate=" + self.node
+        saved = os.path.join(self.dir, "saved.kob")
+        self.assertEqual(run_in("en", node, "--read", saved)[0], 0)
+        with open(saved) as f:
+            kob = f.read()
+
+        def edited(name, *changes):
+            text = kob
+            for old, new in changes:
+                self.assertIn(old, text)
+                text = text.replace(old, new)
+            path = os.path.join(self.dir, name)
+            with open(path, "w") as f:
+                f.write(text)
+            return path
+
+        unprogrammable = edited("unprog.kob", ('LED_Address="5"', 'LED_Address="600"'),
+                                ('IP_Address="10.0.0.5"', 'IP_Address="10.0.0"'))
+        malformed = edited("malformed.kob", ('LED_Address="5"', 'LED_Address="five"'))
+        # (arguments, German text on standard error or standard output; None: the
+        # output must be the English run's, byte for byte)
+        cases = [
+            (("--frobnicate",), "kobli-setup: unbekannte Option '--frobnicate'\n"
+                                "Die Optionen zeigt 'kobli-setup --help'.\n"),
+            (("--read", "--write", "x.kob"), "kobli-setup: --read und --write lassen sich nicht zusammen verwenden\n"),
+            (("--help",), "Aufruf: kobli-setup [OPTION]...\n"),
+            (("--simulate=" + missing, "--read"), "kobli-setup: kein Kobli gefunden\n"),
+            ((node, "--set", "led=abc"), "kobli-setup: led: 'abc' ist weder off noch eine Adresse von 1 bis 512\n"),
+            ((node, "--write", unprogrammable), "kobli-setup: 2 Einstellungen lassen sich nicht programmieren:\n- ip: "),
+            ((node, "--write", unprogrammable), "\nEs wurde nichts programmiert.\n"),
+            ((node, "--write", malformed), "\u201e" + malformed + "\u201c ist nicht verwendbar:\n"
+                                           "- \u201eLED_Address\u201c in <Generic>: Der Wert ist keine Zahl von 0 bis 65535.\n"),
+            ((node, "--set", "led=7"), "kobli-setup: Seriennummer 77 programmiert und geprüft\n"),
+            ((node, "--read"), None),
+            ((node, "--read", "--json"), None),
+            ((node, "--list"), None),
+        ]
+        for args, german in cases:
+            with self.subTest(args=" ".join(args)):
+                # German first: the English run of a command that programs finds nothing left to change.
+                rc, out, err = run_in("de", *args)
+                english = run_in("en", *args)
+                self.assertEqual(rc, english[0], err)
+                if german is None:
+                    self.assertEqual((out, err), english[1:])
+                    self.assertNotEqual(out, b"")
+                else:
+                    self.assertIn(german.encode(), out + err)
+                    self.assertNotEqual(out + err, english[1] + english[2])
+
+    def test_help_in_every_language(self):
+        """Each catalogue reaches the command line; its help lines still fit a terminal of 80 columns."""
+        _, english, _ = run_in("en", "--help")
+        options = [l.split()[0] for l in english.decode().splitlines() if l.startswith("  --")]
+        for lang in LANGUAGES:
+            with self.subTest(language=lang):
+                rc, out, err = run_in(lang, "--help")
+                self.assertEqual((rc, err), (0, b""))
+                self.assertNotEqual(out, english)
+                text = out.decode()
+                self.assertEqual([l.split()[0] for l in text.splitlines() if l.startswith("  --")], options)
+                for line in text.splitlines():
+                    if line.startswith("  "):
+                        self.assertLessEqual(len(line), 80, line)
 
 
 if __name__ == "__main__":

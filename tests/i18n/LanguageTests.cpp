@@ -10,7 +10,9 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -112,6 +114,88 @@ TEST(Language, TheExtraFolderIsSearchedFirst)
     Environment scope({{"LANG", "de_DE.UTF-8"}, {"KOBLI_LOCALE_DIR", std::string(dir.Path().utf8_str())}});
     EXPECT_EQ(dxInstallTranslations(), "de");
     EXPECT_EQ(wxGetTranslation("Program and Exit"), "Programmer et quitter");
+}
+
+// The toolkit's own texts come from its catalogue, loaded at once or when asked for
+// later; either way a text both catalogues translate keeps our wording (the toolkit's
+// German says "Einstellungen" for "Options", the wizard's page is "Optionen").
+TEST(Language, ToolkitTextsLoadNowOrLaterWithOursInFront)
+{
+    KOBLI_SKIP_ON_WINDOWS();
+    ASSERT_TRUE(wxDirExists(Catalogues()));
+    struct Case
+    {
+        const char* lang;
+        dxToolkitCatalogue toolkit;
+        const char* cancelBeforeLoad;  // the toolkit's "&Cancel" before dxLoadToolkitTranslations()
+        const char* cancel;            // ... and after it
+        const char* options;           // "Options", translated by both catalogues
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", dxToolkitCatalogue::Now, "Ab&brechen", "Ab&brechen", "Optionen"},
+        {"de_DE.UTF-8", dxToolkitCatalogue::Later, "&Cancel", "Ab&brechen", "Optionen"},
+        {"fr_FR.UTF-8", dxToolkitCatalogue::Later, "&Cancel", "&Annuler", "Options"},
+        {"C", dxToolkitCatalogue::Later, "&Cancel", "&Cancel", "Options"},
+    };
+    for (const Case& c : cases)
+    {
+        Environment scope({{"LANG", c.lang}, {"KOBLI_LOCALE_DIR", Catalogues()}});
+        const std::string described = std::string(c.lang) + (c.toolkit == dxToolkitCatalogue::Now ? " now" : " later");
+        dxInstallTranslations(c.toolkit);
+        EXPECT_EQ(wxGetTranslation("&Cancel"), c.cancelBeforeLoad) << described;
+        dxLoadToolkitTranslations();
+        EXPECT_EQ(wxGetTranslation("&Cancel"), c.cancel) << described;
+        EXPECT_EQ(wxGetTranslation("Options"), c.options) << described;
+        dxLoadToolkitTranslations();  // nothing waits any more: the same texts again
+        EXPECT_EQ(wxGetTranslation("&Cancel"), c.cancel) << described;
+        EXPECT_EQ(wxGetTranslation("Options"), c.options) << described;
+    }
+}
+
+// Translations replaced after a deferred install (which deletes the old ones) are left
+// alone: the later call finds nothing waiting and touches no deleted object.
+TEST(Language, ToolkitTextsAreNotLoadedIntoReplacedTranslations)
+{
+    KOBLI_SKIP_ON_WINDOWS();
+    ASSERT_TRUE(wxDirExists(Catalogues()));
+    Environment scope({{"LANG", "de_DE.UTF-8"}, {"KOBLI_LOCALE_DIR", Catalogues()}});
+    dxInstallTranslations(dxToolkitCatalogue::Later);
+    wxTranslations::Set(new wxTranslations());
+    dxLoadToolkitTranslations();
+    EXPECT_FALSE(wxTranslations::Get()->IsLoaded("wxstd-3.2"));
+    EXPECT_EQ(wxGetTranslation("&Cancel"), "&Cancel");
+}
+
+// On Windows the language is the user's display language (under Wine: its LC_ALL,
+// which ctest sets per language, naming it in KOBLI_TEST_UI_LANGUAGE). Our texts and
+// the toolkit's, from the catalogues shipped for Windows, follow it.
+TEST(Language, FollowsTheWindowsDisplayLanguage)
+{
+#ifndef __WINDOWS__
+    GTEST_SKIP() << "the display language is Windows'";
+#endif
+    const char* expected = std::getenv("KOBLI_TEST_UI_LANGUAGE");
+    if (!expected)
+        GTEST_SKIP() << "KOBLI_TEST_UI_LANGUAGE names the display language it runs in";
+    struct Case
+    {
+        const char* lang;
+        const char* program;  // ours: "Program and Exit"
+        const char* cancel;   // the toolkit's: "&Cancel"
+    };
+    const Case cases[] = {
+        {"en", "Program and Exit", "&Cancel"},       {"de", "Programmieren und beenden", "Ab&brechen"},
+        {"fr", "Programmer et quitter", "&Annuler"}, {"es", "Programar y salir", "&Cancelar"},
+        {"it", "Programma ed esci", "&Annulla"},     {"nl", "Programmeren en afsluiten", "&Annuleren"},
+    };
+    const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                 [&](const Case& each) { return std::string(each.lang) == expected; });
+    ASSERT_NE(c, std::end(cases)) << expected;
+    wxTranslations::Set(nullptr);
+    EXPECT_EQ(dxInstallTranslations(), c->lang);
+    EXPECT_EQ(wxGetTranslation("Program and Exit").utf8_string(), c->program);
+    EXPECT_EQ(wxGetTranslation("&Cancel").utf8_string(), c->cancel);
+    wxTranslations::Set(nullptr);
 }
 
 }  // namespace

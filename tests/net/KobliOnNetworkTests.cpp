@@ -175,8 +175,9 @@ TEST(Reachability, AdviceTable)
          {home, wifi},
          true,
          dxReachability::Unreachable,
-         "This computer has 192.168.1.10/24 and 10.1.1.1/8; the Kobli is at 2.4.5.200/8. Give this computer an "
-         "address such as 2.4.5.201 with mask 255.0.0.0, or the Kobli one in 192.168.1.x or 10.x.x.x."},
+         "This computer has the networks 192.168.1.10/24, 10.1.1.1/8; the Kobli is at 2.4.5.200/8. Give this "
+         "computer an address such as 2.4.5.201 with mask 255.0.0.0, or the Kobli one in any of 192.168.1.x, "
+         "10.x.x.x."},
         {"a small network",
          dxIp(192, 168, 7, 1),
          dxIp(255, 255, 255, 252),

@@ -1,13 +1,15 @@
 // window-texts: a test helper run under Wine beside the wizard. Waits for a
 // visible top-level window whose title starts with TITLE and one of whose
-// child windows' texts contains TEXT, prints the title and every child text
-// (one per line), and with --close asks the window to close. With --fit it also
+// child windows' texts contains TEXT (of several such windows, a dialog over the main
+// window, the one that has it), prints the title and every child text (one per line),
+// with --click BUTTON clicks the child whose text is BUTTON, and with --close asks the
+// window to close. With --fit it also
 // checks every shown text and button: each line of its text fits its width (in its
 // own font) and it lies inside the window's client area; it prints each that does
 // not ("cut off: ..." or "outside: ...").
-//   window-texts TITLE TEXT TIMEOUT_MS [--close] [--fit]
+//   window-texts TITLE TEXT TIMEOUT_MS [--close] [--fit] [--click BUTTON]
 // Exit status: 0 when found (and, with --fit, all fit), 1 on time-out, 2 on bad
-// arguments, 3 when something does not fit.
+// arguments, 3 when something does not fit, 4 when there is no child BUTTON.
 #include <windows.h>
 
 #include <cstdio>
@@ -35,15 +37,29 @@ std::wstring TextOf(HWND window)
 struct Search
 {
     std::wstring title;
-    HWND found = nullptr;
+    std::vector<HWND> found;  // every visible match, topmost first
 };
 
 BOOL CALLBACK OnTopLevel(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<Search*>(param);
     if (IsWindowVisible(window) && TextOf(window).rfind(search->title, 0) == 0)
+        search->found.push_back(window);
+    return TRUE;
+}
+
+struct Button
+{
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK OnButton(HWND window, LPARAM param)
+{
+    auto* button = reinterpret_cast<Button*>(param);
+    if (TextOf(window) == button->text)
     {
-        search->found = window;
+        button->found = window;
         return FALSE;
     }
     return TRUE;
@@ -127,57 +143,84 @@ void Print(const std::wstring& text)
 
 int main(int argc, char** argv)
 {
+    // The arguments as typed: argv is in the ANSI code page, which has no room for
+    // every language's letters.
+    int wideCount = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+    auto arg = [&](int i) { return wide && wideCount == argc ? std::wstring(wide[i]) : Widen(argv[i]); };
     if (argc < 4)
     {
-        std::fprintf(stderr, "usage: window-texts TITLE TEXT TIMEOUT_MS [--close]\n");
+        std::fprintf(stderr, "usage: window-texts TITLE TEXT TIMEOUT_MS [--close] [--fit] [--click BUTTON]\n");
         return 2;
     }
     Search search;
-    search.title = Widen(argv[1]);
-    const std::wstring wanted = Widen(argv[2]);
+    search.title = arg(1);
+    const std::wstring wanted = arg(2);
     const DWORD timeout = DWORD(std::strtoul(argv[3], nullptr, 10));
     bool close = false;
     bool fit = false;
+    Button click;
     for (int i = 4; i < argc; ++i)
     {
         close = close || std::string(argv[i]) == "--close";
         fit = fit || std::string(argv[i]) == "--fit";
+        if (std::string(argv[i]) == "--click" && i + 1 < argc)
+            click.text = arg(++i);
     }
 
     std::vector<std::wstring> texts;
+    HWND window = nullptr;
     bool seen = false;
     const DWORD start = GetTickCount();
     for (;;)
     {
-        search.found = nullptr;
+        search.found.clear();
         EnumWindows(OnTopLevel, LPARAM(&search));
-        texts.clear();
-        if (search.found)
+        window = search.found.empty() ? nullptr : search.found.front();
+        for (HWND candidate : search.found)
         {
-            EnumChildWindows(search.found, OnChild, LPARAM(&texts));
+            texts.clear();
+            EnumChildWindows(candidate, OnChild, LPARAM(&texts));
             for (const std::wstring& text : texts)
                 seen = seen || text.find(wanted) != std::wstring::npos;
+            if (seen)
+            {
+                window = candidate;
+                break;
+            }
         }
         if (seen || GetTickCount() - start > timeout)
             break;
         Sleep(100);  // polling another process's windows; bounded by the time-out
     }
-    if (search.found)
+    if (window)
     {
-        Print(TextOf(search.found));
+        if (!seen)
+        {
+            texts.clear();
+            EnumChildWindows(window, OnChild, LPARAM(&texts));
+        }
+        Print(TextOf(window));
         for (const std::wstring& text : texts)
             Print(text);
     }
     FitCheck check;
     if (seen && fit)
     {
-        GetClientRect(search.found, &check.inside);
-        MapWindowPoints(search.found, nullptr, reinterpret_cast<POINT*>(&check.inside), 2);
-        EnumChildWindows(search.found, OnFitChild, LPARAM(&check));
+        GetClientRect(window, &check.inside);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&check.inside), 2);
+        EnumChildWindows(window, OnFitChild, LPARAM(&check));
     }
     std::fflush(stdout);
+    if (seen && !click.text.empty())
+    {
+        EnumChildWindows(window, OnButton, LPARAM(&click));
+        if (!click.found)
+            return 4;
+        PostMessageW(click.found, BM_CLICK, 0, 0);
+    }
     if (seen && close)
-        PostMessageW(search.found, WM_CLOSE, 0, 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
     if (!seen)
         return 1;
     return check.problems ? 3 : 0;
