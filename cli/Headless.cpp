@@ -144,7 +144,7 @@ std::vector<ListedNode> ListNodes()
         else if (!kobli.GetHid().Open(match.info))
             node.reason = OpenFailure(kobli.GetHid().GetOpenError());  // went away or was taken since it was listed
         else if (!kobli.ReadFromDevice())
-            node.reason = "cannot be read";
+            node.reason = "cannot be read" + (kobli.GetReadError().empty() ? "" : " (" + kobli.GetReadError() + ")");
         else
         {
             node.readable = true;
@@ -294,7 +294,9 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
     }
     if (!kobli.IsConnected())
     {
-        Say(err, _("the Kobli could not be read"));
+        Say(err, kobli.GetReadError().empty()
+                     ? _("the Kobli could not be read")
+                     : wxString::Format(_("the Kobli could not be read: %s"), dxFromBytes(kobli.GetReadError())));
         return dxEXIT_NO_NODE;
     }
     return dxEXIT_OK;

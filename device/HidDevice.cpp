@@ -196,12 +196,16 @@ bool dxHidDevice::GetFeature(unsigned char* data, unsigned char reportId)
 {
     const std::size_t dataLength = DataLength(m_FeatureReportLength);
     std::memset(data, 0, dataLength);
+    m_LastError.clear();
     if (!m_Handle || m_FeatureReportLength == 0)
         return false;
     unsigned char buffer[dxHID_BUFFER_SIZE] = {};
     buffer[0] = reportId;
     if (!m_Handle->GetFeature(buffer, m_FeatureReportLength))
+    {
+        m_LastError = m_Handle->LastErrorText();
         return false;
+    }
     std::memcpy(data, buffer + 1, dataLength);
     return true;
 }

@@ -98,6 +98,9 @@ public:
     // Gets feature report `reportId` into `data` (GetFeatureReportLength() - 1 bytes).
     // `data` is zeroed first and stays zeroed on failure (closed link, device refusal).
     bool GetFeature(unsigned char* data, unsigned char reportId);
+    // The system's text for why the last GetFeature failed (UTF-8); empty after one
+    // that worked or when the system gave none.
+    const std::string& GetLastErrorText() const { return m_LastError; }
     // Sends `data` (GetFeatureReportLength() - 1 bytes) as feature report `reportId`.
     // False on a closed link or when the device refuses.
     bool SetFeature(const unsigned char* data, unsigned char reportId);
@@ -134,6 +137,7 @@ private:
     uint16_t m_InputReportLength = 0;
     uint16_t m_OutputReportLength = 0;
     uint16_t m_FeatureReportLength = 0;
+    std::string m_LastError;
     std::string m_Path;
     dxHidInterfaceInfo m_Info;            // the open interface as listed
     dxHidPlatform* m_OpenedOn = nullptr;  // the binding of the open handle

@@ -419,10 +419,12 @@ bool dxKobli::ReadFromDevice()
     static_assert(sizeof data == dxKOBLI_REPORT_DATA_SIZE, "report data part");
     if (!m_Hid.GetFeature(data, REPORT_ID))
     {
+        m_ReadError = m_Hid.GetLastErrorText();
         m_Hid.Close();
         m_State = dxKOBLI_NO_NODE;
         return false;
     }
+    m_ReadError.clear();
     m_Config = dxKobliRecord::Decode(data);
     m_HasNodeRecord = true;
     NoteLinkedNode();

@@ -130,6 +130,9 @@ public:
     // Why the node could not be opened while the state is dxKOBLI_NOT_ACCESSIBLE
     // (the link's reason); reason dxHID_OPEN_OK otherwise.
     dxHidOpenError GetOpenError() const;
+    // The system's text for why the last read of the node failed (UTF-8), such as
+    // "Input/output error"; empty after a read that worked or when it gave none.
+    const std::string& GetReadError() const { return m_ReadError; }
     // Gets feature report 0 and copies it into the record, the properties, the
     // hardware address and the serial number. False when the link is closed (nothing
     // changes) or the exchange fails (link closed, not connected, values kept).
@@ -244,6 +247,7 @@ private:
     std::vector<dxHidInterfaceInfo> m_Present;  // the matching interfaces of the step's one listing
 
     dxHidDevice m_Hid;
+    std::string m_ReadError;
     dxKobliRecord m_Config;
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;

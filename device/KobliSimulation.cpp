@@ -32,16 +32,26 @@ namespace {
 constexpr std::size_t BLOCK = dxKOBLI_REPORT_DATA_SIZE;
 
 // Reads the file into block when it holds exactly BLOCK bytes.
-bool ReadBlock(const wxString& path, unsigned char* block)
+// Reads the node's 64 bytes; false with `why` (when given) saying what is wrong.
+bool ReadBlock(const wxString& path, unsigned char* block, std::string* why = nullptr)
 {
     wxLogNull quiet;  // a missing node is an ordinary state, not an error to show
     wxFile file;
+    const auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
     if (!wxFileExists(path) || !file.Open(path, wxFile::read))
-        return false;
-    if (file.Length() != static_cast<wxFileOffset>(BLOCK))
-        return false;
+        return fail("No such device");
+    const wxFileOffset size = file.Length();
+    if (size != static_cast<wxFileOffset>(BLOCK))
+        return fail("the report is " + std::to_string(static_cast<long long>(size)) + " bytes, not " +
+                    std::to_string(BLOCK));
     unsigned char extra = 0;
-    return file.Read(block, BLOCK) == static_cast<ssize_t>(BLOCK) && file.Read(&extra, 1) == 0;
+    if (file.Read(block, BLOCK) != static_cast<ssize_t>(BLOCK) || file.Read(&extra, 1) != 0)
+        return fail("Input/output error");
+    return true;
 }
 
 // Puts `block` in place of the file at `path` in one step. POSIX: written to a new
@@ -163,13 +173,15 @@ bool dxHidFileNode::GetFeature(unsigned char reportId, unsigned char* data, std:
 {
     if (reportId != 0)
         return false;
+    m_LastError.clear();
     if (m_FailNextGet)
     {
         m_FailNextGet = false;
+        m_LastError = "Input/output error";  // the read-back fault: as a node that stops answering
         return false;
     }
     unsigned char block[BLOCK];
-    if (!ReadBlock(m_Path, block))
+    if (!ReadBlock(m_Path, block, &m_LastError))
         return false;
     std::memcpy(data, block, std::min(length, BLOCK));
     return true;

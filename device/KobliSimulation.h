@@ -80,11 +80,14 @@ public:
     // Windows: a lock named after the file's full path (dxNamedLock).
     dxHidLock TryLock() override;
     void Unlock() override;
+    // Why the last get failed: "No such device", "the report is N bytes, not 64", ...
+    std::string LastErrorText() const override { return m_LastError; }
     ~dxHidFileNode() override { Unlock(); }
 
 private:
     wxString m_Path;
     bool m_FailNextGet = false;
+    std::string m_LastError;
     int m_LockFd = -1;
 #ifdef _WIN32
     std::unique_ptr<dxNamedLock> m_NamedLock;

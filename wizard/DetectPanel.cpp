@@ -193,10 +193,12 @@ void dxDetectPanel::UpdateState()
                                                                 : wxString();
     const unsigned serial = g_Kobli ? g_Kobli->m_SerialNumber : 0;
     const bool pickedAbsent = g_Kobli && state == dxKOBLI_NO_NODE && g_Kobli->PickedNodeAbsent();
+    const wxString readError = g_Kobli ? wxString::FromUTF8(g_Kobli->GetReadError()) : wxString();
     if (state == m_LastState && error == m_LastError && name == m_LastName && serial == m_LastSerial &&
-        pickedAbsent == m_LastPickedAbsent)
+        pickedAbsent == m_LastPickedAbsent && readError == m_LastReadError)
         return;
     m_LastPickedAbsent = pickedAbsent;
+    m_LastReadError = readError;
     m_LastState = state;
     m_LastError = error;
     m_LastName = name;
@@ -215,8 +217,14 @@ void dxDetectPanel::UpdateState()
     {
         // It opened, so it is there: "cannot find" would send the user looking for a cable.
         m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut it does not answer.. :("));
-        m_DetailText->SetLabelText(_("Reading its settings failed. Unplug and replug the Kobli; the wizard tries "
-                                     "again by itself."));
+        // With the system's own words where it gave some: they tell a broken cable from a
+        // node that refuses.
+        m_DetailText->SetLabelText(
+            readError.empty()
+                ? _("Reading its settings failed. Unplug and replug the Kobli; the wizard tries again by itself.")
+                : wxString::Format(_("Reading its settings failed: %s. Unplug and replug the Kobli; the wizard tries "
+                                     "again by itself."),
+                                   readError));
         ShowCommands(wxEmptyString);
     }
     else

@@ -99,6 +99,7 @@ private:
     wxString m_LastName;   // the node's name and serial the texts show
     unsigned m_LastSerial = 0;
     wxStaticText* m_ResultText = nullptr;  // what the last programming did; built on first need
+    wxString m_LastReadError;              // the system's text shown with dxKOBLI_NOT_ANSWERING
     dxHidOpenError m_LastError;            // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;
     wxButton* m_UseNodeButton = nullptr;

@@ -22,6 +22,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stockitem.h>
 
 #include <algorithm>
 #include <vector>
@@ -457,9 +458,9 @@ void dxKobliSetup::OnClose(wxCloseEvent& event)
                                               "discard them?"));
     // With a node: Yes programs, No saves, Help discards. Without: Yes saves, No discards.
     if (connected)
-        question.SetYesNoCancelLabels(_("&Program"), _("&Save to file..."), _("&Cancel"));
+        question.SetYesNoCancelLabels(_("&Program"), _("&Save to file..."), wxGetStockLabel(wxID_CANCEL));
     else
-        question.SetYesNoCancelLabels(_("&Save to file..."), _("&Discard"), _("&Cancel"));
+        question.SetYesNoCancelLabels(_("&Save to file..."), _("&Discard"), wxGetStockLabel(wxID_CANCEL));
     if (connected)
         question.SetHelpLabel(_("&Discard"));
     m_AskingAboutClose = true;

@@ -43,6 +43,11 @@ def decode(b):
     }
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def plug(path, data):
     """Creates the node file in one step, as a node appears all at once."""
     tmp = path + ".new"
@@ -130,10 +135,11 @@ class Commands(unittest.TestCase):
             ((n, "--read"), factory, 0, "serial = 7\nmac = 02:4b:4f:00:00:07\nname = My Kobli\naddress = dynamic\n", "", same),
             ((n, "--read"), None, 2, "", "no Kobli found", None),
             ((n, "--read", "--wait", "0.3"), None, 2, "", "no Kobli found", None),
-            ((n, "--read"), broken, 2, "", "could not be read", same),
+            ((n, "--read"), broken, 2, "", "could not be read: the report is 63 bytes, not 64", same),
             ((n, "--write", good), broken, 2, "", "could not be read", same),
             ((n, "--list"), factory, 0, "sim:" + self.node + "\t7\tMy Kobli\n", "", same),
-            ((n, "--list"), broken, 2, "\t-\tcannot be read", "no Kobli can be opened", same),
+            ((n, "--list"), broken, 2, "\t-\tcannot be read (the report is 63 bytes, not 64)", "no Kobli can be opened",
+             same),
             ((n, "--list"), None, 2, "", "no Kobli found", None),
             ((n, "--write", good), factory, 0, "name: My Kobli -> Stage\n", "programmed and verified serial 7",
              {"name": b"Stage", "flags": 1, "led": 10, "ip": 0x0A000001, "port1": (1, 0x301), "port2": (2, 0x223),
@@ -249,20 +255,21 @@ class Commands(unittest.TestCase):
         nodes = ("--simulate=" + a, "--simulate=" + b)
         rc, out, _ = run(*nodes, "--list")
         self.assertEqual((rc, out), (0, "sim:%s\t1041\tDimmer city\nsim:%s\t2000\tFOH rack\n" % (a, b)))
-        before = {p: open(p, "rb").read() for p in (a, b)}
-        for command in (["--set", "led=7"], ["--read"], ["--check-network", "1"]):
+        before = {p: read_bytes(p) for p in (a, b)}
+        # (--check-network with several nodes: tests/net, where nothing reaches a real network.)
+        for command in (["--set", "led=7"], ["--read"]):
             rc, out, err = run(*nodes, *command)
             self.assertEqual(rc, 1, command)
             self.assertEqual(out, "")
             self.assertIn("2 Kobli nodes are plugged in; choose one with --serial N", err)
             self.assertIn("1041\tDimmer city", err)
             self.assertIn("2000\tFOH rack", err)
-        self.assertEqual({p: open(p, "rb").read() for p in (a, b)}, before, "nothing was programmed")
+        self.assertEqual({p: read_bytes(p) for p in (a, b)}, before, "nothing was programmed")
 
         rc, _, err = run(*nodes, "--set", "led=7", "--serial", "2000")
         self.assertEqual(rc, 0, err)
-        self.assertEqual(decode(open(b, "rb").read())["led"], 7)
-        self.assertEqual(open(a, "rb").read(), before[a], "the node not named is untouched")
+        self.assertEqual(decode(read_bytes(b))["led"], 7)
+        self.assertEqual(read_bytes(a), before[a], "the node not named is untouched")
         rc, out, _ = run(*nodes, "--read", "--json", "--serial", "1041")
         self.assertEqual((rc, json.loads(out)["name"]), (0, "Dimmer city"))
         rc, _, err = run(*nodes, "--read", "--serial", "7")
@@ -612,7 +619,8 @@ class Languages(unittest.TestCase):
             ((node, "--write", unprogrammable), "kobli-setup: 2 Einstellungen lassen sich nicht programmieren:\n- ip: "),
             ((node, "--write", unprogrammable), "\nEs wurde nichts programmiert.\n"),
             ((node, "--write", malformed), "\u201e" + malformed + "\u201c ist nicht verwendbar:\n"
-                                           "- \u201eLED_Address\u201c in <Generic>: Der Wert ist keine Zahl von 0 bis 65535.\n"),
+                                           "- LED-Adresse auf der Seite \u201eOptionen\u201c (\u201eLED_Address\u201c in "
+                                           "<Generic>): Der Wert ist keine Zahl von 0 bis 65535.\n"),
             ((node, "--set", "led=7"), "kobli-setup: Seriennummer 77 programmiert und geprüft\n"),
             ((node, "--read"), None),
             ((node, "--read", "--json"), None),

@@ -196,8 +196,21 @@ TEST_F(MainWindowWithNode, ANodeThatDoesNotAnswerIsToldApart)
     sim.Unplug(iface);
     Tick();
     EXPECT_EQ(Title(), NOT_FOUND);
+
+    // A node that gives a reason: the page says it in the system's words.
+    dxTempDir dir;
+    const wxString path = dir.File("broken.bin");
+    ASSERT_TRUE(wxFFile(path, "wb").Write("0123456789", 10));
+    iface = sim.Add("sim:broken", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, std::make_shared<dxHidFileNode>(path));
+    Tick();
+    EXPECT_EQ(Title(), "A Kobli is plugged in,\nbut it does not answer.. :(");
+    EXPECT_NE(Detail().Find("failed: the report is 10 bytes, not 64."), wxNOT_FOUND) << Detail();
+    sim.Unplug(iface);
+    Tick();
+
     PlugIn();
     Connect();
+    EXPECT_EQ(g_Kobli->GetReadError(), "");
 }
 
 // The timers themselves: left to run, the window's tick connects a node that appears
