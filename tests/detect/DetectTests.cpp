@@ -28,6 +28,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <functional>
+
 namespace {
 
 const char* const NOT_FOUND = "I cannot find my Kobli.. :(";
@@ -53,25 +55,19 @@ private:
     Callback m_OnChange;
 };
 
-class MainWindowWithNode : public testing::Test
+// The main window over a binding of the HID layer; destroyed after each test.
+class MainWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    // `beforeShow` prepares the window before it is shown (such as its device watch).
+    void OpenWindow(dxHidPlatform& platform, const std::function<void(dxKobliSetup&)>& beforeShow = {})
     {
-        dxHidPlatform::SetDefault(&sim);
-        node = std::make_shared<dxHidMemoryNode>();
-        dxKobliRecord c;
-        c.SetName("Stage left");
-        c.m_SerialNumber = 4660;
-        c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, 0x03};
-        c.m_Flags = dxKOBLI_FLAG_REMOTE;
-        c.m_Ports[0] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x0301, 0, 0};
-        c.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0205, 0, 0};
-        c.Encode(node->block.data());
-
+        dxHidPlatform::SetDefault(&platform);
         frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
         frame->SetProgrammedShownMs(100);  // short: the tests wait for the close
         weakFrame = frame;
+        if (beforeShow)
+            beforeShow(*frame);
         frame->Show();
         dxProcessEvents();
         detect = dynamic_cast<dxDetectPanel*>(frame->GetCurrentPage());
@@ -86,6 +82,30 @@ protected:
         dxHidPlatform::SetDefault(nullptr);
     }
 
+    wxString Title() const { return detect->GetTitleText()->GetLabel(); }
+
+    dxKobliSetup* frame = nullptr;
+    wxWeakRef<dxKobliSetup> weakFrame;
+    dxDetectPanel* detect = nullptr;
+};
+
+class MainWindowWithNode : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        node = std::make_shared<dxHidMemoryNode>();
+        dxKobliRecord c;
+        c.SetName("Stage left");
+        c.m_SerialNumber = 4660;
+        c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, 0x03};
+        c.m_Flags = dxKOBLI_FLAG_REMOTE;
+        c.m_Ports[0] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x0301, 0, 0};
+        c.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0205, 0, 0};
+        c.Encode(node->block.data());
+        OpenWindow(sim);
+    }
+
     void PlugIn() { iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node); }
 
     void Click(wxButton* button)
@@ -96,7 +116,6 @@ protected:
     }
 
     wxString Label() const { return frame->GetProgramButton()->GetLabel(); }
-    wxString Title() const { return detect->GetTitleText()->GetLabel(); }
     wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
     wxString Commands() const
     {
@@ -128,9 +147,6 @@ protected:
     dxHidSimulated sim;
     std::shared_ptr<dxHidMemoryNode> node;
     std::shared_ptr<dxHidSimInterface> iface;
-    dxKobliSetup* frame = nullptr;
-    wxWeakRef<dxKobliSetup> weakFrame;
-    dxDetectPanel* detect = nullptr;
 };
 
 }  // namespace
@@ -730,29 +746,15 @@ TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays
 
 namespace {
 // The window with two nodes behind files, as --simulate=A --simulate=B gives them.
-class MainWindowWithTwoNodes : public testing::Test
+class MainWindowWithTwoNodes : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
         WriteNode(first, "Dimmer city", 1041);
         WriteNode(second, "FOH rack", 2000);
-        dxHidPlatform::SetDefault(&sim);
-        frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
-        weakFrame = frame;
-        frame->SetDeviceWatch(std::make_unique<FakeWatch>());  // the steps run when the test says
-        frame->Show();
-        dxProcessEvents();
-        detect = dynamic_cast<dxDetectPanel*>(frame->GetCurrentPage());
-        ASSERT_NE(detect, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (weakFrame)
-            weakFrame->Destroy();
-        dxWaitUntil([&] { return !weakFrame; }, 2000);
-        dxHidPlatform::SetDefault(nullptr);
+        // The steps run when the test says.
+        OpenWindow(sim, [](dxKobliSetup& window) { window.SetDeviceWatch(std::make_unique<FakeWatch>()); });
     }
 
     static void WriteNode(const wxString& path, const char* name, std::uint32_t serial)
@@ -781,15 +783,10 @@ protected:
         return rows;
     }
 
-    wxString Title() const { return detect->GetTitleText()->GetLabel(); }
-
     dxTempDir temp;
     const wxString first = temp.File("node-a.bin");
     const wxString second = temp.File("node-b.bin");
     dxKobliSimulation sim{std::vector<wxString>{first, second}};
-    dxKobliSetup* frame = nullptr;
-    wxWeakRef<dxKobliSetup> weakFrame;
-    dxDetectPanel* detect = nullptr;
 };
 }  // namespace
 

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, close_question, fail, is_showing, run, send_delete_window, wait_until
+from kobli_e2e import KobliApp, close_box_question, close_question, fail, is_showing, run, wait_until
 
 NOT_FOUND = "I cannot find my Kobli.. :("
 
@@ -89,8 +89,7 @@ def test_close():
     with wizard("e2e-unsent-close", record(b"Stage left", 4660)) as (app, path):
         app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
         type_name(app, "Edited")
-        send_delete_window(int(app.window_id(), 0))
-        dialog, buttons = close_question(app)
+        dialog, buttons = close_box_question(app)
         if set(buttons) != {"Program", "Save to file...", "Discard", "Cancel"}:
             fail(f"the question's buttons are {sorted(buttons)}")
         app.screenshot("e2e-close-question", title="Kobli Setup")
@@ -101,8 +100,7 @@ def test_close():
         if name_in(path) != b"Stage left":
             fail("Cancel wrote to the node")
 
-        send_delete_window(int(app.window_id(), 0))
-        dialog, buttons = close_question(app)
+        dialog, buttons = close_box_question(app)
         app.click_node(buttons["Program"])
         rc = app.wait_exit()
         if rc != 0:

@@ -290,6 +290,25 @@ CLOSE_QUESTION = "Your settings have not been programmed into the Kobli."
 def close_question(app):
     """The question asked on closing with unsent settings: (dialog, its buttons by name).
     Found by its text: a message dialog's accessible name need not be its title."""
+    return close_question_within(app, 15)
+
+
+def close_box_question(app, attempts=8):
+    """Closes the main window as the close box does and returns close_question(app).
+    The request is repeated every 2 s until the question shows (see KobliApp.close: GTK
+    may drop the first one); one that arrives while it shows is refused by the program."""
+    window = int(app.window_id(), 0)
+    for attempt in range(attempts):
+        send_delete_window(window)
+        try:
+            return close_question_within(app, 2)
+        except E2EFailure:
+            if attempt == attempts - 1:
+                raise
+    return None
+
+
+def close_question_within(app, seconds):
     def look():
         for i in range(app.app.childCount):
             child = app.app.getChildAtIndex(i)
@@ -301,7 +320,7 @@ def close_question(app):
             except Exception:
                 continue
         return None
-    dialog = wait_until(look, 15, what="the question about unsent settings")
+    dialog = wait_until(look, seconds, what="the question about unsent settings")
     return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
 
 
