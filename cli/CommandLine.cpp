@@ -122,10 +122,17 @@ const Option OPTIONS[] = {
      [](dxOptions& o, Seen&, const std::string&, bool) { o.quitWhenShown = true; return std::string(); }},
     {"--simulate", Arg::AfterEquals, "--simulate",
      wxTRANSLATE("use a simulated node in memory, with factory settings, instead of a node on USB (a demo without hardware)"),
-     [](dxOptions& o, Seen&, const std::string& v, bool) { o.simulate = true; o.simulatePath = v; return std::string(); }},
+     [](dxOptions& o, Seen&, const std::string& v, bool) {
+         o.simulate = true;
+         if (v.empty())
+             o.simulatePaths.clear();
+         else
+             o.simulatePaths.push_back(v);
+         return std::string();
+     }},
     {"--simulate", Arg::HelpOnly, "--simulate=PATH",
      wxTRANSLATE("use a simulated node whose 64-byte report data is the file PATH: plugged in while PATH exists, programming "
-     "replaces the file; a file of any other size is a broken node"), nullptr},
+     "replaces the file; a file of any other size is a broken node. Give it again for more nodes"), nullptr},
 
     {"--list", Arg::None, "--list", wxTRANSLATE("one line per node present: path, serial, name, or why it cannot be opened"),
      [](dxOptions& o, Seen&, const std::string&, bool) { return SetCommand(o, dxCommand::List, ""); },
@@ -147,6 +154,12 @@ const Option OPTIONS[] = {
      [](dxOptions& o, Seen& s, const std::string& v, bool) {
          s.wait = true;
          return ParseSeconds(v, o.waitSeconds) ? std::string() : NeedsSeconds("--wait");
+     }},
+
+    {"--serial", Arg::Required, "--serial N",
+     wxTRANSLATE("work on the node with this serial number (see --list); needed when several nodes are plugged in"),
+     [](dxOptions& o, Seen&, const std::string& v, bool) {
+         return Number("--serial", v, o.serial, o.hasSerial);
      }},
 
     {"--discover", Arg::None, "--discover",
@@ -260,10 +273,11 @@ std::string dxUsageText()
     }
     text += "\n" + dxBytes(_("Keys of --set:")) + "\n" + dxSettingsHelp() + "\n";
     // TRANSLATORS: keep the line breaks, lines of at most 80 characters.
-    return text + dxBytes(_("Exit status: 0 done, 1 usage, 2 no node, not accessible or busy, 3 program or verify\n"
-                            "failed (or --verify found differences, or --check-network a difference), 4 unusable\n"
-                            "file, key or value, or output that could not be written; 130 or 143 when Ctrl+C or\n"
-                            "a termination ended it. --discover: 0 a node answered, 2 none.\n"));
+    return text + dxBytes(_("Exit status: 0 done, 1 usage (also several nodes without --serial), 2 no node, not\n"
+                            "accessible or busy, 3 program or verify failed (or --verify found differences, or\n"
+                            "--check-network a difference), 4 unusable file, key or value, or output that could\n"
+                            "not be written; 130 or 143 when Ctrl+C or a termination ended it. --discover: 0 a\n"
+                            "node answered, 2 none.\n"));
 }
 
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
@@ -349,6 +363,9 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         return UsageError(dxBytes(_("--json goes with --read, --list or --discover")));
     if (options.json && options.command == dxCommand::Read && !options.file.empty())
         return UsageError(dxBytes(_("--json prints the settings; it does not go with --read FILE")));
+    if (options.hasSerial && (options.command == dxCommand::Wizard || options.command == dxCommand::List ||
+                              options.command == dxCommand::Discover || options.repeat))
+        return UsageError(dxBytes(_("--serial goes with --read, --write, --verify, --set or --check-network")));
     if (options.command == dxCommand::List && (!options.settings.empty() || seen.wait))
         return UsageError(dxBytes(_("--list takes no --set or --wait")));
     const bool loopOptions =

@@ -33,10 +33,11 @@ enum dxExitCode
 struct dxOptions
 {
     bool quitWhenShown = false;  // close the main window at the first idle moment after showing it
-    // --simulate: run against a simulated node instead of USB. With --simulate=PATH
-    // the node's 64-byte report data lives in the file PATH (simulatePath not empty).
+    // --simulate: run against simulated nodes instead of USB. Each --simulate=PATH
+    // adds a node whose 64-byte report data lives in the file PATH; without any
+    // PATH (or when a plain --simulate comes last) one node in memory.
     bool simulate = false;
-    std::string simulatePath;
+    std::vector<std::string> simulatePaths;
 
     dxCommand command = dxCommand::Wizard;
     std::string file;                   // --read FILE (may be empty), --write FILE, --verify FILE
@@ -55,6 +56,8 @@ struct dxOptions
     double discoverSeconds = 3;  // --timeout: how long --discover listens
     bool checkNetwork = false;   // --check-network: after --write/--set, or alone
     double checkSeconds = 10;    // its SECONDS: how long to wait for the node to answer
+    unsigned serial = 0;         // --serial: the node to work on when several are plugged in
+    bool hasSerial = false;
 
     bool Headless() const { return command != dxCommand::Wizard; }
 };

@@ -58,6 +58,11 @@ void Say(std::ostream& err, const wxString& message)
     err << "kobli-setup: " << dxBytes(message) << '\n';
 }
 
+wxString NoSuchSerial(unsigned long serial)
+{
+    return wxString::Format(_("no Kobli with serial %lu is plugged in (see --list)"), serial);
+}
+
 // "permission denied (Permission denied)": the link's reason and the system's own text.
 std::string OpenReason(const dxHidOpenError& error)
 {
@@ -139,7 +144,7 @@ std::vector<ListedNode> ListNodes()
         else if (!kobli.GetHid().Open(match.info))
             node.reason = OpenFailure(kobli.GetHid().GetOpenError());  // went away or was taken since it was listed
         else if (!kobli.ReadFromDevice())
-            node.reason = "cannot be read";
+            node.reason = "cannot be read" + (kobli.GetReadError().empty() ? "" : " (" + kobli.GetReadError() + ")");
         else
         {
             node.readable = true;
@@ -246,11 +251,25 @@ int StopCode(const dxHeadlessHooks& hooks)
     return hooks.stopCode ? hooks.stopCode() : dxEXIT_INTERRUPTED;
 }
 
-// Connects `kobli` to the first node present, waiting as --wait allows. Returns
-// dxEXIT_OK, dxEXIT_NO_NODE with the message written, or the stop code.
+// Connects `kobli` to the node present (the one of --serial), waiting as --wait
+// allows. Returns dxEXIT_OK, dxEXIT_NO_NODE or dxEXIT_USAGE (several nodes and no
+// --serial) with the message written, or the stop code.
 int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, const dxHeadlessHooks& hooks)
 {
-    const WaitResult found = WaitFor(NodePresent, WaitLimitMs(options), hooks);
+    const auto serialPresent = [&options] {
+        for (const ListedNode& node : ListNodes())
+            if (node.readable && node.serial == options.serial)
+                return true;
+        return false;
+    };
+    const WaitResult found =
+        WaitFor(options.hasSerial ? std::function<bool()>(serialPresent) : std::function<bool()>(NodePresent),
+                WaitLimitMs(options), hooks);
+    if (found == WaitResult::TimedOut && options.hasSerial && NodePresent())
+    {
+        Say(err, NoSuchSerial(options.serial));
+        return dxEXIT_NO_NODE;
+    }
     if (found == WaitResult::Interrupted)
     {
         Say(err, _("interrupted while waiting for a Kobli"));
@@ -261,9 +280,13 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
         Say(err, _("no Kobli found"));
         return dxEXIT_NO_NODE;
     }
+    if (const int rc = dxChooseNode(kobli, options, err))
+        return rc;
     if (kobli.Connect() == dxConnectStep::NoNode)
     {
-        if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
+        if (kobli.PickedNodeAbsent())
+            Say(err, NoSuchSerial(options.serial));
+        else if (kobli.m_State == dxKOBLI_NOT_ACCESSIBLE)
             Say(err, OpenFailureText(kobli.GetOpenError(), true));
         else
             Say(err, _("no Kobli found (it went away)"));
@@ -271,7 +294,9 @@ int ConnectNode(dxKobli& kobli, const dxOptions& options, std::ostream& err, con
     }
     if (!kobli.IsConnected())
     {
-        Say(err, _("the Kobli could not be read"));
+        Say(err, kobli.GetReadError().empty()
+                     ? _("the Kobli could not be read")
+                     : wxString::Format(_("the Kobli could not be read: %s"), dxFromBytes(kobli.GetReadError())));
         return dxEXIT_NO_NODE;
     }
     return dxEXIT_OK;
@@ -734,6 +759,29 @@ dxHeadlessHooks dxProcessHooks()
         return !g_Interrupted.load();
     };
     return hooks;
+}
+
+int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
+{
+    if (options.hasSerial)
+    {
+        kobli.PickSerial(options.serial);
+        return dxEXIT_OK;
+    }
+    const std::vector<ListedNode> nodes = ListNodes();
+    // Only nodes that can be read are a choice: one that cannot be opened is named by
+    // the command when it is the only one.
+    const auto usable = std::count_if(nodes.begin(), nodes.end(), [](const ListedNode& n) { return n.readable; });
+    if (usable < 2)
+        return dxEXIT_OK;
+    // Programming whichever came first could overwrite the wrong node's settings.
+    Say(err, wxString::Format(wxPLURAL("%ld Kobli node is plugged in; choose one with --serial N:",
+                                       "%ld Kobli nodes are plugged in; choose one with --serial N:", usable),
+                              long(usable)));
+    for (const ListedNode& n : nodes)
+        err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
+            << (n.readable ? OneLine(n.name) : n.reason) << '\n';
+    return dxEXIT_USAGE;
 }
 
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)

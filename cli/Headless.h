@@ -40,6 +40,13 @@ dxHeadlessHooks dxProcessHooks();
 // initialised; no display is needed. Returns a dxExitCode.
 int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
 
+// Chooses the node a command works on before it connects: with --serial, `kobli`
+// takes only the node reporting that serial (dxKobli::PickSerial); without it, two
+// or more nodes present that can be read are named on `err` (every node present,
+// with why one cannot be read) with how to choose (dxEXIT_USAGE), as no command may
+// pick one of them silently. dxEXIT_OK otherwise.
+int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err);
+
 // Puts /dev/null, opened for reading only, on standard input, output or error when
 // the program was started with one of them closed: a file the program opens later
 // (a node, a .kob file) must never take their place and receive the output, and

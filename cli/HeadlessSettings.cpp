@@ -73,7 +73,7 @@ bool ParseAddress(const std::string& text, std::string& normalised, wxString& wh
 {
     std::uint32_t value = 0;
     wxString reason;
-    if (!dxParseDottedQuad(wxString::FromUTF8(text.c_str()), &value, &reason))
+    if (!dxParseDottedQuad(dxTrimAddress(wxString::FromUTF8(text.c_str())), &value, &reason))
     {
         why = Reason(reason);
         return false;

@@ -1,4 +1,5 @@
 #include "cli/NetworkCommands.h"
+#include "cli/Headless.h"
 
 #include "device/Kobli.h"
 #include "net/Discovery.h"
@@ -211,6 +212,8 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
 int dxRunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
 {
     dxKobli kobli;
+    if (const int rc = dxChooseNode(kobli, options, err))
+        return rc;
     kobli.Connect();
     if (!kobli.IsConnected())
     {

@@ -141,6 +141,18 @@ wxString ElementName(const bxProperty& p)
     return p.GetCategory().empty() ? wxString(dxCONFIG_DEVICE) : p.GetCategory();
 }
 
+// How a message names a setting: as Program's refusal does ("LED Address on the Options
+// page") where the device model describes it, with the file's own names after it.
+wxString Where(bxObjectWithProperties& device, const bxProperty& p)
+{
+    const wxString file = wxString::Format(_("\"%s\" in <%s>"), p.GetXmlName(), ElementName(p));
+    if (auto* kobli = dynamic_cast<dxKobli*>(&device))
+        if (const dxSettingInfo* s = dxSettingOfProperty(*kobli, p))
+            return wxString::Format(_("%s on the %s page (%s)"), wxGetTranslation(s->label),
+                                    wxGetTranslation(dxPageTitle(s->page)), file);
+    return file;
+}
+
 // Every value present must be acceptable; each setting the writer writes must be
 // present in at least one "Kobli" element (later ones may override earlier ones).
 void CheckSettings(bxObjectWithProperties& device, wxXmlNode* root, const dxConfigValueCheck& check,
@@ -150,7 +162,7 @@ void CheckSettings(bxObjectWithProperties& device, wxXmlNode* root, const dxConf
     {
         if (p->IsCategory() || p->IsNoXml())
             continue;
-        const wxString where = wxString::Format(_("\"%s\" in <%s>"), p->GetXmlName(), ElementName(*p));
+        const wxString where = Where(device, *p);
         bool present = false;
         for (wxXmlNode* object = root->GetChildren(); object; object = object->GetNext())
         {

@@ -67,17 +67,16 @@ std::unique_ptr<dxHidHandle> dxHidDevice::TryOpen(dxHidPlatform& platform, const
 
 bool dxHidDevice::Open(int vendorId, int productId)
 {
+    return OpenFirst(ListPresent(vendorId, productId));
+}
+
+bool dxHidDevice::OpenFirst(const std::vector<dxHidInterfaceInfo>& listed)
+{
     Close();
     m_OpenError = dxHidOpenError();
     dxHidPlatform& platform = ActivePlatform();
-    const uint16_t vid = static_cast<uint16_t>(vendorId & 0xFFFF);
-    const uint16_t pid = static_cast<uint16_t>(productId & 0xFFFF);
-
-    // One listing per Open: the interface indexes are positions in it.
-    for (const dxHidInterfaceInfo& info : Examined(platform))
+    for (const dxHidInterfaceInfo& info : listed)
     {
-        if (!platform.Matches(info, vid, pid))
-            continue;
         dxHidReportLengths lengths;
         dxHidOpenError error;
         std::unique_ptr<dxHidHandle> handle = TryOpen(platform, info, lengths, error);
@@ -137,6 +136,18 @@ std::vector<dxHidMatch> dxHidDevice::ListMatching(int vendorId, int productId) c
     return matches;
 }
 
+std::vector<dxHidInterfaceInfo> dxHidDevice::ListPresent(int vendorId, int productId) const
+{
+    dxHidPlatform& platform = ActivePlatform();
+    const uint16_t vid = static_cast<uint16_t>(vendorId & 0xFFFF);
+    const uint16_t pid = static_cast<uint16_t>(productId & 0xFFFF);
+    std::vector<dxHidInterfaceInfo> present;
+    for (const dxHidInterfaceInfo& info : Examined(platform))
+        if (platform.Matches(info, vid, pid))
+            present.push_back(info);
+    return present;
+}
+
 bool dxHidDevice::IsPresent()
 {
     return m_Handle && m_Handle->IsAlive() && m_OpenedOn->IsPresent(m_Info);
@@ -185,12 +196,16 @@ bool dxHidDevice::GetFeature(unsigned char* data, unsigned char reportId)
 {
     const std::size_t dataLength = DataLength(m_FeatureReportLength);
     std::memset(data, 0, dataLength);
+    m_LastError.clear();
     if (!m_Handle || m_FeatureReportLength == 0)
         return false;
     unsigned char buffer[dxHID_BUFFER_SIZE] = {};
     buffer[0] = reportId;
     if (!m_Handle->GetFeature(buffer, m_FeatureReportLength))
+    {
+        m_LastError = m_Handle->LastErrorText();
         return false;
+    }
     std::memcpy(data, buffer + 1, dataLength);
     return true;
 }

@@ -58,6 +58,10 @@ public:
     // is passed over. True when open; false leaves the link closed and GetOpenError()
     // says why the matching interfaces could not be used.
     bool Open(int vendorId, int productId);
+    // Open over a listing already taken: opens the first of `listed` (in its order)
+    // that opens and whose reports fit, with the same checks and the same reason in
+    // GetOpenError() when none does. Nothing is listed again.
+    bool OpenFirst(const std::vector<dxHidInterfaceInfo>& listed);
     // Closes whatever was open, then opens this one listed interface (from
     // ListMatching), with the same checks as Open. False leaves the link closed and
     // GetOpenError() says why.
@@ -72,6 +76,8 @@ public:
     // closed again at once to tell whether it can be used. Leaves this link, its
     // handle and its GetOpenError() alone.
     std::vector<dxHidMatch> ListMatching(int vendorId, int productId) const;
+    // Every listed interface (first 1000) with these identifiers, none opened.
+    std::vector<dxHidInterfaceInfo> ListPresent(int vendorId, int productId) const;
     // True while the link is open and its device is still there, found without an
     // exchange with it (the handle's own signal, then the binding's listing).
     bool IsPresent();
@@ -92,6 +98,9 @@ public:
     // Gets feature report `reportId` into `data` (GetFeatureReportLength() - 1 bytes).
     // `data` is zeroed first and stays zeroed on failure (closed link, device refusal).
     bool GetFeature(unsigned char* data, unsigned char reportId);
+    // The system's text for why the last GetFeature failed (UTF-8); empty after one
+    // that worked or when the system gave none.
+    const std::string& GetLastErrorText() const { return m_LastError; }
     // Sends `data` (GetFeatureReportLength() - 1 bytes) as feature report `reportId`.
     // False on a closed link or when the device refuses.
     bool SetFeature(const unsigned char* data, unsigned char reportId);
@@ -128,6 +137,7 @@ private:
     uint16_t m_InputReportLength = 0;
     uint16_t m_OutputReportLength = 0;
     uint16_t m_FeatureReportLength = 0;
+    std::string m_LastError;
     std::string m_Path;
     dxHidInterfaceInfo m_Info;            // the open interface as listed
     dxHidPlatform* m_OpenedOn = nullptr;  // the binding of the open handle

@@ -137,14 +137,18 @@ public:
     {
         // The return value counts the report-ID byte; the data follows it from buffer[1].
         const int got = ::ioctl(m_Fd, HIDIOCGFEATURE(length), buffer);
+        m_LastError = got >= 1 ? std::string() : got < 0 ? dxHidErrorFromErrno(errno).text : "no data";
         return got >= 1;
     }
 
     bool SetFeature(const unsigned char* buffer, std::size_t length) override
     {
         const int sent = ::ioctl(m_Fd, HIDIOCSFEATURE(length), buffer);
+        m_LastError = sent >= 0 ? std::string() : dxHidErrorFromErrno(errno).text;
         return sent >= 0;
     }
+
+    std::string LastErrorText() const override { return m_LastError; }
 
     bool Read(unsigned char* buffer, std::size_t length, int timeoutMs) override
     {
@@ -221,6 +225,7 @@ private:
     }
 
     int m_Fd;
+    std::string m_LastError;
     std::string m_SysfsDescriptor;
     bool m_Numbered = false;
 };

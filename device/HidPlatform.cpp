@@ -17,6 +17,11 @@ void dxHidHandle::Unlock()
 {
 }
 
+std::string dxHidHandle::LastErrorText() const
+{
+    return std::string();
+}
+
 bool dxHidHandle::IsAlive()
 {
     return true;

@@ -108,6 +108,9 @@ public:
     virtual dxHidLock TryLock();
     // Gives the lock back; closing the handle does so too. Does nothing when not held.
     virtual void Unlock();
+    // The system's own text for why the last feature exchange failed (UTF-8), empty
+    // when it gave none or the last one worked. The default gives none.
+    virtual std::string LastErrorText() const;
 };
 
 // A binding of the layer. Bindings are long-lived; a handle must not outlive the

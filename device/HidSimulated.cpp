@@ -25,6 +25,11 @@ bool dxHidMemoryNode::SetFeature(unsigned char reportId, const unsigned char* da
     return true;
 }
 
+std::string dxHidSimNode::LastErrorText() const
+{
+    return std::string();
+}
+
 dxHidLock dxHidSimNode::TryLock()
 {
     return dxHidLock::Taken;
@@ -87,20 +92,27 @@ public:
     bool GetFeature(unsigned char* buffer, std::size_t length) override
     {
         dxHidSimInterface& iface = *m_Interface;
+        m_LastError.clear();
         if (!iface.plugged || !iface.node || length == 0)
             return false;
         if (iface.failNextGet)
         {
             iface.failNextGet = false;
+            m_LastError = "Input/output error";  // what a node that stops answering gives
             return false;
         }
         // The node writes into a scratch copy, so a refusal leaves the buffer untouched.
         std::vector<unsigned char> part(length - 1, 0);
         if (!iface.node->GetFeature(buffer[0], part.data(), part.size()))
+        {
+            m_LastError = iface.node->LastErrorText();
             return false;
+        }
         std::copy(part.begin(), part.end(), buffer + 1);
         return true;
     }
+
+    std::string LastErrorText() const override { return m_LastError; }
 
     bool SetFeature(const unsigned char* buffer, std::size_t length) override
     {
@@ -166,6 +178,7 @@ public:
 private:
     std::shared_ptr<dxHidSimInterface> m_Interface;
     bool m_Locked = false;
+    std::string m_LastError;
 };
 }  // namespace
 

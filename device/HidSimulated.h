@@ -28,6 +28,8 @@ public:
     // its own (Taken).
     virtual dxHidLock TryLock();
     virtual void Unlock();
+    // Why the last GetFeature failed, as a device's system would say it; empty by default.
+    virtual std::string LastErrorText() const;
 };
 
 // A node that keeps one 64-byte block and answers feature report 0 with it:

@@ -101,15 +101,21 @@ public:
 
     bool GetFeature(unsigned char* buffer, std::size_t length) override
     {
-        return HidD_GetFeature(m_Device, buffer, ULONG(length)) != FALSE;
+        const bool ok = HidD_GetFeature(m_Device, buffer, ULONG(length)) != FALSE;
+        m_LastError = ok ? std::string() : dxHidErrorFromWindowsCode(GetLastError()).text;
+        return ok;
     }
 
     bool SetFeature(const unsigned char* buffer, std::size_t length) override
     {
         // The call takes a writable buffer; hand it a copy.
         std::vector<unsigned char> copy(buffer, buffer + length);
-        return HidD_SetFeature(m_Device, copy.data(), ULONG(length)) != FALSE;
+        const bool ok = HidD_SetFeature(m_Device, copy.data(), ULONG(length)) != FALSE;
+        m_LastError = ok ? std::string() : dxHidErrorFromWindowsCode(GetLastError()).text;
+        return ok;
     }
+
+    std::string LastErrorText() const override { return m_LastError; }
 
     bool Read(unsigned char* buffer, std::size_t length, int timeoutMs) override
     {
@@ -157,6 +163,7 @@ private:
     HANDLE m_Device;
     HANDLE m_Event;
     dxNamedLock m_Lock;
+    std::string m_LastError;
 };
 
 // Opens `path` as the binding does; with zero desired access only to ask whether

@@ -113,22 +113,189 @@ dxConnectStep dxKobli::Connect()
     // An unplugged node is let go at once, so the pages never offer to program it.
     if (m_Hid.IsOpen() && !m_Hid.IsPresent())
         m_Hid.Close();
+    RefreshNodes();
     if (m_Hid.IsOpen())
     {
-        if (m_State != dxKOBLI_CONNECTED && ReadFromDevice())
-            m_State = dxKOBLI_CONNECTED;
+        if (m_State != dxKOBLI_CONNECTED)
+            m_State = ReadFromDevice() ? dxKOBLI_CONNECTED : dxKOBLI_NOT_ANSWERING;
+        PickLinkedNode();
         return dxConnectStep::StillOpen;
     }
     m_State = dxKOBLI_NO_NODE;
-    if (!m_Hid.Open(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
+    bool opened = false;
+    if (HasPick())
+    {
+        // Another node is never taken in place of the picked one: its settings
+        // would go onto a node nobody chose.
+        const dxKobliNode* picked = FindPicked();
+        if (!picked)
+            return dxConnectStep::NoNode;
+        opened = m_Hid.Open(picked->info);
+    }
+    else
+        opened = m_Hid.OpenFirst(m_Present);  // the listing this step has taken
+    if (!opened)
     {
         if (m_Hid.GetOpenError().PresentButUnopenable())
             m_State = dxKOBLI_NOT_ACCESSIBLE;
         return dxConnectStep::NoNode;
     }
-    if (ReadFromDevice())
-        m_State = dxKOBLI_CONNECTED;
+    // Opened but unreadable is not "no node": the page says the node does not answer.
+    m_State = ReadFromDevice() ? dxKOBLI_CONNECTED : dxKOBLI_NOT_ANSWERING;
+    PickLinkedNode();
     return dxConnectStep::NewlyOpened;
+}
+
+void dxKobli::RefreshNodes()
+{
+    m_Present = m_Hid.ListPresent(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID);
+    const std::vector<dxHidInterfaceInfo>& present = m_Present;
+    // One node alone is read by the link itself; nothing else needs its name.
+    const bool readOthers = present.size() >= 2 || HasPick();
+    std::vector<dxKobliNode> nodes;
+    for (const dxHidInterfaceInfo& info : present)
+    {
+        dxKobliNode node;
+        node.info = info;
+        const bool linked = m_Hid.IsOpen() && info.path == m_Hid.GetPath();
+        auto known = std::find_if(m_Nodes.begin(), m_Nodes.end(),
+                                  [&info](const dxKobliNode& n) { return n.read && n.info.path == info.path; });
+        if (linked && m_State == dxKOBLI_CONNECTED)
+        {
+            node.read = true;
+            node.name = m_Config.GetName();
+            node.serial = m_Config.m_SerialNumber;
+        }
+        else if (known != m_Nodes.end())
+            node = *known;  // read once while it stays plugged in
+        else if (readOthers && !linked)
+        {
+            // A second handle of its own for a moment; the link stays as it is.
+            dxHidDevice probe;
+            probe.SetPlatform(m_Hid.GetPlatform());
+            unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
+            if (!probe.Open(info))
+                node.error = probe.GetOpenError();
+            else if (probe.GetFeature(data, REPORT_ID))
+            {
+                const dxKobliRecord record = dxKobliRecord::Decode(data);
+                node.read = true;
+                node.name = record.GetName();
+                node.serial = record.m_SerialNumber;
+            }
+        }
+        nodes.push_back(node);
+    }
+    m_Nodes = std::move(nodes);
+}
+
+const dxKobliNode* dxKobli::FindPicked() const
+{
+    const dxKobliNode* bySerial = nullptr;
+    for (const dxKobliNode& node : m_Nodes)
+    {
+        if (m_PickKind == PickKind::Serial && node.read && node.serial == m_PickSerial)
+        {
+            // Two nodes may report one serial (a factory default): the path decides.
+            if (node.info.path == m_PickPath)
+                return &node;
+            if (!bySerial)
+                bySerial = &node;
+        }
+    }
+    if (bySerial)
+        return bySerial;
+    // A picked node not read at this step (it did not answer, or cannot be opened) is
+    // still the picked one where it was: the page tells why, not that it is gone.
+    if (m_PickKind != PickKind::None && !m_PickPath.empty())
+        for (const dxKobliNode& node : m_Nodes)
+            if (node.info.path == m_PickPath && (m_PickKind == PickKind::Path || !node.read))
+                return &node;
+    return nullptr;
+}
+
+void dxKobli::PickLinkedNode()
+{
+    if (m_State != dxKOBLI_CONNECTED || (m_Nodes.size() < 2 && !HasPick()))
+        return;
+    m_PickKind = PickKind::Serial;
+    m_PickSerial = m_Config.m_SerialNumber;
+    m_PickPath = m_Hid.GetPath();
+    m_PickName = m_Config.GetName();
+}
+
+void dxKobli::NoteLinkedNode()
+{
+    // The list shows the linked node as it reported itself last (a new name after
+    // programming); the pick follows a name read anew.
+    const int linked = GetLinkedNode();
+    if (linked < 0)
+        return;
+    dxKobliNode& node = m_Nodes[std::size_t(linked)];
+    node.read = true;
+    node.error = dxHidOpenError();
+    node.name = m_Config.GetName();
+    node.serial = m_Config.m_SerialNumber;
+    if (m_PickKind != PickKind::None && m_PickPath == node.info.path)
+    {
+        m_PickKind = PickKind::Serial;
+        m_PickSerial = node.serial;
+        m_PickName = node.name;
+    }
+}
+
+int dxKobli::GetLinkedNode() const
+{
+    if (!m_Hid.IsOpen())
+        return -1;
+    for (std::size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Nodes[i].info.path == m_Hid.GetPath())
+            return int(i);
+    return -1;
+}
+
+int dxKobli::GetCurrentNode() const
+{
+    if (const dxKobliNode* picked = FindPicked())
+        return int(picked - m_Nodes.data());
+    return HasPick() ? -1 : GetLinkedNode();
+}
+
+bool dxKobli::PickNode(std::size_t index)
+{
+    if (index >= m_Nodes.size())
+        return false;
+    const dxKobliNode& node = m_Nodes[index];
+    m_PickKind = node.read ? PickKind::Serial : PickKind::Path;
+    m_PickSerial = node.serial;
+    m_PickPath = node.info.path;
+    m_PickName = node.name;
+    if (m_Hid.IsOpen() && m_Hid.GetPath() != node.info.path)
+    {
+        m_Hid.Close();
+        m_State = dxKOBLI_NO_NODE;
+    }
+    return true;
+}
+
+void dxKobli::PickSerial(std::uint32_t serial)
+{
+    m_PickKind = PickKind::Serial;
+    m_PickSerial = serial;
+    m_PickPath.clear();
+    m_PickName.clear();
+}
+
+bool dxKobli::PickedNodeAbsent() const
+{
+    return HasPick() && !FindPicked();
+}
+
+bool dxKobli::GetPickedNode(wxString& name, std::uint32_t& serial) const
+{
+    name = m_PickName;
+    serial = m_PickSerial;
+    return m_PickKind == PickKind::Serial;
 }
 
 dxHidOpenError dxKobli::GetOpenError() const
@@ -147,7 +314,73 @@ std::vector<wxString> dxKobli::Snapshot() const
 
 bool dxKobli::HoldsUserSettings() const
 {
-    return m_UserSettings || Snapshot() != m_Baseline;
+    return m_UserSettings || !m_EntryProblems.empty() || Snapshot() != m_Baseline;
+}
+
+namespace {
+bxUIntProperty* NumberOf(dxKobli& k, dxKobliField field)
+{
+    switch (field)
+    {
+    case dxKobliField::LedAddress:
+        return &k.m_LedAddress;
+    case dxKobliField::Port1Universe:
+        return &k.m_Port1UniverseId;
+    case dxKobliField::Port2Universe:
+        return &k.m_Port2UniverseId;
+    default:
+        return nullptr;
+    }
+}
+
+void DropEntry(std::vector<dxKobliProblem>& entries, dxKobliField field)
+{
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [field](const dxKobliProblem& p) { return p.field == field; }),
+        entries.end());
+}
+}  // namespace
+
+bool dxKobli::HasEntryProblem(dxKobliField field) const
+{
+    for (const dxKobliProblem& p : m_EntryProblems)
+        if (p.field == field)
+            return true;
+    return false;
+}
+
+void dxKobli::DropEntryProblem(dxKobliField field)
+{
+    DropEntry(m_EntryProblems, field);
+}
+
+dxFieldCheck dxKobli::EnterNumber(dxKobliField field, long long typed)
+{
+    bxUIntProperty* number = NumberOf(*this, field);
+    if (!number)
+        return CheckField(field);
+    // LED address 0 is the status LED, chosen by the LED mode, never typed.
+    const bool led = field == dxKobliField::LedAddress;
+    const dxFieldCheck check = dxCheckTypedNumber(typed, led ? 1 : 0, led ? dxLED_FIELD_MAX : dxUNIVERSE_FIELD_MAX,
+                                                  led ? _("LED address") : _("universe"));
+    DropEntry(m_EntryProblems, field);
+    if (check.IsValid())
+        number->SetValue(unsigned(typed));
+    else
+        m_EntryProblems.push_back({field, check});
+    return CheckField(field);
+}
+
+dxFieldCheck dxKobli::EnterArtNetUniverse(dxKobliField field, long long subNet, long long universe)
+{
+    dxFieldCheck check = dxCheckTypedNumber(subNet, 0, dxARTNET_NIBBLE_MAX, _("Art-Net sub-net"));
+    if (check.IsValid())
+        check = dxCheckTypedNumber(universe, 0, dxARTNET_NIBBLE_MAX, _("Art-Net universe within a sub-net"));
+    if (check.IsValid())
+        return EnterNumber(field, subNet * 16 + universe);
+    DropEntry(m_EntryProblems, field);
+    m_EntryProblems.push_back({field, check});
+    return CheckField(field);
 }
 
 void dxKobli::SettingsNowTheNodes()
@@ -161,6 +394,10 @@ void dxKobli::TakeSettingsFrom(const dxKobliRecord& config)
     for (const dxSettingInfo& s : dxSETTINGS)
         if (s.decode)
             s.decode(config, *this);
+    m_EntryProblems.clear();
+    m_HasSource = true;
+    m_SourceName = config.GetName();
+    m_SourceSerial = config.m_SerialNumber;
     SettingsNowTheNodes();
 }
 
@@ -182,12 +419,15 @@ bool dxKobli::ReadFromDevice()
     static_assert(sizeof data == dxKOBLI_REPORT_DATA_SIZE, "report data part");
     if (!m_Hid.GetFeature(data, REPORT_ID))
     {
+        m_ReadError = m_Hid.GetLastErrorText();
         m_Hid.Close();
         m_State = dxKOBLI_NO_NODE;
         return false;
     }
+    m_ReadError.clear();
     m_Config = dxKobliRecord::Decode(data);
     m_HasNodeRecord = true;
+    NoteLinkedNode();
     m_MacAddress = m_Config.m_MacAddress;
     m_SerialNumber = m_Config.m_SerialNumber;
     // Settings the user loaded or typed are not replaced by whatever node turns up.
@@ -251,6 +491,7 @@ dxProgramResult dxKobli::ProgramAndVerify()
     const dxKobliRecord kept = dxKobliRecord::Decode(back);
     result.notKept = dxDifferingFields(sent, kept);
     m_Config = kept;
+    NoteLinkedNode();
     if (!result.notKept.empty())
     {
         m_UserSettings = true;
@@ -278,7 +519,7 @@ std::vector<dxKobliProblem> dxKobli::Validate() const
     std::vector<dxKobliProblem> problems;
     for (const dxSettingInfo* s : checked)
     {
-        const dxFieldCheck check = s->check(*this);
+        const dxFieldCheck check = CheckField(s->field);
         if (check.level != dxFieldCheck::Valid)
             problems.push_back({s->field, check});
     }
@@ -295,6 +536,10 @@ bool dxKobli::IsProgrammable() const
 
 dxFieldCheck dxKobli::CheckField(dxKobliField field) const
 {
+    // What the field shows counts: a typed number no value holds, before the value.
+    for (const dxKobliProblem& p : m_EntryProblems)
+        if (p.field == field)
+            return p.check;
     const dxSettingInfo& s = dxSettingOf(field);
     return s.check ? s.check(*this) : dxFieldCheck();
 }
@@ -375,20 +620,45 @@ wxString dxProgramResult::Message() const
                  "Your settings are kept. You can save them to a file, or connect the Kobli and press "
                  "\"Program and Exit\" again.");
     case ReadBackFailed:
-        return _("The Kobli was not programmed: it did not report its settings back after programming, so "
-                 "they cannot be trusted.\n\nYour settings are kept. Connect the Kobli and press "
-                 "\"Program and Exit\" again.");
+        // The record went out: "not programmed" would be false, "programmed" unproven.
+        return _("The settings were written to the Kobli, but it did not report them back, so they are not "
+                 "confirmed.\n\nRead the Kobli again by unplugging and replugging it, or press \"Program and Exit\" "
+                 "again. Your settings are kept.");
     case InvalidSettings:
         text = _("Nothing was programmed. Please correct these settings first:") + "\n";
         for (const dxKobliProblem& problem : problems)
             text += "\n- " + wxString::Format(_("%s: %s"), dxFieldDescription(problem.field), problem.check.why);
         return text;
     case NotKept:
-        text = _("The Kobli was not programmed: it did not keep these settings:") + "\n";
+        // Everything else is on the node now (its read-back shows it): say so.
+        text = _("The settings were written to the Kobli, but it did not keep these:") + "\n";
         for (dxKobliField field : notKept)
             text += "\n- " + dxFieldDescription(field);
-        text += "\n\n" + _("Your settings are kept. Press \"Program and Exit\" to try again.");
+        text += "\n\n" + _("It kept all the other settings. Your settings are kept; press \"Program and Exit\" to try "
+                           "again.");
         return text;
+    }
+    return text;
+}
+
+wxString dxProgramResult::Summary() const
+{
+    wxString text;
+    switch (status)
+    {
+    case Programmed:
+        return _("Programmed and verified.");
+    case NotConnected:
+    case SendFailed:
+        return _("Not programmed: the Kobli did not accept the settings.");
+    case InvalidSettings:
+        return _("Nothing was programmed: some settings need correcting first.");
+    case ReadBackFailed:
+        return _("Written, but not confirmed: the Kobli did not report its settings back.");
+    case NotKept:
+        for (dxKobliField field : notKept)
+            text += (text.empty() ? "" : ", ") + dxFieldDescription(field);
+        return wxString::Format(_("Written, but the Kobli did not keep: %s. It kept the other settings."), text);
     }
     return text;
 }

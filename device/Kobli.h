@@ -41,14 +41,19 @@ struct dxProgramResult
     bool Ok() const { return status == Programmed; }
     // One message for the user naming every page and field concerned; empty when Ok.
     wxString Message() const;
+    // One line for the page saying what is known to be on the node now: "Programmed
+    // and verified.", written but not kept (each setting named), written but not
+    // confirmed, or not programmed.
+    wxString Summary() const;
 };
 
 // The connection state, m_State.
 enum dxKobliState
 {
-    dxKOBLI_NO_NODE = 0,        // no node found
-    dxKOBLI_CONNECTED = 1,      // the node is open and its configuration has been read
-    dxKOBLI_NOT_ACCESSIBLE = 2  // a node is plugged in but cannot be opened; GetOpenError() says why
+    dxKOBLI_NO_NODE = 0,         // no node found
+    dxKOBLI_CONNECTED = 1,       // the node is open and its configuration has been read
+    dxKOBLI_NOT_ACCESSIBLE = 2,  // a node is plugged in but cannot be opened; GetOpenError() says why
+    dxKOBLI_NOT_ANSWERING = 3    // a node opened but reading its settings failed (link closed; tried again next step)
 };
 
 // What one connection step did with the link.
@@ -57,6 +62,16 @@ enum class dxConnectStep
     NoNode,      // no node could be opened (see m_State for why)
     StillOpen,   // the link was open already; the node was read if not yet connected
     NewlyOpened  // the link has just been opened and the node read (m_State says whether that worked)
+};
+
+// One node present, as the list of nodes shows it.
+struct dxKobliNode
+{
+    dxHidInterfaceInfo info;  // where it is plugged in (the path tells it apart when its serial is unknown)
+    bool read = false;        // its name and serial were read (once, while it stays plugged in)
+    wxString name;            // as the node reported it; empty until read
+    std::uint32_t serial = 0;
+    dxHidOpenError error;  // why it could not be opened; reason OK with read false: it opened but did not answer
 };
 
 class dxKobli : public bxObjectWithProperties
@@ -77,11 +92,47 @@ public:
     // that fails the state is dxKOBLI_NOT_ACCESSIBLE if a matching interface is
     // present but could not be opened, else dxKOBLI_NO_NODE (NoNode); when it opens,
     // reads it (NewlyOpened). A failed read leaves the object not connected with the
-    // link closed.
+    // link closed and the state dxKOBLI_NOT_ANSWERING. With a node picked (see
+    // PickNode) only that node is opened; while it is absent the state is
+    // dxKOBLI_NO_NODE whatever other nodes are present. Every step lists the nodes
+    // present first (GetNodes).
     dxConnectStep Connect();
+    // ---- several nodes -----------------------------------------------------------
+    // Each Connect also lists every node present. While one node is present (and none
+    // has been picked) nothing is read beyond what Connect reads; with two or more,
+    // every node is opened briefly and read once, for its name and serial.
+    // The nodes present at the last Connect, in the binding's order.
+    const std::vector<dxKobliNode>& GetNodes() const { return m_Nodes; }
+    // Index in GetNodes() of the node the link is open on; -1 when none.
+    int GetLinkedNode() const;
+    // Index in GetNodes() of the node this object works on: the picked one, or without
+    // a pick the one the link is open on; -1 when none of them is present.
+    int GetCurrentNode() const;
+    // Makes the node at `index` of GetNodes() the one this object works on, remembered
+    // by its serial (by its path while its serial is unknown), so that a replug of
+    // another node, or of this one, keeps it. A link open on another node is closed
+    // (not connected) and the next Connect opens the picked one; the properties are
+    // left alone (settings carried over name both nodes, GetSettingsSource). False,
+    // nothing changed, for an index out of range.
+    bool PickNode(std::size_t index);
+    // Works on the node reporting `serial` only (the command line's choice): Connect
+    // opens no other, and none while it is absent.
+    void PickSerial(std::uint32_t serial);
+    // True once a node has been picked (PickNode, PickSerial), or the link opened on
+    // one of two or more nodes: from then on Connect opens no other node on its own.
+    bool HasPick() const { return m_PickKind != PickKind::None; }
+    // True while a node has been picked and is not present: Connect stays unconnected
+    // (state dxKOBLI_NO_NODE) rather than take another node unasked.
+    bool PickedNodeAbsent() const;
+    // The picked node's name and serial as last read; false when none has been read.
+    bool GetPickedNode(wxString& name, std::uint32_t& serial) const;
+
     // Why the node could not be opened while the state is dxKOBLI_NOT_ACCESSIBLE
     // (the link's reason); reason dxHID_OPEN_OK otherwise.
     dxHidOpenError GetOpenError() const;
+    // The system's text for why the last read of the node failed (UTF-8), such as
+    // "Input/output error"; empty after a read that worked or when it gave none.
+    const std::string& GetReadError() const { return m_ReadError; }
     // Gets feature report 0 and copies it into the record, the properties, the
     // hardware address and the serial number. False when the link is closed (nothing
     // changes) or the exchange fails (link closed, not connected, values kept).
@@ -115,12 +166,42 @@ public:
     // then marked by their pages.
     wxString CheckStoredValue(const bxProperty& property, const wxString& text) const;
 
+    // ---- numbers as typed ------------------------------------------------------
+    // A number typed into the field of a numeric setting (LedAddress, Port1Universe,
+    // Port2Universe). One the setting can hold becomes its value; any other is kept
+    // as an entry problem of the field instead, the value staying as it was, so that
+    // CheckField, Validate and Program refuse it until the field holds a number again.
+    // Returns the field's check afterwards.
+    dxFieldCheck EnterNumber(dxKobliField field, long long typed);
+    // The sub-net and universe typed into an Art-Net port's two fields (each 0 to 15);
+    // as EnterNumber otherwise.
+    dxFieldCheck EnterArtNetUniverse(dxKobliField field, long long subNet, long long universe);
+    // True while a field's typed text is an entry problem (the field shows it, the
+    // value does not).
+    bool HasEntryProblem(dxKobliField field) const;
+    // Forgets a field's entry problem (its field no longer counts, such as the LED
+    // address of a status LED); the value stays.
+    void DropEntryProblem(dxKobliField field);
+
     // ---- the user's settings versus the node's --------------------------------
     // True when the properties hold settings the user gave (a loaded file, an edit,
     // a Program that did not succeed) that no node has received yet.
     bool HoldsUserSettings() const;
     // Marks the current properties as the user's (after a load from file).
-    void MarkUserSettings() { m_UserSettings = true; }
+    void MarkUserSettings()
+    {
+        m_UserSettings = true;
+        m_EntryProblems.clear();
+        m_HasSource = false;
+    }
+    // The node whose settings the properties last took, as it reported its name and
+    // serial; false before any, and after a load from file (the settings are the file's).
+    bool GetSettingsSource(wxString& name, std::uint32_t& serial) const
+    {
+        name = m_SourceName;
+        serial = m_SourceSerial;
+        return m_HasSource;
+    }
     // Takes the node's settings from the record last read into the properties and
     // drops the user's. False, nothing changed, when no node has been read.
     bool UseNodeSettings();
@@ -142,12 +223,40 @@ private:
     void TakeSettingsFrom(const dxKobliRecord& config);
     void SettingsNowTheNodes();
     dxKobliRecord BuildRecord() const;
+    // Lists the nodes present into m_Nodes, reading those not read yet when needed.
+    void RefreshNodes();
+    // The picked node in m_Nodes; null when absent or none is picked.
+    const dxKobliNode* FindPicked() const;
+    // With two or more nodes present, the node the link has just been opened on and
+    // read becomes the pick.
+    void PickLinkedNode();
+    // Brings the linked node's entry in m_Nodes up to the record last read.
+    void NoteLinkedNode();
+
+    enum class PickKind
+    {
+        None,
+        Serial,
+        Path
+    };
+    PickKind m_PickKind = PickKind::None;
+    std::uint32_t m_PickSerial = 0;
+    std::string m_PickPath;
+    wxString m_PickName;  // as last read, for the page
+    std::vector<dxKobliNode> m_Nodes;
+    std::vector<dxHidInterfaceInfo> m_Present;  // the matching interfaces of the step's one listing
 
     dxHidDevice m_Hid;
+    std::string m_ReadError;
     dxKobliRecord m_Config;
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
-    std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
+    std::vector<wxString> m_Baseline;
+    std::vector<dxKobliProblem> m_EntryProblems;
+    bool m_HasSource = false;  // see GetSettingsSource
+    wxString m_SourceName;
+    std::uint32_t m_SourceSerial = 0;  // typed numbers no value holds, one per field  // Snapshot() when the
+                                       // values last were the node's (or the defaults)
 
 public:
     dxKobliState m_State = dxKOBLI_NO_NODE;

@@ -5,6 +5,8 @@
 
 #include <wx/intl.h>
 
+#include <wx/intl.h>
+
 const char* const dxDYNAMIC_ADDRESS = "0.0.0.0";
 const char* const dxDEFAULT_STATIC_MASK = "255.0.0.0";
 
@@ -187,4 +189,69 @@ dxFieldCheck dxCheckName(const wxString& name)
                               "Latin-1 letters and signs only."),
                     wxString(c)));
     return {};
+}
+
+namespace {
+constexpr std::uint32_t Quad(unsigned a, unsigned b, unsigned c, unsigned d)
+{
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
+// The host part of an address under a contiguous mask that leaves room for hosts
+// (a /31 or /32 has no network or broadcast address of its own).
+bool HasHostPart(std::uint32_t mask)
+{
+    return dxIsContiguousMask(mask) && (~mask) > 1u;
+}
+}  // namespace
+
+const std::vector<dxAddressRule>& dxAddressRules()
+{
+    using F = dxKobliField;
+    static const std::vector<dxAddressRule> rules = {
+        {F::IpAddress, [](std::uint32_t ip, std::uint32_t) { return ip == 0; },
+         wxTRANSLATE("%s means \u201Cno address\u201D; a fixed address needs another one.")},
+        {F::IpAddress, [](std::uint32_t ip, std::uint32_t) { return ip == 0xFFFFFFFFu; },
+         wxTRANSLATE("%s is the broadcast address of every network, not the address of one node.")},
+        {F::IpAddress, [](std::uint32_t ip, std::uint32_t) { return (ip >> 24) == 127; },
+         wxTRANSLATE("%s is a loopback address (127.x.x.x): it never leaves a computer.")},
+        {F::IpAddress,
+         [](std::uint32_t ip, std::uint32_t) { return ip >= Quad(224, 0, 0, 0) && ip <= Quad(239, 255, 255, 255); },
+         wxTRANSLATE("%s is a multicast address (224 to 239): it names a group, not a node.")},
+        {F::SubnetMask, [](std::uint32_t, std::uint32_t mask) { return mask == 0; },
+         wxTRANSLATE("The mask %s leaves no network: every address would count as local.")},
+        {F::SubnetMask, [](std::uint32_t, std::uint32_t mask) { return mask == 0xFFFFFFFFu; },
+         wxTRANSLATE("The mask %s leaves no room for any other address on the network.")},
+        {F::IpAddress, [](std::uint32_t ip, std::uint32_t mask) { return HasHostPart(mask) && (ip & ~mask) == 0; },
+         wxTRANSLATE("%s is the address of the network itself under this subnet mask, not of a node on it.")},
+        {F::IpAddress, [](std::uint32_t ip, std::uint32_t mask) { return HasHostPart(mask) && (ip & ~mask) == ~mask; },
+         wxTRANSLATE("%s is the broadcast address of its network under this subnet mask, not of a node on it.")},
+    };
+    return rules;
+}
+
+dxFieldCheck dxCheckStaticPair(dxKobliField field, const wxString& ip, const wxString& mask)
+{
+    std::uint32_t ipValue = 0, maskValue = 0;
+    if (!dxParseDottedQuad(ip, &ipValue) || !dxParseDottedQuad(mask, &maskValue))
+        return {};
+    for (const dxAddressRule& rule : dxAddressRules())
+        if (rule.field == field && rule.refuses(ipValue, maskValue))
+            return Make(dxFieldCheck::Invalid, wxString::Format(wxGetTranslation(wxString::FromUTF8(rule.why)),
+                                                                field == dxKobliField::IpAddress ? ip : mask));
+    return {};
+}
+
+wxString dxTrimAddress(const wxString& text)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    return trimmed;
+}
+
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const wxString& what)
+{
+    if (typed >= min && typed <= max)
+        return {};
+    return Make(dxFieldCheck::Invalid,
+                wxString::Format(_("%lld is not a possible %s; it is %lld to %lld."), typed, what, min, max));
 }

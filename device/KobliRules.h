@@ -98,6 +98,30 @@ extern const char* const dxDEFAULT_STATIC_MASK;
 // other one is invalid, and so is a mask with gaps (255.0.255.0).
 dxFieldCheck dxCheckAddress(const wxString& text, bool dynamic);
 dxFieldCheck dxCheckMask(const wxString& text, bool dynamic);
+
+// Addresses that parse but that no node can use as its own fixed address (0.0.0.0,
+// loopback, multicast, the network and broadcast address of its mask...) and masks that
+// leave no network (0.0.0.0, 255.255.255.255): one table of rules, each with its reason.
+// `field` says which of the pair a rule refuses.
+struct dxAddressRule
+{
+    dxKobliField field;  // IpAddress or SubnetMask
+    bool (*refuses)(std::uint32_t ip, std::uint32_t mask);
+    const char* why;  // a sentence; %s is the refused text
+};
+const std::vector<dxAddressRule>& dxAddressRules();
+// The first rule of the table that refuses `field` of the static pair; Valid when both
+// parse and none does (and when either does not parse: dxCheckAddress says why).
+dxFieldCheck dxCheckStaticPair(dxKobliField field, const wxString& ip, const wxString& mask);
+// An address as typed, without the spaces around it (what the pages and the command
+// line store: surrounding spaces are no reason to refuse an address).
+wxString dxTrimAddress(const wxString& text);
+
+// A number typed into a field that shows a setting as a number (LED address, a
+// universe ID, an Art-Net sub-net or universe within it), checked before it becomes
+// the setting's value: Valid when `max` >= typed >= `min`, else Invalid with the
+// reason. `what` names the field in the reason ("LED address").
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const wxString& what);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
 // A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none

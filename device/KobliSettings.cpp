@@ -46,6 +46,15 @@ bool IsDynamic(const dxKobli& k)
     return dxIsDynamicAddress(k.m_IpAddress.GetValue(), k.m_SubnetMask.GetValue());
 }
 
+// The address table's rules on top of a field's own check, for a static pair.
+dxFieldCheck CheckStatic(const dxKobli& k, dxKobliField field, const dxFieldCheck& own)
+{
+    if (!own.IsValid() || IsDynamic(k))
+        return own;
+    const dxFieldCheck pair = dxCheckStaticPair(field, k.m_IpAddress.GetValue(), k.m_SubnetMask.GetValue());
+    return pair.IsValid() ? own : pair;
+}
+
 constexpr dxRecordSpan NO_FIELD{0, 0, 0, 0};
 constexpr std::size_t PORT1_MODE = dxRECORD_PORT1 + dxPORT_MODE;
 constexpr std::size_t PORT2_MODE = dxRECORD_PORT2 + dxPORT_MODE;
@@ -77,14 +86,14 @@ const dxSettingInfo SETTINGS[] = {
      {dxRECORD_IP, 4, 0, 0x01},
      [](const dxKobliRecord& r, dxKobli& k) { k.m_IpAddress.SetValue(dxIpToString(r.m_IpAddress)); },
      [](const dxKobli& k, dxKobliRecord& r) { r.m_IpAddress = dxIpFromString(k.m_IpAddress.GetValue()); },
-     [](const dxKobli& k) { return dxCheckAddress(k.m_IpAddress.GetValue(), IsDynamic(k)); }},
+     [](const dxKobli& k) { return CheckStatic(k, dxKobliField::IpAddress, dxCheckAddress(k.m_IpAddress.GetValue(), IsDynamic(k))); }},
     {dxKobliField::SubnetMask, "mask", dxKobliPage::IpSettings, wxTRANSLATE("Subnet Mask"), "Generic",
      "Subnet_Mask", wxTRANSLATE("Subnet Mask"), dxValueForm::Address, wxTRANSLATE("the subnet mask"),
      [](dxKobli& k) -> bxProperty* { return &k.m_SubnetMask; },
      {dxRECORD_MASK, 4, 0, 0x01},
      [](const dxKobliRecord& r, dxKobli& k) { k.m_SubnetMask.SetValue(dxIpToString(r.m_SubnetMask)); },
      [](const dxKobli& k, dxKobliRecord& r) { r.m_SubnetMask = dxIpFromString(k.m_SubnetMask.GetValue()); },
-     [](const dxKobli& k) { return dxCheckMask(k.m_SubnetMask.GetValue(), IsDynamic(k)); }},
+     [](const dxKobli& k) { return CheckStatic(k, dxKobliField::SubnetMask, dxCheckMask(k.m_SubnetMask.GetValue(), IsDynamic(k))); }},
     {dxKobliField::DhcpServer, "dhcp-server", dxKobliPage::IpSettings, wxTRANSLATE("DHCP server"), "Generic",
      "DHCP_Server_Enabled", wxTRANSLATE("DHCP Server Enabled"), dxValueForm::OnOff,
      wxTRANSLATE("the node's own DHCP server"),

@@ -32,16 +32,26 @@ namespace {
 constexpr std::size_t BLOCK = dxKOBLI_REPORT_DATA_SIZE;
 
 // Reads the file into block when it holds exactly BLOCK bytes.
-bool ReadBlock(const wxString& path, unsigned char* block)
+// Reads the node's 64 bytes; false with `why` (when given) saying what is wrong.
+bool ReadBlock(const wxString& path, unsigned char* block, std::string* why = nullptr)
 {
     wxLogNull quiet;  // a missing node is an ordinary state, not an error to show
     wxFile file;
+    const auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
     if (!wxFileExists(path) || !file.Open(path, wxFile::read))
-        return false;
-    if (file.Length() != static_cast<wxFileOffset>(BLOCK))
-        return false;
+        return fail("No such device");
+    const wxFileOffset size = file.Length();
+    if (size != static_cast<wxFileOffset>(BLOCK))
+        return fail("the report is " + std::to_string(static_cast<long long>(size)) + " bytes, not " +
+                    std::to_string(BLOCK));
     unsigned char extra = 0;
-    return file.Read(block, BLOCK) == static_cast<ssize_t>(BLOCK) && file.Read(&extra, 1) == 0;
+    if (file.Read(block, BLOCK) != static_cast<ssize_t>(BLOCK) || file.Read(&extra, 1) != 0)
+        return fail("Input/output error");
+    return true;
 }
 
 // Puts `block` in place of the file at `path` in one step. POSIX: written to a new
@@ -163,13 +173,15 @@ bool dxHidFileNode::GetFeature(unsigned char reportId, unsigned char* data, std:
 {
     if (reportId != 0)
         return false;
+    m_LastError.clear();
     if (m_FailNextGet)
     {
         m_FailNextGet = false;
+        m_LastError = "Input/output error";  // the read-back fault: as a node that stops answering
         return false;
     }
     unsigned char block[BLOCK];
-    if (!ReadBlock(m_Path, block))
+    if (!ReadBlock(m_Path, block, &m_LastError))
         return false;
     std::memcpy(data, block, std::min(length, BLOCK));
     return true;
@@ -256,8 +268,16 @@ dxKobliSimulation::dxKobliSimulation() : m_MemoryNode(std::make_shared<dxHidMemo
     m_Interface = m_Binding.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, m_MemoryNode);
 }
 
-dxKobliSimulation::dxKobliSimulation(const wxString& path) : m_FileNode(std::make_shared<dxHidFileNode>(path))
+dxKobliSimulation::dxKobliSimulation(const wxString& path) : dxKobliSimulation(std::vector<wxString>{path})
 {
+}
+
+dxKobliSimulation::dxKobliSimulation(const std::vector<wxString>& paths)
+{
+    for (const wxString& path : paths)
+        if (std::none_of(m_Files.begin(), m_Files.end(),
+                         [&path](const FileSlot& slot) { return slot.node->GetPath() == path; }))
+            m_Files.push_back({std::make_shared<dxHidFileNode>(path), nullptr});
 }
 
 dxKobliSimulation::~dxKobliSimulation() = default;
@@ -280,16 +300,16 @@ void dxKobliSimulation::FactoryBlock(unsigned char* block64)
 
 std::vector<dxHidInterfaceInfo> dxKobliSimulation::Enumerate()
 {
-    if (m_FileNode)
+    for (FileSlot& slot : m_Files)
     {
-        const bool present = m_FileNode->IsPresent();
-        if (present && !m_Interface)
-            m_Interface = m_Binding.Add("sim:" + std::string(m_FileNode->GetPath().utf8_str()), dxKOBLI_VENDOR_ID,
-                                        dxKOBLI_PRODUCT_ID, m_FileNode);
-        else if (!present && m_Interface)
+        const bool present = slot.node->IsPresent();
+        if (present && !slot.iface)
+            slot.iface = m_Binding.Add("sim:" + std::string(slot.node->GetPath().utf8_str()), dxKOBLI_VENDOR_ID,
+                                       dxKOBLI_PRODUCT_ID, slot.node);
+        else if (!present && slot.iface)
         {
-            m_Binding.Unplug(m_Interface);
-            m_Interface.reset();
+            m_Binding.Unplug(slot.iface);
+            slot.iface.reset();
         }
     }
     return m_Binding.Enumerate();
@@ -300,12 +320,14 @@ std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& i
 #ifndef _WIN32
     // A node file this user may not read is a node without access, as a hidraw node
     // without the udev rule is.
-    if (m_FileNode && ::access(bxPathBytes(m_FileNode->GetPath()).c_str(), R_OK) != 0 && errno == EACCES)
-    {
-        error.reason = dxHID_OPEN_DENIED;
-        error.text = std::strerror(EACCES);
-        return nullptr;
-    }
+    for (const FileSlot& slot : m_Files)
+        if (slot.iface && slot.iface->info.path == info.path &&
+            ::access(bxPathBytes(slot.node->GetPath()).c_str(), R_OK) != 0 && errno == EACCES)
+        {
+            error.reason = dxHID_OPEN_DENIED;
+            error.text = std::strerror(EACCES);
+            return nullptr;
+        }
 #endif
     return m_Binding.Open(info, error);
 }
@@ -313,12 +335,28 @@ std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& i
 dxHidWatchTarget dxKobliSimulation::GetWatchTarget() const
 {
     dxHidWatchTarget target;
-    if (!m_FileNode)
+    if (m_Files.empty())
         return target;
-    const wxFileName file(m_FileNode->GetPath());
+    const wxFileName first(m_Files.front().node->GetPath());
+    std::string name = bxPathBytes(first.GetFullName());
+    for (const FileSlot& slot : m_Files)
+    {
+        const wxFileName file(slot.node->GetPath());
+        if (file.GetPath() != first.GetPath())
+            return target;  // the timer looks for them
+        const std::string other = bxPathBytes(file.GetFullName());
+        std::size_t common = 0;
+        while (common < name.size() && common < other.size() && name[common] == other[common])
+            ++common;
+        if (common < name.size())
+        {
+            name.resize(common);
+            target.namePrefix = true;
+        }
+    }
     target.kind = dxHidWatchTarget::FOLDER;
-    target.folder = file.GetPath().empty() ? std::string(".") : bxPathBytes(file.GetPath());
-    target.name = bxPathBytes(file.GetFullName());
+    target.folder = first.GetPath().empty() ? std::string(".") : bxPathBytes(first.GetPath());
+    target.name = name;
     target.contentChanges = true;
     return target;
 }

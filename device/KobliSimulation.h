@@ -1,5 +1,5 @@
-// A simulated Kobli for running the wizard without hardware: a HID binding that
-// lists one node with the node's USB identifiers, answering feature report 0.
+// Simulated Kobli nodes for running the wizard without hardware: a HID binding that
+// lists the nodes with the node's USB identifiers, answering feature report 0.
 //
 // Two kinds of node:
 // - in memory, starting with factory settings (a demo);
@@ -80,11 +80,14 @@ public:
     // Windows: a lock named after the file's full path (dxNamedLock).
     dxHidLock TryLock() override;
     void Unlock() override;
+    // Why the last get failed: "No such device", "the report is N bytes, not 64", ...
+    std::string LastErrorText() const override { return m_LastError; }
     ~dxHidFileNode() override { Unlock(); }
 
 private:
     wxString m_Path;
     bool m_FailNextGet = false;
+    std::string m_LastError;
     int m_LockFd = -1;
 #ifdef _WIN32
     std::unique_ptr<dxNamedLock> m_NamedLock;
@@ -98,6 +101,9 @@ public:
     dxKobliSimulation();
     // A node backed by the file at path (see above). The file is not touched here.
     explicit dxKobliSimulation(const wxString& path);
+    // One file-backed node per path, listed in this order (each as "sim:PATH"); the
+    // same path given twice is one node.
+    explicit dxKobliSimulation(const std::vector<wxString>& paths);
     ~dxKobliSimulation() override;
 
     // The 64-byte data part of a node fresh from the factory: the wizard's
@@ -110,17 +116,24 @@ public:
     dxHidSimulated& Binding() { return m_Binding; }
 
     // A file-backed node is listed only while its file exists; when the file is
-    // gone, the interface is unplugged, so a link open on it fails from then on.
+    // gone, the interface is unplugged, so a link open on it fails from then on. A
+    // file that comes back is plugged in again at the end of the list.
     std::vector<dxHidInterfaceInfo> Enumerate() override;
     std::unique_ptr<dxHidHandle> Open(const dxHidInterfaceInfo& info, dxHidOpenError& error) override;
     bool Matches(const dxHidInterfaceInfo& info, uint16_t vendorId, uint16_t productId) const override;
-    // A file-backed node: its file's entry in its folder (written, moved, removed);
-    // the in-memory node: nothing.
+    // File-backed nodes: their files' entries in their folder (written, moved,
+    // removed; with several files, every entry whose name starts as all of theirs
+    // do); files in different folders, or the in-memory node: nothing.
     dxHidWatchTarget GetWatchTarget() const override;
 
 private:
     dxHidSimulated m_Binding;
     std::shared_ptr<dxHidMemoryNode> m_MemoryNode;
-    std::shared_ptr<dxHidFileNode> m_FileNode;
-    std::shared_ptr<dxHidSimInterface> m_Interface;  // null while a file-backed node is absent
+    struct FileSlot
+    {
+        std::shared_ptr<dxHidFileNode> node;
+        std::shared_ptr<dxHidSimInterface> iface;  // null while the file is absent
+    };
+    std::vector<FileSlot> m_Files;
+    std::shared_ptr<dxHidSimInterface> m_Interface;  // the in-memory node's
 };

@@ -1,6 +1,7 @@
 #include "wizard/Accessible.h"
 
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/window.h>
 
 #ifdef __WXGTK__
@@ -21,12 +22,14 @@ using SetName = void (*)(void*, const char*);
 using GetName = const char* (*)(void*);
 using GetChild = void* (*)(void*);
 
-// The widget that takes the keyboard: a combo box's entry, else the control's own.
+// The widget that takes the keyboard: a combo box's entry, a list box's list, else
+// the control's own.
 void* FocusWidget(wxWindow* control)
 {
     static const auto binChild = Gtk<GetChild>("gtk_bin_get_child");
     void* widget = control->GetHandle();
-    if (widget && binChild && dynamic_cast<wxComboBox*>(control))
+    // A list box's tree view sits inside its scrolled window.
+    if (widget && binChild && (dynamic_cast<wxComboBox*>(control) || dynamic_cast<wxListBox*>(control)))
         if (void* entry = binChild(widget))
             return entry;
     return widget;

@@ -7,7 +7,7 @@ class wxWindow;
 
 // Sets the name by which screen readers announce `control` (its visible label, as a
 // rule). On GTK the name goes to the widget's accessible object (and to a combo box's
-// entry, which is what takes the keyboard); on Windows a control
+// entry or a list box's list, which is what takes the keyboard); on Windows a control
 // is named after the label just before it in keyboard order, which the pages keep, so
 // nothing is done there. Does nothing when the window has no native widget yet.
 void dxSetAccessibleName(wxWindow* control, const wxString& name);

@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/listbox.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -21,8 +22,19 @@ enum
 {
     ID_USE_NODE = 6001,
     ID_CHECK_NETWORK = 6002,
+    ID_NODE_LIST = 6003,
 };
+
+// One row of the list: the node's name and serial once read, else why not.
+wxString NodeRow(const dxKobliNode& node)
+{
+    if (node.read)
+        return wxString::Format(_("%s (serial %u)"), node.name, unsigned(node.serial));
+    return node.error.reason != dxHID_OPEN_OK ? _("A Kobli that cannot be opened") : _("A Kobli that does not answer");
+}
 }  // namespace
+
+wxDEFINE_EVENT(dxEVT_NODE_PICKED, wxCommandEvent);
 
 wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 
@@ -83,33 +95,150 @@ void dxDetectPanel::OnFirstIdle(wxIdleEvent& event)
 void dxDetectPanel::UpdateControls()
 {
     UpdateState();
+    UpdateNodeList();
     UpdateKeptSettings();
+}
+
+void dxDetectPanel::UpdateNodeList()
+{
+    wxArrayString rows;
+    int current = wxNOT_FOUND;
+    if (g_Kobli)
+    {
+        const std::vector<dxKobliNode>& nodes = g_Kobli->GetNodes();
+        // One node alone needs no choice; the picked one away does, as long as
+        // another one is there to pick.
+        if (nodes.size() >= 2 || (!nodes.empty() && g_Kobli->PickedNodeAbsent()))
+        {
+            for (const dxKobliNode& node : nodes)
+                rows.push_back(NodeRow(node));
+            current = g_Kobli->GetCurrentNode();
+        }
+    }
+    if (m_NodeList && rows == m_NodeList->GetStrings())
+    {
+        // Only the selection moved: the rows (and the keyboard's place in them) stay.
+        if (m_NodeList->GetSelection() != current)
+            SelectListed(current);
+        return;
+    }
+    if (rows.empty() && !m_NodeList)
+        return;
+    if (!m_NodeList)
+    {
+        // Built on first need, like the commands: most users have one node.
+        m_NodeListLabel = dxCreateLabel(this, _("Pick the Kobli to set up:"));
+        m_PageSizer->Insert(1, m_NodeListLabel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        m_NodeList = new wxListBox(this, ID_NODE_LIST, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
+                                   wxDefaultValidator, "nodes");
+        m_PageSizer->Insert(2, m_NodeList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        m_NodeListLabel->MoveBeforeInTabOrder(m_CheckNetworkButton);
+        m_NodeList->MoveBeforeInTabOrder(m_CheckNetworkButton);
+        dxSetAccessibleName(m_NodeList, _("Kobli nodes"));
+        m_NodeList->Bind(wxEVT_LISTBOX, &dxDetectPanel::OnNodePicked, this);
+    }
+    m_NodeList->Set(rows);
+    SelectListed(current);
+    // Room for every row (up to five; more scroll), in the list's own font, so that
+    // it grows with the text size.
+    const int lines = std::max<int>(std::min<int>(int(rows.size()), 5), 2);
+    m_NodeList->SetMinSize(
+        wxSize(FromDIP(340), lines * m_NodeList->GetCharHeight() * 3 / 2 + m_NodeList->GetCharHeight()));
+    m_NodeList->Show(!rows.empty());
+    m_NodeListLabel->Show(!rows.empty());
+    Relayout();
+}
+
+void dxDetectPanel::SelectListed(int row)
+{
+    // A selection set here raises no event: only the user's pick switches nodes.
+    if (row >= 0 && row < int(m_NodeList->GetCount()))
+        m_NodeList->SetSelection(row);
+    else if (m_NodeList->GetSelection() != wxNOT_FOUND)
+        m_NodeList->DeselectAll();
+}
+
+void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
+{
+    if (!g_Kobli)
+        return;
+    const int row = m_NodeList->GetSelection();
+    // The switch happens once the list's own handling is over: the step that
+    // follows updates the list.
+    CallAfter([this, row] {
+        if (!g_Kobli || row == g_Kobli->GetCurrentNode())
+            return;
+        if (row < 0 || !g_Kobli->PickNode(std::size_t(row)))
+        {
+            // Nothing picked (the selection was taken away): it shows the node
+            // worked on again.
+            SelectListed(g_Kobli->GetCurrentNode());
+            return;
+        }
+        wxCommandEvent picked(dxEVT_NODE_PICKED);
+        picked.SetEventObject(this);
+        if (!ProcessWindowEvent(picked))
+            UpdateControls();
+    });
 }
 
 void dxDetectPanel::UpdateState()
 {
     const int state = g_Kobli ? g_Kobli->m_State : dxKOBLI_NO_NODE;
     const dxHidOpenError error = g_Kobli ? g_Kobli->GetOpenError() : dxHidOpenError();
-    if (state == m_LastState && error == m_LastError)
+    // The node's name as it reported it last (also after a programming it only partly
+    // kept): a change of name or serial is a change of what the page shows.
+    const wxString name = (g_Kobli && g_Kobli->HasNodeRecord()) ? g_Kobli->GetRecord().GetName()
+                          : g_Kobli                             ? g_Kobli->m_DeviceName.GetValue()
+                                                                : wxString();
+    const unsigned serial = g_Kobli ? g_Kobli->m_SerialNumber : 0;
+    const bool pickedAbsent = g_Kobli && state == dxKOBLI_NO_NODE && g_Kobli->PickedNodeAbsent();
+    const wxString readError = g_Kobli ? wxString::FromUTF8(g_Kobli->GetReadError()) : wxString();
+    if (state == m_LastState && error == m_LastError && name == m_LastName && serial == m_LastSerial &&
+        pickedAbsent == m_LastPickedAbsent && readError == m_LastReadError)
         return;
+    m_LastPickedAbsent = pickedAbsent;
+    m_LastReadError = readError;
     m_LastState = state;
     m_LastError = error;
+    m_LastName = name;
+    m_LastSerial = serial;
     if (state == dxKOBLI_CONNECTED)
     {
         // The node's own name, as it reported it: the properties may hold the user's
         // settings instead. Later edits show at the next change of state.
-        const wxString name =
-            g_Kobli->HasNodeRecord() ? g_Kobli->GetRecord().GetName() : g_Kobli->m_DeviceName.GetValue();
         m_TitleText->SetLabelText(wxString::Format(_("I found my Kobli!\nIts name is '%s'"), name));
         m_DetailText->SetLabelText(wxString::Format(_("Serialnumber: %u"), g_Kobli->m_SerialNumber));
         ShowCommands(wxEmptyString);
     }
     else if (state == dxKOBLI_NOT_ACCESSIBLE)
         ShowNotAccessible(error);
+    else if (state == dxKOBLI_NOT_ANSWERING)
+    {
+        // It opened, so it is there: "cannot find" would send the user looking for a cable.
+        m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut it does not answer.. :("));
+        // With the system's own words where it gave some: they tell a broken cable from a
+        // node that refuses.
+        m_DetailText->SetLabelText(
+            readError.empty()
+                ? _("Reading its settings failed. Unplug and replug the Kobli; the wizard tries again by itself.")
+                : wxString::Format(_("Reading its settings failed: %s. Unplug and replug the Kobli; the wizard tries "
+                                     "again by itself."),
+                                   readError));
+        ShowCommands(wxEmptyString);
+    }
     else
     {
         m_TitleText->SetLabelText(_("I cannot find my Kobli.. :("));
-        m_DetailText->SetLabelText(wxEmptyString);
+        // Another node is not taken in place of the picked one: say which is awaited.
+        wxString picked;
+        std::uint32_t pickedSerial = 0;
+        if (pickedAbsent && g_Kobli->GetPickedNode(picked, pickedSerial))
+            m_DetailText->SetLabelText(wxString::Format(_("The Kobli you picked, '%s' (serial %u), is not plugged in.\n"
+                                                          "Plug it in again, or pick another one from the list."),
+                                                        picked, unsigned(pickedSerial)));
+        else
+            m_DetailText->SetLabelText(wxEmptyString);
         ShowCommands(wxEmptyString);
     }
     // The two-line text needs more room than the one-line one.
@@ -173,10 +302,22 @@ void dxDetectPanel::ShowCommands(const wxString& commands)
     m_Picture->Show(commands.empty());
 }
 
+wxString dxDetectPanel::KeptText()
+{
+    // Settings edited on one node and carried to another: name both, so that nobody
+    // programs one node's name and universes onto another unawares.
+    wxString source;
+    std::uint32_t serial = 0;
+    if (g_Kobli && g_Kobli->GetSettingsSource(source, serial) && serial != g_Kobli->m_SerialNumber)
+        return wxString::Format(_("The settings from '%s' (serial %u) will be programmed onto '%s' (serial %u)."),
+                                source, unsigned(serial), g_Kobli->GetRecord().GetName(),
+                                unsigned(g_Kobli->m_SerialNumber));
+    return _("The settings you loaded or edited are kept and will be programmed.");
+}
+
 void dxDetectPanel::CreateKeptSettingsRow()
 {
-    m_KeptText =
-        dxCreateText(this, _("The settings you loaded or edited are kept and will be programmed."), dxDETAIL_POINTS);
+    m_KeptText = dxCreateText(this, KeptText(), dxDETAIL_POINTS);
     m_TextSizer->Add(m_KeptText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     m_UseNodeButton = new wxButton(this, ID_USE_NODE, _("Use the Kobli's settings"), wxDefaultPosition, wxDefaultSize,
                                    0, wxDefaultValidator, "button");
@@ -186,6 +327,15 @@ void dxDetectPanel::CreateKeptSettingsRow()
 void dxDetectPanel::UpdateKeptSettings()
 {
     const int kept = (g_Kobli && g_Kobli->IsConnected() && g_Kobli->HoldsUserSettings()) ? 1 : 0;
+    if (kept && m_KeptText)
+    {
+        const wxString text = KeptText();
+        if (m_KeptText->GetLabel() != text)
+        {
+            m_KeptText->SetLabelText(text);
+            Layout();
+        }
+    }
     if (kept == m_LastKept)
         return;
     m_LastKept = kept;
@@ -211,4 +361,19 @@ void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
 void dxDetectPanel::OnCheckNetwork(wxCommandEvent& /*event*/)
 {
     dxNetworkDialog::ShowFor(wxGetTopLevelParent(this), g_Kobli)->StartCheck();
+}
+
+void dxDetectPanel::ShowProgramResult(const wxString& text)
+{
+    if (!m_ResultText)
+    {
+        if (text.empty())
+            return;
+        m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+        m_TextSizer->Insert(2, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    }
+    m_ResultText->SetLabelText(text);
+    m_ResultText->Wrap(540);
+    m_ResultText->Show(!text.empty());
+    Layout();
 }

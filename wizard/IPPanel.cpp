@@ -5,6 +5,9 @@
 #include "wizard/Style.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/intl.h>
+#include <wx/stattext.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -18,6 +21,7 @@ wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel)
     EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
     EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged)
     EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
+    EVT_CHECKBOX(dxIPPanel::ID_DHCP_SERVER, dxIPPanel::OnDhcpServer)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -48,6 +52,7 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
     dxAddLabelledRow(this, sizer, _("IP Address"), m_IpText, 0, &labels[1]);
+    m_IpReason = dxAddReasonText(this, sizer);
 
     m_MaskText =
         new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
@@ -55,10 +60,26 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     FitLongestAddress(m_MaskText);
     dxAddLabelledRow(this, sizer, _("Subnet Mask"), m_MaskText, 0, &labels[2]);
     dxAlignLabels(labels);
+    m_MaskReason = dxAddReasonText(this, sizer);
 
     auto* button = new wxButton(this, ID_DEFAULT, _("Set to Default"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
-    sizer->Add(button, 0, wxALL, 10);
+    // A second DHCP server on a show network is an outage: the switch is never hidden,
+    // and sits beside the button that ticks it.
+    m_DhcpServerCheck = new wxCheckBox(this, ID_DHCP_SERVER, _("DHCP server"), wxDefaultPosition, wxDefaultSize, 0,
+                                       wxDefaultValidator, "checkBox");
+    m_DhcpServerCheck->SetForegroundColour(dxTEXT_COLOUR);
+    m_DhcpServerCheck->SetValue(g_Kobli->m_DhcpServerEnabled.GetValue());
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 20);
+    buttonRow->Add(m_DhcpServerCheck, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(buttonRow, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    wxStaticText* dhcpHelp = dxCreateText(this,
+                                          _("The Kobli gives addresses to computers plugged into it; switch off on a "
+                                            "network that has its own DHCP server"),
+                                          dxDETAIL_POINTS);
+    dhcpHelp->Wrap(540);
+    sizer->Add(dhcpHelp, 0, wxEXPAND | wxALL, 10);
 
     RefreshFields();
     FinishPage(sizer);
@@ -71,20 +92,29 @@ bool dxIPPanel::IsDynamic()
 
 void dxIPPanel::RefreshFields()
 {
+    m_DhcpServerCheck->SetValue(g_Kobli->m_DhcpServerEnabled.GetValue());
+    if (!IsDynamic())
+    {
+        m_StaticIp = g_Kobli->m_IpAddress.GetValue();
+        m_StaticMask = g_Kobli->m_SubnetMask.GetValue();
+    }
     const bool enable = !IsDynamic();
     m_IpText->Enable(enable);
     m_MaskText->Enable(enable);
-    // ChangeValue raises no text event, so nothing is stored back.
-    m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
-    m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
+    // ChangeValue raises no text event, so nothing is stored back. A field that
+    // shows what the value holds apart from surrounding spaces keeps its text.
+    if (dxTrimAddress(m_IpText->GetValue()) != g_Kobli->m_IpAddress.GetValue())
+        m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
+    if (dxTrimAddress(m_MaskText->GetValue()) != g_Kobli->m_SubnetMask.GetValue())
+        m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     MarkFields();
     Refresh(true);
 }
 
 void dxIPPanel::MarkFields()
 {
-    dxMarkField(m_IpText, g_Kobli->CheckField(dxKobliField::IpAddress));
-    dxMarkField(m_MaskText, g_Kobli->CheckField(dxKobliField::SubnetMask));
+    dxMarkField(m_IpText, m_IpReason, g_Kobli->CheckField(dxKobliField::IpAddress));
+    dxMarkField(m_MaskText, m_MaskReason, g_Kobli->CheckField(dxKobliField::SubnetMask));
 }
 
 void dxIPPanel::UpdateControls()
@@ -95,20 +125,28 @@ void dxIPPanel::UpdateControls()
 
 void dxIPPanel::OnModeChanged(wxCommandEvent& /*event*/)
 {
-    const wxString address = m_ModeCombo->GetSelection() == 0 ? wxString(dxDYNAMIC_ADDRESS) : wxString();
-    g_Kobli->m_IpAddress.SetValue(address);
-    g_Kobli->m_SubnetMask.SetValue(address);
+    // Back to Static brings the pair typed before back (empty the first time).
+    const bool dynamic = m_ModeCombo->GetSelection() == 0;
+    g_Kobli->m_IpAddress.SetValue(dynamic ? wxString(dxDYNAMIC_ADDRESS) : m_StaticIp);
+    g_Kobli->m_SubnetMask.SetValue(dynamic ? wxString(dxDYNAMIC_ADDRESS) : m_StaticMask);
     RefreshFields();
 }
 
 void dxIPPanel::OnTextChanged(wxCommandEvent& event)
 {
+    // Spaces around an address are no reason to refuse it: stored without them,
+    // shown as typed.
     if (event.GetId() == ID_IP)
-        g_Kobli->m_IpAddress.SetValue(m_IpText->GetValue());
+        g_Kobli->m_IpAddress.SetValue(dxTrimAddress(m_IpText->GetValue()));
     else if (event.GetId() == ID_MASK)
-        g_Kobli->m_SubnetMask.SetValue(m_MaskText->GetValue());
+        g_Kobli->m_SubnetMask.SetValue(dxTrimAddress(m_MaskText->GetValue()));
     else
         return;
+    if (!IsDynamic())
+    {
+        m_StaticIp = g_Kobli->m_IpAddress.GetValue();
+        m_StaticMask = g_Kobli->m_SubnetMask.GetValue();
+    }
     MarkFields();
 }
 
@@ -119,4 +157,9 @@ void dxIPPanel::OnSetToDefault(wxCommandEvent& /*event*/)
     g_Kobli->m_SubnetMask.SetValue(dxDEFAULT_STATIC_MASK);
     g_Kobli->m_DhcpServerEnabled.SetValue(true);
     RefreshFields();
+}
+
+void dxIPPanel::OnDhcpServer(wxCommandEvent& /*event*/)
+{
+    g_Kobli->m_DhcpServerEnabled.SetValue(m_DhcpServerCheck->GetValue());
 }

@@ -22,6 +22,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stockitem.h>
 
 #include <algorithm>
 #include <vector>
@@ -35,6 +36,7 @@ enum
     ID_NEXT = 6003,
     ID_SAVE_FILE = 6004,
     ID_LOAD_FILE = 6005,
+    ID_CLOSE_TIMER = 6006,
 };
 constexpr int ACTION_BUTTON_WIDTH = 120;
 // The window's size at 100 % with the usual fonts; it grows where the content needs more.
@@ -46,9 +48,11 @@ constexpr int LOAD_PAGE = 2;
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
     EVT_TIMER(ID_TIMER, dxKobliSetup::OnTimer)
+    EVT_TIMER(ID_CLOSE_TIMER, dxKobliSetup::OnCloseTimer)
     EVT_BUTTON(ID_PREVIOUS, dxKobliSetup::OnPrevious)
     EVT_BUTTON(ID_NEXT, dxKobliSetup::OnNext)
     EVT_BUTTON(ID_PROGRAM, dxKobliSetup::OnProgramAndExit)
+    EVT_CLOSE(dxKobliSetup::OnClose)
     EVT_BUTTON(wxID_HELP, dxKobliSetup::OnHelp)
     EVT_MENU(wxID_HELP, dxKobliSetup::OnHelp)
     EVT_MENU(ID_SAVE_FILE, dxKobliSetup::OnFileKey)
@@ -61,7 +65,7 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     // Built at its smallest size, so that the first layout is the last unless the
     // content needs more room (larger text, a screen that scales).
     : wxFrame(parent, id, title, pos, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
-      m_Timer(this, ID_TIMER)
+      m_Timer(this, ID_TIMER), m_CloseTimer(this, ID_CLOSE_TIMER)
 {
     wxTheApp->SetVendorName("Tarvo lighting");
     // Pictures are decoded once the first frame has been drawn (the Detect page's
@@ -79,6 +83,8 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
     m_LabelIsProgram = false;
     Bind(dxEVT_PAGE_LAYOUT, &dxKobliSetup::OnPageLayout, this);
     Bind(wxEVT_IDLE, &dxKobliSetup::OnIdle, this);
+    // A node picked on the Detect page is opened at once, not at the next tick.
+    Bind(dxEVT_NODE_PICKED, [this](wxCommandEvent&) { RunConnectionStep(); });
     // Plugging and unplugging are seen at once; the tick stays as the fallback.
     SetDeviceWatch(dxHidWatch::For(g_Kobli->GetHid().ActivePlatform()));
 }
@@ -86,6 +92,7 @@ dxKobliSetup::dxKobliSetup(wxWindow* parent, wxWindowID id, const wxString& titl
 dxKobliSetup::~dxKobliSetup()
 {
     m_Timer.Stop();
+    m_CloseTimer.Stop();
     m_DeviceWatch.reset();
     // Closes the link to the node. The pages die after this body, and none of them
     // touches the device object while being destroyed.
@@ -307,6 +314,11 @@ void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+void dxKobliSetup::OnCloseTimer(wxTimerEvent& /*event*/)
+{
+    Close(false);
+}
+
 void dxKobliSetup::OnTimer(wxTimerEvent& /*event*/)
 {
     RunConnectionStep();
@@ -357,37 +369,8 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
 {
     if (g_Kobli->IsConnected())
     {
-        // Another program (a command-line run, another window) may be programming the
-        // node: its record and ours must not interleave. Wait for it a moment.
-        dxHidDevice& link = g_Kobli->GetHid();
-        const auto sleep = [](int ms) {
-            wxMilliSleep(ms);
-            return true;
-        };
-        const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
-        if (lock != dxHidLock::Taken)
-        {
-            // The Detect page shows the node as busy until the other program lets go.
-            link.Close();
-            g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
-            wxMessageBox(lock == dxHidLock::Busy
-                             ? _("Another program is using the Kobli. Nothing was programmed; your settings "
-                                 "are kept. Close the other program and press \"Program and Exit\" again.")
-                             : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
-                         "Kobli Setup", wxOK | wxICON_ERROR, this);
-            m_DetectPanel->UpdateControls();
+        if (!ProgramConnectedNode())
             return;
-        }
-        const dxProgramResult result = g_Kobli->ProgramAndVerify();
-        link.Unlock();
-        if (!result.Ok())
-        {
-            // Closing now would throw the user's settings away as if they had been sent.
-            wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
-            // The node may have gone with the failure.
-            m_DetectPanel->UpdateControls();
-            return;
-        }
         // With the network check open, the user wants to see the node live: stay.
         if (dxNetworkDialog* check = dxNetworkDialog::Find(this))
         {
@@ -395,6 +378,100 @@ void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
             m_DetectPanel->UpdateControls();
             return;
         }
+        ShowProgrammedThenClose();
+        return;
     }
     Close(false);
+}
+
+void dxKobliSetup::ShowProgrammedThenClose()
+{
+    m_PageIndex = 0;
+    ShowPage();
+    m_DetectPanel->UpdateControls();
+    // Nothing more to press: a second press would program again.
+    m_ProgramButton->Disable();
+    m_PreviousButton->Disable();
+    m_NextButton->Disable();
+    m_CloseTimer.StartOnce(m_ProgrammedShownMs);
+}
+
+bool dxKobliSetup::ProgramConnectedNode()
+{
+    // Another program (a command-line run, another window) may be programming the
+    // node: its record and ours must not interleave. Wait for it a moment.
+    dxHidDevice& link = g_Kobli->GetHid();
+    const auto sleep = [](int ms) {
+        wxMilliSleep(ms);
+        return true;
+    };
+    const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
+    if (lock != dxHidLock::Taken)
+    {
+        // The Detect page shows the node as busy until the other program lets go.
+        link.Close();
+        g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
+        wxMessageBox(lock == dxHidLock::Busy
+                         ? _("Another program is using the Kobli. Nothing was programmed; your settings "
+                             "are kept. Close the other program and press \"Program and Exit\" again.")
+                         : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
+                     _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+        m_DetectPanel->UpdateControls();
+        return false;
+    }
+    const dxProgramResult result = g_Kobli->ProgramAndVerify();
+    link.Unlock();
+    m_DetectPanel->ShowProgramResult(result.Summary());
+    if (!result.Ok())
+    {
+        // Closing now would throw the user's settings away as if they had been sent.
+        wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+        // The node may have gone with the failure.
+        m_DetectPanel->UpdateControls();
+        return false;
+    }
+    return true;
+}
+
+void dxKobliSetup::OnClose(wxCloseEvent& event)
+{
+    // Nothing would be lost (or the close cannot be refused, as at log-out): close.
+    if (!event.CanVeto() || !g_Kobli || !g_Kobli->HoldsUserSettings())
+    {
+        event.Skip();
+        return;
+    }
+    // A second close request while the question is open (the close box clicked again)
+    // waits for the answer to the first.
+    if (m_AskingAboutClose)
+    {
+        event.Veto();
+        return;
+    }
+    const bool connected = g_Kobli->IsConnected();
+    wxMessageDialog question(this, _("Your settings have not been programmed into the Kobli."), _("Kobli Setup"),
+                             (connected ? wxYES_NO | wxHELP : wxYES_NO) | wxCANCEL | wxCANCEL_DEFAULT |
+                                 wxICON_QUESTION);
+    question.SetExtendedMessage(connected ? _("They differ from what the Kobli holds. Program them now, save them "
+                                              "to a file, or discard them?")
+                                          : _("No Kobli is connected to program them into. Save them to a file, or "
+                                              "discard them?"));
+    // With a node: Yes programs, No saves, Help discards. Without: Yes saves, No discards.
+    if (connected)
+        question.SetYesNoCancelLabels(_("&Program"), _("&Save to file..."), wxGetStockLabel(wxID_CANCEL));
+    else
+        question.SetYesNoCancelLabels(_("&Save to file..."), _("&Discard"), wxGetStockLabel(wxID_CANCEL));
+    if (connected)
+        question.SetHelpLabel(_("&Discard"));
+    m_AskingAboutClose = true;
+    const int answer = question.ShowModal();
+    m_AskingAboutClose = false;
+    const bool program = connected && answer == wxID_YES;
+    const bool save = connected ? answer == wxID_NO : answer == wxID_YES;
+    const bool discard = connected ? answer == wxID_HELP : answer == wxID_NO;
+    if (discard || (program && ProgramConnectedNode()) ||
+        (save && static_cast<dxSavePanel*>(GetPage(SAVE_PAGE))->AskAndSave()))
+        event.Skip();
+    else
+        event.Veto();
 }

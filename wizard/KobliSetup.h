@@ -58,6 +58,10 @@ public:
     // default. `pause(ms)` returns false to stop waiting.
     void SetLockPause(std::function<bool(int ms)> pause) { m_LockPause = std::move(pause); }
     static constexpr int dxPROGRAM_LOCK_WAIT_MS = 2000;
+    // After a programming that succeeded, the Detect page shows the result this long
+    // before the window closes: the user sees that it happened.
+    static constexpr int dxPROGRAMMED_SHOWN_MS = 1500;
+    void SetProgrammedShownMs(int ms) { m_ProgrammedShownMs = ms; }
 
     // Read access for tests and diagnostics.
     int GetPageIndex() const { return m_PageIndex; }
@@ -85,12 +89,25 @@ private:
     // Ctrl+S and Ctrl+O: the Save and Load pages' flows, from any page.
     void OnFileKey(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnCloseTimer(wxTimerEvent& event);
     void OnPrevious(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
     void OnProgramAndExit(wxCommandEvent& event);
+    // Programs the connected node, waiting a moment for another program that holds it.
+    // True when the node kept every setting; otherwise false with the reason shown and
+    // the settings kept.
+    bool ProgramConnectedNode();
+    // Settings no node has received would be lost: asks whether to program them, save
+    // them to a file, discard them or stay (the close is then vetoed).
+    void OnClose(wxCloseEvent& event);
+    // The Detect page with the programming result, the buttons off, then the close.
+    void ShowProgrammedThenClose();
 
     wxTimer m_Timer;
     bool m_LabelIsProgram = false;
+    bool m_AskingAboutClose = false;  // the question on close is open
+    int m_ProgrammedShownMs = dxPROGRAMMED_SHOWN_MS;
+    wxTimer m_CloseTimer;  // closes the window once the programming result has been seen
     dxBasePanel* m_CurrentPage = nullptr;
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_PageSizer = nullptr;

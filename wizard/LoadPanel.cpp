@@ -1,5 +1,7 @@
 #include "wizard/LoadPanel.h"
 
+#include "wizard/Style.h"
+
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -9,6 +11,8 @@
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 wxIMPLEMENT_CLASS(dxLoadPanel, dxBasePanel);
 
@@ -20,8 +24,12 @@ wxEND_EVENT_TABLE()
 
 dxLoadPanel::dxLoadPanel(wxWindow* parent) : dxBasePanel(parent)
 {
-    FinishPage(dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
-                                     dxPictureBundle(dxPicture::Load)));
+    wxSizer* sizer = dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
+                                           dxPictureBundle(dxPicture::Load));
+    // Says that the load happened, and from where: the other pages now show the file.
+    m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+    sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    FinishPage(sizer);
 }
 
 bool dxLoadPanel::LoadConfiguration(const wxString& path)
@@ -35,6 +43,9 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
         wxMessageBox(result.message,
                      result.status == dxConfigStatus::WrongVersion ? wxString("Error") : _("Kobli Setup"),
                      wxOK | wxCENTRE | wxICON_ERROR);
+    m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Loaded %s: the pages show its settings."), path)
+                                           : wxString::Format(_("Not loaded: %s"), path));
+    Layout();
     return result.Ok();
 }
 

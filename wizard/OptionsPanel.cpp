@@ -33,6 +33,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
     m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);
     std::vector<wxStaticText*> labels(3);
     dxAddLabelledRow(this, sizer, _("Kobli Name"), m_NameText, wxEXPAND, &labels[0]);
+    m_NameReason = dxAddReasonText(this, sizer);
 
     const wxString modes[] = {_("Status LED"), _("RGB LED with address")};
     m_LedModeCombo = new wxComboBox(this, ID_LED_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
@@ -43,9 +44,9 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 
     m_LedAddressSpin = new wxSpinCtrl(this, ID_LED_ADDRESS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
-    // Wide enough to show any address a node or file can hold, as it is; the model
-    // decides what is valid and the field is marked.
-    m_LedAddressSpin->SetRange(1, int(dxLED_FIELD_MAX));
+    // Wider than any address a node or file can hold, so the field never clamps what
+    // was typed; the model decides what is valid and the field is marked.
+    m_LedAddressSpin->SetRange(0, dxNUMBER_FIELD_MAX);
     if (led != 0)
     {
         m_LedAddressSpin->SetValue(int(led));
@@ -57,7 +58,9 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
     }
     dxAddLabelledRow(this, sizer, _("LED Address"), m_LedAddressSpin, 0, &labels[2]);
     dxAlignLabels(labels);
+    m_LedReason = dxAddReasonText(this, sizer);
     MarkLedAddress();
+    MarkName();
 
     FinishPage(sizer);
 }
@@ -65,8 +68,14 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 void dxOptionsPanel::UpdateControls()
 {
     m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
+    MarkName();
     const unsigned led = g_Kobli->m_LedAddress.GetValue();
-    if (led != 0)
+    if (g_Kobli->HasEntryProblem(dxKobliField::LedAddress))
+    {
+        // The field still shows the number typed, which the value does not hold.
+        m_LedModeCombo->SetSelection(1);
+    }
+    else if (led != 0)
     {
         m_LedModeCombo->SetSelection(1);
         m_LedAddressSpin->SetValue(int(led));
@@ -81,40 +90,46 @@ void dxOptionsPanel::UpdateControls()
 
 void dxOptionsPanel::UpdateLedAddressEnable()
 {
-    m_LedAddressSpin->Enable(g_Kobli->m_LedAddress.GetValue() != 0);
+    m_LedAddressSpin->Enable(m_LedModeCombo->GetSelection() != 0);
     MarkLedAddress();
 }
 
 void dxOptionsPanel::MarkLedAddress()
 {
-    dxMarkField(m_LedAddressSpin, g_Kobli->CheckField(dxKobliField::LedAddress));
+    dxMarkField(m_LedAddressSpin, m_LedReason, g_Kobli->CheckField(dxKobliField::LedAddress));
+}
+
+void dxOptionsPanel::MarkName()
+{
+    dxMarkField(m_NameText, m_NameReason, g_Kobli->CheckField(dxKobliField::Name));
 }
 
 void dxOptionsPanel::OnNameChanged(wxCommandEvent& /*event*/)
 {
-    // The property keeps the first 16 characters; the field shows what was typed.
+    // The field stops at 16 characters; one the node cannot store is marked at once.
     g_Kobli->m_DeviceName.SetValue(m_NameText->GetValue());
+    MarkName();
 }
 
 void dxOptionsPanel::OnLedModeChanged(wxCommandEvent& /*event*/)
 {
     if (m_LedModeCombo->GetSelection() != 0)
-        g_Kobli->m_LedAddress.SetValue(unsigned(m_LedAddressSpin->GetValue()));
+    {
+        // The address field's number, as if typed again: it may be one the model refuses.
+        g_Kobli->EnterNumber(dxKobliField::LedAddress, dxTypedNumber(m_LedAddressSpin->GetTextValue()));
+    }
     else
+    {
+        g_Kobli->DropEntryProblem(dxKobliField::LedAddress);
         g_Kobli->m_LedAddress.SetValue(0);
+    }
     UpdateLedAddressEnable();
 }
 
 void dxOptionsPanel::OnLedAddressText(wxCommandEvent& event)
 {
-    const long long typed = dxTypedNumber(event.GetString());
-    // A negative number would wrap round in the unsigned property; undo it like one
-    // above the range.
-    if (typed > static_cast<long long>(dxLED_ADDRESS_MAX) || typed < 0)
-    {
-        m_LedAddressSpin->SetValue(int(g_Kobli->m_LedAddress.GetValue()));
-        return;
-    }
-    g_Kobli->m_LedAddress.SetValue(unsigned(typed));
+    // Stored as typed when the setting can hold it, else kept as the field's entry
+    // problem; either way the field keeps showing what was typed and the model marks it.
+    g_Kobli->EnterNumber(dxKobliField::LedAddress, dxTypedNumber(event.GetString()));
     MarkLedAddress();
 }

@@ -7,6 +7,7 @@
 
 class wxComboBox;
 class wxSpinCtrl;
+class wxStaticText;
 class wxTextCtrl;
 
 class dxOptionsPanel : public dxBasePanel
@@ -16,7 +17,7 @@ public:
     {
         ID_NAME = 6000,         // text field: node name (stored up to 16 characters)
         ID_LED_MODE = 6001,     // combo box: 0 "Status LED", 1 "RGB LED with address"
-        ID_LED_ADDRESS = 6002,  // spin control: shows any stored address; typing accepts 0 to 512
+        ID_LED_ADDRESS = 6002,  // spin control: shows what was typed; the model marks what it cannot program
     };
     // Reads g_Kobli, which must exist.
     explicit dxOptionsPanel(wxWindow* parent);
@@ -28,6 +29,7 @@ private:
     // Enables the address field exactly when the LED is an RGB LED, and marks it.
     void UpdateLedAddressEnable();
     void MarkLedAddress();
+    void MarkName();
 
     void OnNameChanged(wxCommandEvent& event);
     void OnLedModeChanged(wxCommandEvent& event);
@@ -36,6 +38,8 @@ private:
     wxTextCtrl* m_NameText = nullptr;
     wxComboBox* m_LedModeCombo = nullptr;
     wxSpinCtrl* m_LedAddressSpin = nullptr;
+    wxStaticText* m_NameReason = nullptr;
+    wxStaticText* m_LedReason = nullptr;
 
     wxDECLARE_CLASS(dxOptionsPanel);
     wxDECLARE_EVENT_TABLE();

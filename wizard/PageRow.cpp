@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -70,6 +71,38 @@ void dxMarkField(wxWindow* control, const dxFieldCheck& check)
         break;
     }
     control->Refresh();
+}
+
+wxStaticText* dxAddReasonText(wxWindow* page, wxSizer* column)
+{
+    wxStaticText* reason = dxCreateText(page, wxEmptyString, dxDETAIL_POINTS);
+    reason->SetForegroundColour(dxINVALID_COLOUR);
+    column->Add(reason, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    reason->Hide();
+    return reason;
+}
+
+void dxMarkField(wxWindow* control, wxStaticText* reason, const dxFieldCheck& check)
+{
+    dxMarkField(control, check);
+    wxString text;
+    if (check.level == dxFieldCheck::Invalid)
+        text = wxString::Format(_("Not programmable: %s"), check.why);
+    else if (check.level == dxFieldCheck::Warning)
+        text = wxString::Format(_("Check: %s"), check.why);
+    if (text == reason->GetLabel() && reason->IsShown() == !text.empty())
+        return;
+    reason->SetForegroundColour(check.level == dxFieldCheck::Warning ? dxWARNING_COLOUR : dxINVALID_COLOUR);
+    reason->SetLabel(text);
+    // Wrapped to its column (or the page), so a long reason widens neither and the
+    // picture beside the column stays where it is.
+    const wxSizer* column = reason->GetContainingSizer();
+    int width = column ? column->GetSize().x - 20 : 0;
+    if (width <= 200)
+        width = reason->GetParent()->GetClientSize().x - 20;
+    reason->Wrap(width > 200 ? width : 400);
+    reason->Show(!text.empty());
+    reason->GetParent()->Layout();
 }
 
 long long dxTypedNumber(const wxString& text)

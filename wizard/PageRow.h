@@ -28,6 +28,9 @@ void dxAlignLabels(const std::vector<wxStaticText*>& labels, const std::vector<w
 // Reads a number typed by the user with the leading-integer rule. Values below 0 are
 // returned as they are; callers treat them as out of range.
 long long dxTypedNumber(const wxString& text);
+// The upper end of every number field's range: above any value a setting can hold,
+// so that the toolkit never clamps a typed number and the model can mark it instead.
+constexpr int dxNUMBER_FIELD_MAX = 99999;
 
 // The full path a file dialog ended with. The toolkit's own dialog reports GetPath only
 // once it has really been shown; a dialog answered by a modal hook (as in the tests)
@@ -43,6 +46,14 @@ wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int but
 // reason as its tool tip for an invalid value or a warning, the normal look otherwise.
 struct dxFieldCheck;
 void dxMarkField(wxWindow* control, const dxFieldCheck& check);
+// The same, and the reason in words under the field: `reason` (from dxAddReasonText)
+// shows "Not programmable: <why>" or "Check: <why>" and is hidden for a valid value,
+// so neither colour nor a tool tip is the only sign. Lays the page out again when
+// the reason appears, changes or goes.
+void dxMarkField(wxWindow* control, wxStaticText* reason, const dxFieldCheck& check);
+// An empty, hidden detail text for a field's reason, added to `column` under the
+// field's row; the page owns it.
+wxStaticText* dxAddReasonText(wxWindow* page, wxSizer* column);
 extern const wxColour dxINVALID_COLOUR;
 extern const wxColour dxWARNING_COLOUR;
 

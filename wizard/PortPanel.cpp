@@ -5,6 +5,7 @@
 #include "PropertyGridBaseClasses/BoolProperty.h"
 #include "PropertyGridBaseClasses/EnumProperty.h"
 #include "PropertyGridBaseClasses/UIntProperty.h"
+#include "device/Kobli.h"
 #include "device/KobliRules.h"
 #include "device/KobliRecord.h"
 #include "wizard/Accessible.h"
@@ -73,9 +74,9 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     // In Art-Net this nibble is the universe within the sub-net; the Net is another
     // field of the port-address, one the node does not carry.
     m_ArtNetUniverseRow = dxAddLabelledRow(this, m_ColumnSizer, _("Universe"), m_ArtNetUniverseSpin, 0, &labels[3]);
-    m_ArtNetUniverseSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
     // The first label reads "Sub-Net" or "ID" by protocol: the column fits both.
     dxAlignLabels(labels, {_("Sub-Net"), _("ID")});
+    m_Reason = dxAddReasonText(this, m_ColumnSizer);
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
@@ -143,6 +144,11 @@ void dxPortPanel::SetNetSpin(unsigned value)
     m_ArtNetUniverseTyped = wxString::Format("%u", value);
 }
 
+dxKobliField dxPortPanel::Field() const
+{
+    return m_PortIndex == 0 ? dxKobliField::Port1Universe : dxKobliField::Port2Universe;
+}
+
 void dxPortPanel::ApplyUniverseType()
 {
     const int type = m_UniverseType->GetValue();
@@ -153,25 +159,24 @@ void dxPortPanel::ApplyUniverseType()
         return;
     }
     const bool artNet = type == dxUNIVERSE_ARTNET;
-    if (artNet)
-        m_IdSpin->SetRange(0, int(dxARTNET_NIBBLE_MAX));
-    else
-        m_IdSpin->SetRange(int(range.min), int(range.max));
+    // Wider than any ID, so the toolkit never clamps what was typed (sACN 0 stays 0,
+    // 64000 stays 64000); the model marks what the protocol cannot carry.
+    m_IdSpin->SetRange(0, dxNUMBER_FIELD_MAX);
+    m_ArtNetUniverseSpin->SetRange(0, dxNUMBER_FIELD_MAX);
     m_IdLabel->SetLabel(artNet ? _("Sub-Net") : _("ID"));
     dxSetAccessibleName(m_IdSpin, m_IdLabel->GetLabelText());
     m_ColumnSizer->Show(m_ArtNetUniverseRow, artNet, false);
+    // The ID as it is, also one out of the protocol's range: switching the protocol
+    // changes no number behind the user's back; the field is marked instead.
     const unsigned id = m_UniverseId->GetValue();
-    const unsigned kept = dxUniverseForType(type, id);
-    if (kept != id)
-        m_UniverseId->SetValue(kept);
     if (artNet)
     {
-        SetIdSpin(dxArtNetSubNet(kept));
-        SetNetSpin(dxArtNetUniverse(kept));
+        SetIdSpin(id >> 4);
+        SetNetSpin(dxArtNetUniverse(id));
     }
     else
     {
-        SetIdSpin(kept);
+        SetIdSpin(id);
     }
     Relayout();
 }
@@ -190,53 +195,27 @@ void dxPortPanel::UpdateUniverseLabel()
         m_PortAddressLabel->SetLabel(portAddress);
         Relayout();
     }
-    const dxFieldCheck check = dxCheckUniverse(type, id);
-    dxMarkField(m_IdSpin, check);
+    const dxFieldCheck check = g_Kobli->CheckField(Field());
+    dxMarkField(m_IdSpin, m_Reason, check);
     dxMarkField(m_ArtNetUniverseSpin, check);
 }
 
 void dxPortPanel::ReadSpins()
 {
-    const int id = m_IdSpin->GetValue();
-    if (m_UniverseType->GetValue() == dxUNIVERSE_ARTNET)
-        m_UniverseId->SetValue(unsigned(id * 16 + m_ArtNetUniverseSpin->GetValue()));
-    else
-        m_UniverseId->SetValue(unsigned(id));
-    ApplyUniverseType();
-    UpdateUniverseLabel();
+    m_IdTyped = m_IdSpin->GetTextValue();
+    m_ArtNetUniverseTyped = m_ArtNetUniverseSpin->GetTextValue();
+    ApplyTypedText();
 }
 
 void dxPortPanel::ApplyTypedText()
 {
-    // Only the upper limits are undone: a low value (0 for sACN) is stored as typed,
-    // marked invalid by the model's rule, and raised by the next ApplyUniverseType.
-    // A negative number would wrap round in the unsigned property, so it is undone
-    // like one above the limit.
+    // The model stores what the setting can hold and keeps anything else as the
+    // field's entry problem; the fields keep showing what was typed either way.
     const long long a = dxTypedNumber(m_IdTyped);
-    const long long b = dxTypedNumber(m_ArtNetUniverseTyped);
-    const unsigned id = m_UniverseId->GetValue();
-    const int type = m_UniverseType->GetValue();
-    dxUniverseRange range;
-    if (type == dxUNIVERSE_ARTNET)
-    {
-        const long long nibble = dxARTNET_NIBBLE_MAX;
-        if (a > nibble || b > nibble || a < 0 || b < 0)
-        {
-            SetIdSpin(dxArtNetSubNet(id));
-            SetNetSpin(dxArtNetUniverse(id));
-        }
-        else
-        {
-            m_UniverseId->SetValue(unsigned(a * 16 + b));
-        }
-    }
-    else if (dxGetUniverseRange(type, range))
-    {
-        if (a > static_cast<long long>(range.max) || a < 0)
-            SetIdSpin(id);
-        else
-            m_UniverseId->SetValue(unsigned(a));
-    }
+    if (m_UniverseType->GetValue() == dxUNIVERSE_ARTNET)
+        g_Kobli->EnterArtNetUniverse(Field(), a, dxTypedNumber(m_ArtNetUniverseTyped));
+    else
+        g_Kobli->EnterNumber(Field(), a);
     UpdateUniverseLabel();
 }
 
@@ -248,6 +227,9 @@ void dxPortPanel::OnComboChanged(wxCommandEvent& event)
         m_Mode->SetValue(m_ModeCombo->GetSelection() != 0);
         break;
     case ID_TYPE:
+        // The new protocol reads the ID the value holds; a refused number typed for
+        // the old one no longer counts.
+        g_Kobli->DropEntryProblem(Field());
         m_UniverseType->SetValue(m_TypeCombo->GetSelection());
         ApplyUniverseType();
         break;
@@ -285,6 +267,7 @@ void dxPortPanel::UpdateControls()
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
-    ApplyUniverseType();
-    ReadSpins();
+    if (!g_Kobli->HasEntryProblem(Field()))
+        ApplyUniverseType();
+    UpdateUniverseLabel();
 }

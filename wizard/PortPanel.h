@@ -5,6 +5,7 @@
 // within it and shows the port-address a console patches.
 #pragma once
 
+#include "device/KobliRules.h"
 #include "wizard/BasePanel.h"
 
 #include <wx/string.h>
@@ -35,8 +36,8 @@ public:
     dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, bxEnumProperty* universeType,
                 bxUIntProperty* universeId, const wxBitmapBundle& picture);
 
-    // Selects mode and type from the properties, forces the universe ID into range
-    // and stores what the number fields then show.
+    // Selects mode and type from the properties and shows the universe ID as it is
+    // (a field still showing a number the model refused keeps it); stores nothing.
     void UpdateControls() override;
 
     int GetPortIndex() const { return m_PortIndex; }
@@ -47,7 +48,9 @@ private:
     static wxString PortAddressText(unsigned id);
     // The line under the settings ("Output Art-Net Universe 1 (0-0)"); empty for an unknown protocol.
     static wxString UniverseText(bool input, int type, unsigned id);
+    // Ranges and labels of the number fields for the protocol, and the ID in them.
     void ApplyUniverseType();
+    dxKobliField Field() const;
     // Rewrites the summary line and the port-address line, and marks the number
     // fields when the model finds the universe invalid.
     void UpdateUniverseLabel();
@@ -66,6 +69,7 @@ private:
     wxStaticText* m_UniverseLabel = nullptr;
     wxStaticText* m_PortAddressLabel = nullptr;
     wxStaticText* m_IdLabel = nullptr;
+    wxStaticText* m_Reason = nullptr;
     wxComboBox* m_ModeCombo = nullptr;
     wxComboBox* m_TypeCombo = nullptr;
     wxSpinCtrl* m_IdSpin = nullptr;

@@ -1,5 +1,7 @@
 #include "wizard/SavePanel.h"
 
+#include "wizard/Style.h"
+
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -10,6 +12,8 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 wxIMPLEMENT_CLASS(dxSavePanel, dxBasePanel);
 
@@ -21,8 +25,12 @@ wxEND_EVENT_TABLE()
 
 dxSavePanel::dxSavePanel(wxWindow* parent) : dxBasePanel(parent)
 {
-    FinishPage(dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
-                                     dxPictureBundle(dxPicture::Save)));
+    wxSizer* sizer = dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
+                                           dxPictureBundle(dxPicture::Save));
+    // Says that the save happened, and where: a dialog that just closes says nothing.
+    m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+    sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    FinishPage(sizer);
 }
 
 bool dxSavePanel::SaveConfiguration(const wxString& path)
@@ -30,17 +38,25 @@ bool dxSavePanel::SaveConfiguration(const wxString& path)
     const dxConfigResult result = dxSaveConfiguration(*g_Kobli, path);
     if (!result.Ok())
         wxMessageBox(result.message, _("Kobli Setup"), wxOK | wxCENTRE | wxICON_ERROR);
+    m_ResultText->SetLabelText(result.Ok() ? wxString::Format(_("Saved to %s"), dxConfigSavePath(path))
+                                           : wxString::Format(_("Not saved: %s"), dxConfigSavePath(path)));
+    Layout();
     return result.Ok();
 }
 
 void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
+{
+    AskAndSave();
+}
+
+bool dxSavePanel::AskAndSave()
 {
     dxTrace("Save\n");
     wxFileDialog dialog(this, _("Save my Kobli's configuration"), wxEmptyString, "Kobli.kob",
                         wxGetTranslation(dxCONFIG_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
-        return;
+        return false;
     const wxString chosen = dxChosenPath(dialog);
     const wxString path = dxConfigSavePath(chosen);
     // The dialog asked about replacing the name it was given; when the suffix makes it
@@ -48,6 +64,6 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
     if (path != chosen && wxFileName::FileExists(path) &&
         wxMessageBox(wxString::Format(_("The file \"%s\" already exists. Do you want to replace it?"), path),
                      _("Kobli Setup"), wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION, this) != wxYES)
-        return;
-    SaveConfiguration(chosen);
+        return false;
+    return SaveConfiguration(chosen);
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -33,13 +34,14 @@ int main(int argc, char** argv)
     std::unique_ptr<dxKobliSimulation> simulation;
     if (options.simulate)
     {
-        simulation = options.simulatePath.empty()
-                         ? std::make_unique<dxKobliSimulation>()
-                         : std::make_unique<dxKobliSimulation>(wxString(options.simulatePath.c_str(), *wxConvFileName));
+        std::vector<wxString> paths;
+        for (const std::string& path : options.simulatePaths)
+            paths.emplace_back(path.c_str(), *wxConvFileName);
+        simulation = paths.empty() ? std::make_unique<dxKobliSimulation>() : std::make_unique<dxKobliSimulation>(paths);
         dxHidPlatform::SetDefault(simulation.get());
-        // It answers on the network only while a network feature runs.
-        dxSetSimulatedNetworkNode(
-            dxSimulatedRecordSource(*simulation, wxString(options.simulatePath.c_str(), *wxConvFileName)));
+        // It answers on the network only while a network feature runs (the first
+        // node, when there are several).
+        dxSetSimulatedNetworkNode(dxSimulatedRecordSource(*simulation, paths.empty() ? wxString() : paths.front()));
     }
     int rc = 0;
     if (options.Headless())

@@ -43,6 +43,11 @@ def decode(b):
     }
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def plug(path, data):
     """Creates the node file in one step, as a node appears all at once."""
     tmp = path + ".new"
@@ -130,10 +135,11 @@ class Commands(unittest.TestCase):
             ((n, "--read"), factory, 0, "serial = 7\nmac = 02:4b:4f:00:00:07\nname = My Kobli\naddress = dynamic\n", "", same),
             ((n, "--read"), None, 2, "", "no Kobli found", None),
             ((n, "--read", "--wait", "0.3"), None, 2, "", "no Kobli found", None),
-            ((n, "--read"), broken, 2, "", "could not be read", same),
+            ((n, "--read"), broken, 2, "", "could not be read: the report is 63 bytes, not 64", same),
             ((n, "--write", good), broken, 2, "", "could not be read", same),
             ((n, "--list"), factory, 0, "sim:" + self.node + "\t7\tMy Kobli\n", "", same),
-            ((n, "--list"), broken, 2, "\t-\tcannot be read", "no Kobli can be opened", same),
+            ((n, "--list"), broken, 2, "\t-\tcannot be read (the report is 63 bytes, not 64)", "no Kobli can be opened",
+             same),
             ((n, "--list"), None, 2, "", "no Kobli found", None),
             ((n, "--write", good), factory, 0, "name: My Kobli -> Stage\n", "programmed and verified serial 7",
              {"name": b"Stage", "flags": 1, "led": 10, "ip": 0x0A000001, "port1": (1, 0x301), "port2": (2, 0x223),
@@ -153,6 +159,11 @@ class Commands(unittest.TestCase):
             ((n, "--set", "bogus=1"), factory, 4, "", "unknown key 'bogus'", same),
             ((n, "--set", "bogus=1"), None, 4, "", "unknown key 'bogus'", None),  # judged before looking for a node
             ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3': An address has four numbers", same),
+            ((n, "--set", "ip=10.0.0.0", "--set", "mask=255.0.0.0"), factory, 4, "",
+             "ip: 10.0.0.0 is the address of the network itself", same),
+            ((n, "--set", "ip=10.0.0.5", "--set", "mask=255.255.255.255"), factory, 4, "", "mask: The mask", same),
+            ((n, "--set", "ip= 10.0.0.5 ", "--set", "mask=255.0.0.0 "), factory, 0, "", "",
+             {"ip": 0x0A000005, "mask": 0xFF000000}),
             ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
             ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
             ((n, "--set", "name=A\x01B"), factory, 4, "", "The name holds a control character (code 1)", same),
@@ -181,9 +192,9 @@ class Commands(unittest.TestCase):
              "2 settings cannot be programmed:\n- ip: An address has four numbers joined by dots, like 192.168.1.20\n"
              "- led: 600 is not a DMX address; the LED address is 1 to 512\nNothing was programmed.", same),
             ((n, "--write", malformed), factory, 4, "",
-             "- \"LED_Address\" in <Generic>: The value is not a number from 0 to 65535.\n"
-             "- \"Universe_ID\" in <Port_1>: The value is not a universe number from 0 to 65535.\nNothing was loaded.",
-             same),
+             "- LED Address on the Options page (\"LED_Address\" in <Generic>): The value is not a number from 0 to "
+             "65535.\n- Universe on the Port 1 Settings page (\"Universe_ID\" in <Port_1>): The value is not a universe "
+             "number from 0 to 65535.\nNothing was loaded.", same),
             ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
             ((n, "--write", ""), factory, 1, "", "--write needs a file", same),
             ((n, "--verify", ""), factory, 1, "", "--verify needs a file", same),
@@ -234,6 +245,36 @@ class Commands(unittest.TestCase):
         rc, out, _ = run("--simulate", "--read")
         self.assertEqual(rc, 0)
         self.assertIn("port2.universe = 0.0\n", out)
+
+    def test_several_nodes(self):
+        """--list lists every simulated node; a command that reads or programs one refuses to pick one of
+        several silently, and works on the one --serial names."""
+        a, b = self.path("a.bin"), self.path("b.bin")
+        plug(a, node_bytes(serial=1041, name=b"Dimmer city"))
+        plug(b, node_bytes(serial=2000, name=b"FOH rack"))
+        nodes = ("--simulate=" + a, "--simulate=" + b)
+        rc, out, _ = run(*nodes, "--list")
+        self.assertEqual((rc, out), (0, "sim:%s\t1041\tDimmer city\nsim:%s\t2000\tFOH rack\n" % (a, b)))
+        before = {p: read_bytes(p) for p in (a, b)}
+        # (--check-network with several nodes: tests/net, where nothing reaches a real network.)
+        for command in (["--set", "led=7"], ["--read"]):
+            rc, out, err = run(*nodes, *command)
+            self.assertEqual(rc, 1, command)
+            self.assertEqual(out, "")
+            self.assertIn("2 Kobli nodes are plugged in; choose one with --serial N", err)
+            self.assertIn("1041\tDimmer city", err)
+            self.assertIn("2000\tFOH rack", err)
+        self.assertEqual({p: read_bytes(p) for p in (a, b)}, before, "nothing was programmed")
+
+        rc, _, err = run(*nodes, "--set", "led=7", "--serial", "2000")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(decode(read_bytes(b))["led"], 7)
+        self.assertEqual(read_bytes(a), before[a], "the node not named is untouched")
+        rc, out, _ = run(*nodes, "--read", "--json", "--serial", "1041")
+        self.assertEqual((rc, json.loads(out)["name"]), (0, "Dimmer city"))
+        rc, _, err = run(*nodes, "--read", "--serial", "7")
+        self.assertEqual(rc, 2)
+        self.assertIn("no Kobli with serial 7 is plugged in (see --list)", err)
 
     def test_output_that_cannot_be_written(self):
         """A full disk or a closed standard output is a failure, named on standard error, not a success."""
@@ -578,7 +619,8 @@ class Languages(unittest.TestCase):
             ((node, "--write", unprogrammable), "kobli-setup: 2 Einstellungen lassen sich nicht programmieren:\n- ip: "),
             ((node, "--write", unprogrammable), "\nEs wurde nichts programmiert.\n"),
             ((node, "--write", malformed), "\u201e" + malformed + "\u201c ist nicht verwendbar:\n"
-                                           "- \u201eLED_Address\u201c in <Generic>: Der Wert ist keine Zahl von 0 bis 65535.\n"),
+                                           "- LED-Adresse auf der Seite \u201eOptionen\u201c (\u201eLED_Address\u201c in "
+                                           "<Generic>): Der Wert ist keine Zahl von 0 bis 65535.\n"),
             ((node, "--set", "led=7"), "kobli-setup: Seriennummer 77 programmiert und geprüft\n"),
             ((node, "--read"), None),
             ((node, "--read", "--json"), None),

@@ -405,12 +405,15 @@ TEST(ConfigFile, MissingOrBadSettingsChangeNothingAndAreNamed)
     const std::vector<Case> cases = {
         {"only a name",
          Document(" version=\"1.0\"", "<Kobli><Generic Name=\"Only name\"/></Kobli>"),
-         {"\"IP_Address\" in <Generic> is missing", "\"Subnet_Mask\"", "\"DHCP_Server_Enabled\"", "\"Remote_Enabled\"",
-          "\"LED_Address\"", "\"Universe_ID\" in <Port_1>", "<Port_2>"}},
+         {"IP Address on the IP Settings page (\"IP_Address\" in <Generic>) is missing", "\"Subnet_Mask\"",
+          "\"DHCP_Server_Enabled\"", "\"Remote_Enabled\"", "\"LED_Address\"", "\"Universe_ID\" in <Port_1>",
+          "<Port_2>"}},
         {"universe not a number", Complete("Universe_ID", "abc"), {"\"Universe_ID\" in <Port_1>"}},
         {"universe overflowing", Complete("Universe_ID", "99999999999999999999"), {"\"Universe_ID\" in <Port_1>"}},
         {"unknown protocol", Complete("Universe_Type", "3"), {"\"Universe_Type\""}},
-        {"LED beyond the field", Complete("LED_Address", "70000"), {"\"LED_Address\""}},
+        {"LED beyond the field",
+         Complete("LED_Address", "70000"),
+         {"LED Address on the Options page", "\"LED_Address\""}},
         {"mode not a bool", Complete("Mode", "yes"), {"\"Mode\" in <Port_1>"}},
         {"name too long", Complete("Name", "Seventeen letters"), {"\"Name\""}},
         {"address text of 1000 characters", Complete("IP_Address", std::string(1000, '1')), {"\"IP_Address\""}},
@@ -427,7 +430,9 @@ TEST(ConfigFile, MissingOrBadSettingsChangeNothingAndAreNamed)
     dxKobli kobli;
     const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("bad.kob"));
     ASSERT_EQ(result.problems.size(), 1u) << result.message;
-    EXPECT_TRUE(result.problems[0].StartsWith("\"LED_Address\" in <Generic>")) << result.problems[0];
+    // Named as Program's refusal names it, then as the file does.
+    EXPECT_TRUE(result.problems[0].StartsWith("LED Address on the Options page (\"LED_Address\" in <Generic>)"))
+        << result.problems[0];
 }
 
 // A draft is the user's: values that are well-formed but not programmable load, and

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/filedlg.h>
 #include <wx/ffile.h>
 #include <wx/frame.h>
@@ -82,6 +83,7 @@ TEST_F(ConfigFlow, SaveAsksForAFileAndWritesIt)
     EXPECT_TRUE(dialog.style & wxFD_SAVE);
     EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
     EXPECT_NE(Read(m_Dir.File("Kobli.kob")).find("Name=\"Saved node\""), std::string::npos);
+    EXPECT_EQ(m_Save->GetResultText()->GetLabel(), "Saved to " + m_Dir.File("Kobli.kob")) << "the page confirms it";
 }
 
 TEST_F(ConfigFlow, CancelledDialogsChangeNothing)
@@ -96,6 +98,8 @@ TEST_F(ConfigFlow, CancelledDialogsChangeNothing)
     EXPECT_EQ(dxDialogs().seen.size(), 2u);
     EXPECT_EQ(Read(existing), "old");
     EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Unchanged");
+    EXPECT_EQ(m_Save->GetResultText()->GetLabel(), "") << "nothing happened, nothing is confirmed";
+    EXPECT_EQ(m_Load->GetResultText()->GetLabel(), "");
 }
 
 // The dialog asked about "config"; the file written is config.kob, so replacing an
@@ -127,6 +131,7 @@ TEST_F(ConfigFlow, AFailedSaveSaysSoNamingTheFile)
     ASSERT_EQ(dxDialogs().Messages().size(), 1u);
     EXPECT_TRUE(dxDialogs().Messages()[0].Contains(path));
     EXPECT_EQ(dxDialogs().seen.back().title, "Kobli Setup");
+    EXPECT_TRUE(m_Save->GetResultText()->GetLabel().StartsWith("Not saved")) << m_Save->GetResultText()->GetLabel();
 }
 
 TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
@@ -147,6 +152,27 @@ TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
     EXPECT_TRUE(dialog.style & wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "From file");
     EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 37u);
+    EXPECT_TRUE(m_Load->GetResultText()->GetLabel().StartsWith("Loaded " + m_Dir.File("in.kob")))
+        << m_Load->GetResultText()->GetLabel();
+}
+
+// A value the settings cannot take is named in the Load page's message as Program's
+// refusal names it: label and page.
+TEST_F(ConfigFlow, LoadMessagesNameThePageAndField)
+{
+    m_Kobli->m_LedAddress.SetValue(37);
+    ASSERT_TRUE(m_Save->SaveConfiguration(m_Dir.File("good")));
+    std::string text = Read(m_Dir.File("good.kob"));
+    const std::size_t at = text.find("LED_Address=\"37\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 16, "LED_Address=\"x\"");
+    Write(m_Dir.File("bad.kob"), text);
+    dxDialogs().Reset();
+    dxDialogs().paths.push_back(m_Dir.File("bad.kob"));
+    Press(m_Load);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_TRUE(dxDialogs().Messages()[0].Contains("LED Address on the Options page")) << dxDialogs().Messages()[0];
+    EXPECT_TRUE(m_Load->GetResultText()->GetLabel().StartsWith("Not loaded")) << m_Load->GetResultText()->GetLabel();
 }
 
 struct LoadMessageCase

@@ -13,15 +13,22 @@
 #include "wizard/Accessible.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
+#include "wizard/OptionsPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+
+#include <functional>
 
 namespace {
 
@@ -48,24 +55,19 @@ private:
     Callback m_OnChange;
 };
 
-class MainWindowWithNode : public testing::Test
+// The main window over a binding of the HID layer; destroyed after each test.
+class MainWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    // `beforeShow` prepares the window before it is shown (such as its device watch).
+    void OpenWindow(dxHidPlatform& platform, const std::function<void(dxKobliSetup&)>& beforeShow = {})
     {
-        dxHidPlatform::SetDefault(&sim);
-        node = std::make_shared<dxHidMemoryNode>();
-        dxKobliRecord c;
-        c.SetName("Stage left");
-        c.m_SerialNumber = 4660;
-        c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, 0x03};
-        c.m_Flags = dxKOBLI_FLAG_REMOTE;
-        c.m_Ports[0] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x0301, 0, 0};
-        c.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0205, 0, 0};
-        c.Encode(node->block.data());
-
+        dxHidPlatform::SetDefault(&platform);
         frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+        frame->SetProgrammedShownMs(100);  // short: the tests wait for the close
         weakFrame = frame;
+        if (beforeShow)
+            beforeShow(*frame);
         frame->Show();
         dxProcessEvents();
         detect = dynamic_cast<dxDetectPanel*>(frame->GetCurrentPage());
@@ -80,6 +82,30 @@ protected:
         dxHidPlatform::SetDefault(nullptr);
     }
 
+    wxString Title() const { return detect->GetTitleText()->GetLabel(); }
+
+    dxKobliSetup* frame = nullptr;
+    wxWeakRef<dxKobliSetup> weakFrame;
+    dxDetectPanel* detect = nullptr;
+};
+
+class MainWindowWithNode : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        node = std::make_shared<dxHidMemoryNode>();
+        dxKobliRecord c;
+        c.SetName("Stage left");
+        c.m_SerialNumber = 4660;
+        c.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, 0x03};
+        c.m_Flags = dxKOBLI_FLAG_REMOTE;
+        c.m_Ports[0] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x0301, 0, 0};
+        c.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0205, 0, 0};
+        c.Encode(node->block.data());
+        OpenWindow(sim);
+    }
+
     void PlugIn() { iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node); }
 
     void Click(wxButton* button)
@@ -90,7 +116,6 @@ protected:
     }
 
     wxString Label() const { return frame->GetProgramButton()->GetLabel(); }
-    wxString Title() const { return detect->GetTitleText()->GetLabel(); }
     wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
     wxString Commands() const
     {
@@ -122,9 +147,6 @@ protected:
     dxHidSimulated sim;
     std::shared_ptr<dxHidMemoryNode> node;
     std::shared_ptr<dxHidSimInterface> iface;
-    dxKobliSetup* frame = nullptr;
-    wxWeakRef<dxKobliSetup> weakFrame;
-    dxDetectPanel* detect = nullptr;
 };
 
 }  // namespace
@@ -177,6 +199,36 @@ TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
     EXPECT_EQ(Label(), "sentinel") << "label set again although the state held";
 }
 
+// A node that opens but whose record cannot be read (a broken node) is told apart
+// from no node at all; once it answers, it is found.
+TEST_F(MainWindowWithNode, ANodeThatDoesNotAnswerIsToldApart)
+{
+    iface = sim.Add("sim:mute", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID);  // its feature transfers fail
+    Tick();
+    EXPECT_EQ(g_Kobli->m_State, dxKOBLI_NOT_ANSWERING);
+    EXPECT_EQ(Title(), "A Kobli is plugged in,\nbut it does not answer.. :(");
+    EXPECT_NE(Detail().Find("Unplug and replug"), wxNOT_FOUND) << Detail();
+    EXPECT_EQ(Label(), "Exit");
+    sim.Unplug(iface);
+    Tick();
+    EXPECT_EQ(Title(), NOT_FOUND);
+
+    // A node that gives a reason: the page says it in the system's words.
+    dxTempDir dir;
+    const wxString path = dir.File("broken.bin");
+    ASSERT_TRUE(wxFFile(path, "wb").Write("0123456789", 10));
+    iface = sim.Add("sim:broken", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, std::make_shared<dxHidFileNode>(path));
+    Tick();
+    EXPECT_EQ(Title(), "A Kobli is plugged in,\nbut it does not answer.. :(");
+    EXPECT_NE(Detail().Find("failed: the report is 10 bytes, not 64."), wxNOT_FOUND) << Detail();
+    sim.Unplug(iface);
+    Tick();
+
+    PlugIn();
+    Connect();
+    EXPECT_EQ(g_Kobli->GetReadError(), "");
+}
+
 // The timers themselves: left to run, the window's tick connects a node that appears
 // and the page follows at its next update, without anyone calling the steps.
 TEST_F(MainWindowWithNode, PageFollowsANewNodeAtTheNextTicks)
@@ -205,7 +257,16 @@ TEST_F(MainWindowWithNode, ProgramAndExitWritesOneRecordAndCloses)
     EXPECT_EQ(sent.m_SerialNumber, 4660) << "identity goes back as read";
     EXPECT_EQ(sent.m_Flags, dxKOBLI_FLAG_REMOTE);
 
-    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000)) << "the window closes";
+    // The result shows on the Detect page, with nothing left to press, before the close.
+    ASSERT_TRUE(weakFrame) << "the window stays a moment";
+    EXPECT_EQ(frame->GetCurrentPage(), detect);
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Stage right'");
+    ASSERT_NE(detect->GetResultText(), nullptr);
+    EXPECT_EQ(detect->GetResultText()->GetLabel(), "Programmed and verified.");
+    EXPECT_FALSE(frame->GetProgramButton()->IsEnabled());
+    EXPECT_FALSE(frame->GetNextButton()->IsEnabled());
+    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2 * dxKobliSetup::dxPROGRAMMED_SHOWN_MS))
+        << "the window closes";
     EXPECT_EQ(g_Kobli, nullptr) << "the device object dies with the window";
     EXPECT_EQ(node->setCount, 1);
 }
@@ -283,15 +344,107 @@ TEST_F(MainWindowWithNode, ExitWithoutNodeMakesNoExchange)
     EXPECT_TRUE(dxDialogs().seen.empty());
 }
 
-TEST_F(MainWindowWithNode, CloseBoxNeverProgramsTheNode)
+namespace {
+
+// Typed on the Options page, as a user would: the name field.
+void TypeName(dxKobliSetup* frame, const wxString& name)
 {
-    PlugIn();
-    Connect();
-    g_Kobli->m_DeviceName.SetValue("Not sent");
-    frame->Close(false);
-    EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
-    EXPECT_EQ(node->setCount, 0);
-    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "Stage left");
+    while (frame->GetPageIndex() < 6)
+    {
+        wxCommandEvent next(wxEVT_BUTTON, frame->GetNextButton()->GetId());
+        next.SetEventObject(frame->GetNextButton());
+        frame->GetNextButton()->ProcessWindowEvent(next);
+    }
+    auto* field = dynamic_cast<wxTextCtrl*>(frame->GetCurrentPage()->FindWindow(dxOptionsPanel::ID_NAME));
+    ASSERT_NE(field, nullptr);
+    field->SetValue(name);  // raises the text event a keystroke raises
+    ASSERT_EQ(g_Kobli->m_DeviceName.GetValue(), name);
+}
+
+struct CloseCase
+{
+    const char* what;
+    bool connected;            // the node is connected when the window is closed
+    bool edited;               // a setting was typed and not sent
+    bool byExitButton;         // "Exit" / "Program and Exit" is not pressed: the close box, unless this
+    std::vector<int> answers;  // the question's answer, then the file dialog's
+    bool asked;
+    bool closes;
+    const char* nodeName;  // what the node holds afterwards
+    bool saved;            // the settings are in the chosen file
+};
+
+}  // namespace
+
+// Closing with settings no node has received asks what to do with them: program,
+// save to a file, discard or stay; without a node there is nothing to program into.
+// Nothing that differs, no question. Staying keeps every setting.
+TEST_F(MainWindowWithNode, ClosingWithUnsentSettingsAsksAndDoesWhatWasChosen)
+{
+    const std::vector<CloseCase> cases = {
+        {"close box, discard", true, true, false, {wxID_HELP}, true, true, "Stage left", false},
+        {"close box, cancel", true, true, false, {wxID_CANCEL}, true, false, "Stage left", false},
+        {"close box, program", true, true, false, {wxID_YES}, true, true, "Not sent", false},
+        {"close box, save", true, true, false, {wxID_NO, wxID_OK}, true, true, "Stage left", true},
+        {"close box, save dialog cancelled",
+         true,
+         true,
+         false,
+         {wxID_NO, wxID_CANCEL},
+         true,
+         false,
+         "Stage left",
+         false},
+        {"unplugged, Exit, save", false, true, true, {wxID_YES, wxID_OK}, true, true, "Stage left", true},
+        {"unplugged, Exit, discard", false, true, true, {wxID_NO}, true, true, "Stage left", false},
+        {"unplugged, Exit, cancel", false, true, true, {wxID_CANCEL}, true, false, "Stage left", false},
+        {"nothing differs, close box", true, false, false, {}, false, true, "Stage left", false},
+        {"nothing differs, Exit", false, false, true, {}, false, true, "Stage left", false},
+    };
+    for (const CloseCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (iface && iface->plugged)
+            sim.Unplug(iface);  // the last case's node
+        TearDown();
+        SetUp();
+        dxDialogs().Reset();
+        dxTempDir dir;
+        PlugIn();
+        Connect();
+        if (c.edited)
+            TypeName(frame, "Not sent");
+        if (!c.connected)
+        {
+            sim.Unplug(iface);
+            Tick();
+            ASSERT_EQ(Label(), "Exit");
+        }
+        dxDialogs().answers.assign(c.answers.begin(), c.answers.end());
+        dxDialogs().paths.push_back(dir.File("show.kob"));
+        if (c.byExitButton)
+            Click(frame->GetProgramButton());
+        else
+            frame->Close(false);
+        dxProcessEvents();
+
+        const std::vector<wxString> messages = dxDialogs().Messages();
+        EXPECT_EQ(!messages.empty(), c.asked);
+        if (c.asked)
+        {
+            EXPECT_EQ(messages[0], "Your settings have not been programmed into the Kobli.");
+            EXPECT_EQ(dxDialogs().seen[0].style & wxHELP, c.connected ? wxHELP : 0)
+                << "the Program choice only with a node";
+        }
+        EXPECT_EQ(dxWaitUntil([&] { return !weakFrame; }, c.closes ? 2000 : 50), c.closes);
+        if (!c.closes)
+        {
+            EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Not sent") << "staying keeps the settings";
+        }
+        EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), c.nodeName);
+        const wxString file = dir.File("show.kob");
+        EXPECT_EQ(wxFileExists(file) && dxReadFileBytes(file).find("Not sent") != std::string::npos, c.saved);
+    }
 }
 
 // Each change the watch reports runs exactly one connection step, and the Detect
@@ -494,6 +647,78 @@ TEST_F(MainWindowWithNode, InvalidSettingsAreNamedAndNothingIsProgrammed)
     EXPECT_TRUE(g_Kobli->IsConnected());
 }
 
+// Settings edited on one node and carried to another: the page names both nodes, and
+// "Use the Kobli's settings" takes the new node's.
+TEST_F(MainWindowWithNode, SettingsCarriedToAnotherNodeNameBoth)
+{
+    PlugIn();
+    Connect();
+    g_Kobli->m_DeviceName.SetValue("Dimmer city");  // edited on "Stage left" (serial 4660)
+    sim.Unplug(iface);
+    Tick();
+
+    auto other = std::make_shared<dxHidMemoryNode>();
+    dxKobliRecord b;
+    b.SetName("FOH rack");
+    b.m_SerialNumber = 2000;
+    b.Encode(other->block.data());
+    iface = sim.Add("sim:kobli-b", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, other);
+    Connect();
+    ASSERT_NE(detect->GetKeptText(), nullptr);
+    ASSERT_TRUE(detect->GetKeptText()->IsShown());
+    EXPECT_EQ(detect->GetKeptText()->GetLabel(),
+              "The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' (serial 2000).");
+    Click(detect->GetUseNodeButton());
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "FOH rack");
+    EXPECT_FALSE(detect->GetKeptText()->IsShown());
+}
+
+// What the message and the Detect page say is what is known: a node that kept all but
+// one setting was written (its new name shows), a read-back that failed leaves the
+// settings written but unconfirmed; neither is "not programmed".
+TEST_F(MainWindowWithNode, ProgrammingResultsSayWhatIsKnown)
+{
+    struct Case
+    {
+        bool failReadBack;
+        const char* message;
+        const char* line;
+    } const cases[] = {
+        {false, "written to the Kobli, but it did not keep these", "Written, but the Kobli did not keep"},
+        {true, "not confirmed", "Written, but not confirmed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        auto faulty = std::make_shared<dxKobliFaultyNode>(node);
+        if (!c.failReadBack)
+            faulty->faults.drop = {dxKobliField::Port2Universe};
+        faulty->faults.failReadBack = c.failReadBack;
+        iface = sim.Add(c.failReadBack ? "sim:kobli-b" : "sim:kobli-a", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, faulty);
+        Connect();
+        ASSERT_TRUE(g_Kobli->IsConnected());
+        g_Kobli->m_DeviceName.SetValue(c.failReadBack ? "Read back" : "Stage right");
+        g_Kobli->m_Port2UniverseId.SetValue(0x23);
+        dxDialogs().seen.clear();
+        Click(frame->GetProgramButton());
+        ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+        const wxString message = dxDialogs().Messages()[0];
+        EXPECT_TRUE(message.Contains(c.message)) << message;
+        EXPECT_FALSE(message.Contains("not programmed")) << message;
+        dxRunEventsFor(200);
+        ASSERT_TRUE(weakFrame) << "the window stays open";
+        ASSERT_NE(detect->GetResultText(), nullptr);
+        EXPECT_TRUE(detect->GetResultText()->IsShown());
+        EXPECT_TRUE(detect->GetResultText()->GetLabel().StartsWith(c.line)) << detect->GetResultText()->GetLabel();
+        Connect();  // after a failed read-back the node is read again
+        EXPECT_TRUE(detect->GetTitleText()->GetLabel().Contains(c.failReadBack ? "Read back" : "Stage right"))
+            << detect->GetTitleText()->GetLabel() << ": the name the node has now";
+        EXPECT_EQ(g_Kobli->m_Port2UniverseId.GetValue(), 0x23u) << "the user's settings are kept";
+        sim.Unplug(iface);
+        Tick();
+    }
+}
+
 TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays)
 {
     auto faulty = std::make_shared<dxKobliFaultyNode>(node);
@@ -517,4 +742,120 @@ TEST_F(MainWindowWithNode, ANodeThatDropsASettingGetsTheMessageAndTheWindowStays
     Click(frame->GetProgramButton());
     EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).m_Ports[1].m_Universe, 0x0223);
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
+}
+
+namespace {
+// The window with two nodes behind files, as --simulate=A --simulate=B gives them.
+class MainWindowWithTwoNodes : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WriteNode(first, "Dimmer city", 1041);
+        WriteNode(second, "FOH rack", 2000);
+        // The steps run when the test says.
+        OpenWindow(sim, [](dxKobliSetup& window) { window.SetDeviceWatch(std::make_unique<FakeWatch>()); });
+    }
+
+    static void WriteNode(const wxString& path, const char* name, std::uint32_t serial)
+    {
+        unsigned char block[dxKOBLI_REPORT_DATA_SIZE];
+        dxKobliSimulation::FactoryBlock(block);
+        dxKobliRecord record = dxKobliRecord::Decode(block);
+        record.SetName(name);
+        record.m_SerialNumber = serial;
+        record.Encode(block);
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_EQ(file.Write(block, sizeof block), sizeof block);
+    }
+
+    // The list's rows, the selected one marked with "*".
+    std::string Rows() const
+    {
+        wxListBox* list = detect->GetNodeList();
+        if (!list || !list->IsShown())
+            return "(no list)";
+        std::string rows;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            rows += std::string(rows.empty() ? "" : ", ") + (int(i) == list->GetSelection() ? "*" : "") +
+                    list->GetString(i).ToStdString();
+        return rows;
+    }
+
+    dxTempDir temp;
+    const wxString first = temp.File("node-a.bin");
+    const wxString second = temp.File("node-b.bin");
+    dxKobliSimulation sim{std::vector<wxString>{first, second}};
+};
+}  // namespace
+
+// Two nodes: the page lists them and the user picks the second with the keyboard;
+// replugging the first keeps the pick, and Program writes the picked node only.
+TEST_F(MainWindowWithTwoNodes, TheUserPicksANodeAndOnlyThatOneIsProgrammed)
+{
+    frame->RunConnectionStep();
+    EXPECT_EQ(Rows(), "*Dimmer city (serial 1041), FOH rack (serial 2000)");
+    EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Kobli nodes");
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
+
+    wxListBox* list = detect->GetNodeList();
+    list->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([&] { return detect->IsDescendant(wxWindow::FindFocus()); }, 3000));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_DOWN);
+    ASSERT_TRUE(dxWaitUntil([&] { return Title() == "I found my Kobli!\nIts name is 'FOH rack'"; }, 3000)) << Title();
+    EXPECT_EQ(Rows(), "Dimmer city (serial 1041), *FOH rack (serial 2000)");
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Program and Exit");
+
+    const std::string firstBytes = dxReadFileBytes(first);
+    wxRemoveFile(first);
+    frame->RunConnectionStep();
+    EXPECT_EQ(Rows(), "(no list)") << "one node left";
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'FOH rack'");
+    {
+        wxFFile back(first, "wb");
+        ASSERT_TRUE(back.Write(firstBytes.data(), firstBytes.size()));
+    }
+    frame->RunConnectionStep();
+    EXPECT_EQ(Rows(), "*FOH rack (serial 2000), Dimmer city (serial 1041)") << "the first comes back at the end";
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'FOH rack'");
+
+    g_Kobli->m_DeviceName.SetValue("Balcony");
+    wxCommandEvent press(wxEVT_BUTTON, frame->GetProgramButton()->GetId());
+    press.SetEventObject(frame->GetProgramButton());
+    frame->GetProgramButton()->ProcessWindowEvent(press);
+    EXPECT_TRUE(dxDialogs().seen.empty()) << "programmed without a message";
+    unsigned char block[dxKOBLI_REPORT_DATA_SIZE];
+    const std::string written = dxReadFileBytes(second);
+    ASSERT_EQ(written.size(), sizeof block);
+    std::copy(written.begin(), written.end(), block);
+    EXPECT_EQ(dxKobliRecord::Decode(block).GetName(), "Balcony");
+    EXPECT_EQ(dxKobliRecord::Decode(block).m_SerialNumber, 2000u);
+    EXPECT_EQ(dxReadFileBytes(first), firstBytes) << "the node not picked is untouched";
+}
+
+// The picked node unplugged: the other one is not taken in its place; the page names
+// the awaited node and the list offers the other; the picked one plugged back is
+// worked on again.
+TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
+{
+    frame->RunConnectionStep();
+    const std::string firstBytes = dxReadFileBytes(first);
+    wxRemoveFile(first);
+    frame->RunConnectionStep();
+    EXPECT_EQ(detect->GetTitleText()->GetLabel(), "I cannot find my Kobli.. :(");
+    EXPECT_EQ(detect->GetDetailText()->GetLabel(),
+              "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in.\n"
+              "Plug it in again, or pick another one from the list.");
+    EXPECT_EQ(Rows(), "FOH rack (serial 2000)");
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
+    {
+        wxFFile back(first, "wb");
+        ASSERT_TRUE(back.Write(firstBytes.data(), firstBytes.size()));
+    }
+    frame->RunConnectionStep();
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
+    EXPECT_EQ(Rows(), "FOH rack (serial 2000), *Dimmer city (serial 1041)");
+    EXPECT_EQ(detect->GetDetailText()->GetLabel(), "Serialnumber: 1041");
 }

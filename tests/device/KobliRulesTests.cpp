@@ -73,6 +73,89 @@ TEST(KobliRules, MasksAndDynamicAddresses)
     EXPECT_EQ(dxCheckAddress("0.0.0.0", true).level, dxFieldCheck::Valid);
 }
 
+// The address table: each row refuses its field of a static pair; the settings'
+// checks (what pages mark, Program and the command line refuse) apply it.
+TEST(KobliRules, UnusableStaticAddressesTable)
+{
+    struct Case
+    {
+        const char* ip;
+        const char* mask;
+        bool ipOk;
+        bool maskOk;
+    } const cases[] = {
+        {"10.0.0.5", "255.0.0.0", true, true},
+        {"10.0.0.0", "255.0.0.0", false, true},
+        {"10.255.255.255", "255.0.0.0", false, true},
+        {"10.0.0.255", "255.0.0.0", true, true},
+        {"0.0.0.0", "255.0.0.0", false, true},
+        {"255.255.255.255", "255.0.0.0", false, true},
+        {"127.0.0.1", "255.0.0.0", false, true},
+        {"224.0.0.1", "255.255.255.0", false, true},
+        {"239.255.255.1", "255.255.255.0", false, true},
+        {"240.0.0.1", "255.255.255.0", true, true},
+        {"10.0.0.5", "0.0.0.0", true, false},
+        {"10.0.0.5", "255.255.255.255", true, false},
+        {"10.0.0.0", "255.255.255.254", true, true},  // a /31 has no network or broadcast address
+        {"10.0.0", "255.0.0.0", true, true},          // not parsed: the address's own check says why
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ip) + " / " + c.mask);
+        const dxFieldCheck ip = dxCheckStaticPair(dxKobliField::IpAddress, c.ip, c.mask);
+        const dxFieldCheck mask = dxCheckStaticPair(dxKobliField::SubnetMask, c.ip, c.mask);
+        EXPECT_EQ(ip.IsValid(), c.ipOk);
+        EXPECT_EQ(mask.IsValid(), c.maskOk);
+        EXPECT_EQ(ip.why.empty(), c.ipOk);
+        EXPECT_EQ(mask.why.empty(), c.maskOk);
+
+        dxKobli kobli;
+        kobli.m_IpAddress.SetValue(c.ip);
+        kobli.m_SubnetMask.SetValue(c.mask);
+        if (!c.ipOk)
+        {
+            EXPECT_FALSE(kobli.CheckField(dxKobliField::IpAddress).IsValid());
+        }
+        if (!c.maskOk)
+        {
+            EXPECT_FALSE(kobli.CheckField(dxKobliField::SubnetMask).IsValid());
+        }
+    }
+    EXPECT_EQ(dxTrimAddress(" 10.0.0.5\t"), "10.0.0.5");
+}
+
+// A typed number no value of the setting holds is the field's entry: the value stays,
+// the model refuses the field until a number it holds is typed or the node's settings
+// are taken.
+TEST(KobliRules, TypedNumbersNoSettingHoldsAreRefusedNotChanged)
+{
+    dxKobli kobli;
+    kobli.m_LedAddress.SetValue(37);
+    EXPECT_FALSE(kobli.EnterNumber(dxKobliField::LedAddress, 0).IsValid());
+    EXPECT_FALSE(kobli.EnterNumber(dxKobliField::LedAddress, 70000).IsValid());
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 37u);
+    EXPECT_TRUE(kobli.HasEntryProblem(dxKobliField::LedAddress));
+    EXPECT_TRUE(kobli.HoldsUserSettings());
+    ASSERT_EQ(kobli.Validate().size(), 1u);
+    EXPECT_TRUE(kobli.Validate()[0].check.why.Contains("70000"));
+    EXPECT_FALSE(kobli.EnterNumber(dxKobliField::LedAddress, 600).IsValid()) << "held, but no DMX address";
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 600u);
+    EXPECT_FALSE(kobli.HasEntryProblem(dxKobliField::LedAddress));
+    EXPECT_TRUE(kobli.EnterNumber(dxKobliField::LedAddress, 512).IsValid());
+
+    kobli.m_Port1UniverseId.SetValue(0x23);
+    EXPECT_FALSE(kobli.EnterArtNetUniverse(dxKobliField::Port1Universe, 0, 16).IsValid());
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 0x23u);
+    EXPECT_FALSE(kobli.IsProgrammable());
+    EXPECT_TRUE(kobli.EnterArtNetUniverse(dxKobliField::Port1Universe, 1, 0).IsValid());
+    EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 0x10u);
+    EXPECT_TRUE(kobli.IsProgrammable());
+
+    EXPECT_FALSE(kobli.EnterNumber(dxKobliField::Port2Universe, -1).IsValid());
+    kobli.MarkUserSettings();  // a file loaded over it: the fields show the file's values
+    EXPECT_TRUE(kobli.IsProgrammable());
+}
+
 TEST(KobliRules, UniverseRangesPerProtocol)
 {
     struct Case

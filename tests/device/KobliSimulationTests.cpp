@@ -207,3 +207,67 @@ TEST(MemoryNode, StartsWithFactorySettingsAndKeepsWhatIsWritten)
     ASSERT_TRUE(link.SetFeature(sent.data(), 0));
     EXPECT_EQ(Bytes(sim.MemoryNode()->block.begin(), sim.MemoryNode()->block.end()), sent);
 }
+
+// One node per file: each is plugged in while its own file exists, in the order the
+// files were given, and an exchange reaches its own file only.
+TEST(SeveralFileNodes, EachFileIsANodeOfItsOwn)
+{
+    dxTempDir temp;
+    const wxString a = temp.File("a.bin"), b = temp.File("b.bin");
+    dxKobliSimulation sim(std::vector<wxString>{a, b, a});
+    EXPECT_TRUE(sim.Enumerate().empty());
+    WriteFile(b, Pattern(64, 2));
+    WriteFile(a, Pattern(64, 1));
+    std::vector<dxHidInterfaceInfo> listed = sim.Enumerate();
+    ASSERT_EQ(listed.size(), 2u) << "a path given twice is one node";
+    EXPECT_EQ(listed[0].path, "sim:" + a.ToStdString());
+    EXPECT_EQ(listed[1].path, "sim:" + b.ToStdString());
+
+    dxHidDevice link;
+    link.SetPlatform(&sim);
+    ASSERT_TRUE(link.Open(listed[1]));
+    const Bytes sent = Pattern(64, 7);
+    ASSERT_TRUE(link.SetFeature(sent.data(), 0));
+    EXPECT_EQ(ReadFile(b), sent);
+    EXPECT_EQ(ReadFile(a), Pattern(64, 1));
+
+    wxRemoveFile(a);
+    listed = sim.Enumerate();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, "sim:" + b.ToStdString());
+    EXPECT_TRUE(link.IsPresent()) << "the other node's unplugging leaves this one";
+    link.Close();
+}
+
+// Where the watch looks for several node files: their folder, every entry whose
+// name begins as all of theirs; files in different folders leave it to the timer.
+TEST(SeveralFileNodes, TheWatchCoversEveryFileOfOneFolder)
+{
+    dxTempDir temp;
+    const std::string folder = temp.Path().ToStdString();
+    struct Case
+    {
+        std::vector<wxString> files;
+        dxHidWatchTarget::Kind kind;
+        const char* name;
+        bool prefix;
+    };
+    const Case cases[] = {
+        {{temp.File("node.bin")}, dxHidWatchTarget::FOLDER, "node.bin", false},
+        {{temp.File("node-a.bin"), temp.File("node-b.bin")}, dxHidWatchTarget::FOLDER, "node-", true},
+        {{temp.File("a.bin"), temp.File("b.bin")}, dxHidWatchTarget::FOLDER, "", true},
+        {{temp.File("node.bin"), temp.Path() + "/sub/node.bin"}, dxHidWatchTarget::NONE, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        const dxHidWatchTarget target = dxKobliSimulation(c.files).GetWatchTarget();
+        SCOPED_TRACE(c.files.back().ToStdString());
+        EXPECT_EQ(target.kind, c.kind);
+        if (c.kind != dxHidWatchTarget::FOLDER)
+            continue;
+        EXPECT_EQ(target.folder, folder);
+        EXPECT_EQ(target.name, c.name);
+        EXPECT_EQ(target.namePrefix, c.prefix);
+        EXPECT_TRUE(target.contentChanges);
+    }
+}

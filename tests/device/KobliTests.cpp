@@ -11,6 +11,7 @@
 #include <wx/ffile.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <vector>
 
@@ -246,6 +247,7 @@ TEST_F(Device, FailedReadClosesTheLinkAndKeepsEverything)
     iface->failNextGet = true;
     EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_FALSE(kobli.IsConnected());
+    EXPECT_EQ(kobli.m_State, dxKOBLI_NOT_ANSWERING) << "there, but it does not answer: not \"no node\"";
     EXPECT_FALSE(kobli.GetHid().IsOpen());
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
     EXPECT_EQ(kobli.m_SerialNumber, 4660u);
@@ -702,3 +704,149 @@ TEST(KobliFaults, ParsedFromTheKnobFile)
 }
 
 }  // namespace
+
+namespace {
+// Several nodes on one binding, each with its own name and serial.
+class SeveralNodes : public testing::Test
+{
+protected:
+    SeveralNodes() { kobli.GetHid().SetPlatform(&sim); }
+
+    std::shared_ptr<dxHidSimInterface> Plug(const std::string& path, const char* name, std::uint32_t serial)
+    {
+        auto node = std::make_shared<dxHidMemoryNode>();
+        dxKobliRecord c;
+        c.SetName(name);
+        c.m_SerialNumber = serial;
+        c.Encode(node->block.data());
+        nodes[path] = node;
+        return sim.Add(path, dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+    }
+
+    // What the node worked on reports; "" when not connected.
+    wxString Linked() const { return kobli.IsConnected() ? kobli.GetRecord().GetName() : wxString(); }
+    // The list as "name/serial" per node ("?" for one not read).
+    std::string Listed() const
+    {
+        std::string text;
+        for (const dxKobliNode& n : kobli.GetNodes())
+            text += (text.empty() ? "" : " ") +
+                    (n.read ? std::string(n.name.utf8_str()) + "/" + std::to_string(n.serial) : std::string("?"));
+        return text;
+    }
+
+    dxHidSimulated sim;
+    std::map<std::string, std::shared_ptr<dxHidMemoryNode>> nodes;
+    dxKobli kobli;
+};
+}  // namespace
+
+// One node: the link reads it and nothing else opens it, as before there were lists.
+TEST_F(SeveralNodes, OneNodeIsOpenedAndReadOnceByTheLinkOnly)
+{
+    auto a = Plug("sim:a", "Alpha", 10);
+    for (int step = 0; step < 3; ++step)
+        kobli.Connect();
+    EXPECT_EQ(Linked(), "Alpha");
+    EXPECT_EQ(a->openCount, 1);
+    EXPECT_EQ(nodes["sim:a"]->getCount, 1);
+    EXPECT_FALSE(kobli.HasPick()) << "one node is no choice";
+    EXPECT_EQ(kobli.GetCurrentNode(), 0);
+}
+
+// The pick holds through a replug of the other node and of itself; while it is away
+// no other node is taken in its place, and its edits go onto the node picked.
+TEST_F(SeveralNodes, ThePickSurvivesReplugsAndNoOtherNodeIsTakenInItsPlace)
+{
+    auto a = Plug("sim:a", "Alpha", 10);
+    auto b = Plug("sim:b", "Bravo", 20);
+    kobli.Connect();
+    EXPECT_EQ(Listed(), "Alpha/10 Bravo/20");
+    EXPECT_EQ(Linked(), "Alpha") << "the first one, shown selected";
+    EXPECT_EQ(kobli.GetCurrentNode(), 0);
+    const int bReads = nodes["sim:b"]->getCount;
+    kobli.Connect();
+    EXPECT_EQ(nodes["sim:b"]->getCount, bReads) << "a node is read once while it stays plugged in";
+
+    ASSERT_TRUE(kobli.PickNode(1));
+    EXPECT_FALSE(kobli.IsConnected()) << "the link to the other node is let go";
+    EXPECT_FALSE(kobli.PickNode(2));
+    kobli.Connect();
+    EXPECT_EQ(Linked(), "Bravo");
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Bravo") << "no edits: the picked node's settings";
+
+    sim.Unplug(a);
+    kobli.Connect();
+    a = Plug("sim:a", "Alpha", 10);  // back at the end of the list
+    kobli.Connect();
+    EXPECT_EQ(Linked(), "Bravo");
+    EXPECT_EQ(Listed(), "Bravo/20 Alpha/10");
+    EXPECT_EQ(kobli.GetCurrentNode(), 0);
+
+    sim.Unplug(b);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
+    EXPECT_FALSE(kobli.IsConnected()) << "Alpha is not taken in Bravo's place";
+    EXPECT_TRUE(kobli.PickedNodeAbsent());
+    EXPECT_EQ(kobli.GetCurrentNode(), -1);
+    wxString name;
+    std::uint32_t serial = 0;
+    ASSERT_TRUE(kobli.GetPickedNode(name, serial));
+    EXPECT_EQ(name, "Bravo");
+    EXPECT_EQ(serial, 20u);
+
+    b = Plug("sim:b2", "Bravo", 20);  // the same node on another path
+    kobli.Connect();
+    EXPECT_EQ(Linked(), "Bravo");
+    kobli.m_LedAddress.SetValue(7);
+    ASSERT_TRUE(kobli.Program());
+    EXPECT_EQ(nodes["sim:b2"]->setCount, 1);
+    EXPECT_EQ(nodes["sim:a"]->setCount, 0);
+}
+
+// Picking another node keeps the user's edits (they name where they came from);
+// nodes that report one serial are told apart by where they are plugged in; a node
+// that cannot be opened is listed and, picked, says why.
+TEST_F(SeveralNodes, PickingCarriesEditsAndTellsNodesApart)
+{
+    Plug("sim:a", "Alpha", 1);
+    Plug("sim:b", "Bravo", 1);  // two nodes fresh from the factory
+    auto c = Plug("sim:c", "Charlie", 3);
+    c->openFailure = dxHID_OPEN_DENIED;
+    kobli.Connect();
+    EXPECT_EQ(Listed(), "Alpha/1 Bravo/1 ?");
+    EXPECT_EQ(kobli.GetNodes()[2].error.reason, dxHID_OPEN_DENIED);
+
+    kobli.m_DeviceName.SetValue("Edited");
+    ASSERT_TRUE(kobli.PickNode(1));
+    kobli.Connect();
+    EXPECT_EQ(Linked(), "Bravo") << "the second of two with serial 1";
+    EXPECT_EQ(kobli.GetCurrentNode(), 1);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Edited");
+    wxString source;
+    std::uint32_t serial = 0;
+    ASSERT_TRUE(kobli.GetSettingsSource(source, serial));
+    EXPECT_EQ(source, "Alpha");
+    kobli.Connect();
+    EXPECT_EQ(Linked(), "Bravo") << "and it stays";
+
+    ASSERT_TRUE(kobli.PickNode(2));
+    kobli.Connect();
+    EXPECT_EQ(kobli.m_State, dxKOBLI_NOT_ACCESSIBLE);
+    EXPECT_EQ(kobli.GetOpenError().reason, dxHID_OPEN_DENIED);
+    EXPECT_FALSE(kobli.PickedNodeAbsent()) << "it is there, only not usable";
+    c->openFailure = dxHID_OPEN_OK;
+    kobli.Connect();
+    EXPECT_EQ(Linked(), "Charlie");
+}
+
+// The command line's choice: only the node with that serial, never another.
+TEST_F(SeveralNodes, APickedSerialOpensThatNodeOnly)
+{
+    Plug("sim:a", "Alpha", 10);
+    kobli.PickSerial(20);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NoNode);
+    EXPECT_TRUE(kobli.PickedNodeAbsent());
+    Plug("sim:b", "Bravo", 20);
+    EXPECT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+    EXPECT_EQ(Linked(), "Bravo");
+}

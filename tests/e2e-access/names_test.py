@@ -66,6 +66,9 @@ def test():
         before = box.getState().contains(pyatspi.STATE_CHECKED)
         box.queryAction().doAction(0)
         wait_until(lambda: box.getState().contains(pyatspi.STATE_CHECKED) != before, what="the check box to toggle")
+        # Back as it was, so that closing has no unsent setting to ask about.
+        box.queryAction().doAction(0)
+        wait_until(lambda: box.getState().contains(pyatspi.STATE_CHECKED) == before, what="the check box to toggle back")
         if app.close() != 0:
             fail("kobli-setup did not exit cleanly")
     finally:

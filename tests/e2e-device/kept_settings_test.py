@@ -127,6 +127,8 @@ def test_dropped():
         text = wait_until(lambda: message(app, "did not keep"), 10, what="the 'did not keep' message")
         if "LED Address on the Options page" not in text:
             fail(f"the message does not name the LED address:\n{text}")
+        if "written to the Kobli" not in text or "not programmed" in text:
+            fail(f"the message does not say that the other settings were written:\n{text}")
         app.screenshot("e2e-not-kept", title="Kobli Setup")
         app.click_node(app.find("push button", "OK", root=app.app))
         wait_until(lambda: message(app, "did not keep") is None, 10, what="the message to close")
@@ -140,8 +142,39 @@ def test_dropped():
             fail("the node was expected to hold the other settings sent")
         # Still connected: the action button still offers to program.
         app.button("Program and Exit")
+        # The Detect page names the node as it now is and says what happened.
+        app.press("Previous")
+        app.press("Previous")
+        app.wait_for_label("I found my Kobli!\nIts name is 'From file'")
+        wait_until(lambda: any(l.startswith("Written, but the Kobli did not keep: LED Address") for l in app.labels()),
+                   10, what="the result line on the Detect page")
+        app.screenshot("e2e-not-kept-detect")
+
+
+def test_unconfirmed():
+    with scenario("e2e-kept-unconfirmed", node=NODE, fault="fail-readback\n") as (app, node_path, kob_path):
+        app.wait_for_label(FOUND)
+        go_to_load_page(app)
+        load_through_dialog(app, kob_path)
+        app.click("Program and Exit")
+        text = wait_until(lambda: message(app, "not confirmed"), 10, what="the 'not confirmed' message")
+        if "not programmed" in text or "unplugging and replugging" not in text:
+            fail(f"the message does not say the settings were written but not confirmed:\n{text}")
+        app.click_node(app.find("push button", "OK", root=app.app))
+        wait_until(lambda: message(app, "not confirmed") is None, 10, what="the message to close")
+        if app.proc.poll() is not None:
+            fail("the program ended although the settings were not confirmed")
+        with open(node_path, "rb") as f:
+            if f.read()[18:27] != b"From file":
+                fail("the node was expected to hold the settings sent")
+        app.press("Previous")
+        app.press("Previous")
+        # Read again by itself: the node's name as it now is.
+        app.wait_for_label("I found my Kobli!\nIts name is 'From file'")
+        wait_until(lambda: any(l.startswith("Written, but not confirmed") for l in app.labels()), 10,
+                   what="the result line on the Detect page")
 
 
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "loaded"
-    sys.exit(run({"loaded": test_loaded, "dropped": test_dropped}[which]))
+    sys.exit(run({"loaded": test_loaded, "dropped": test_dropped, "unconfirmed": test_unconfirmed}[which]))

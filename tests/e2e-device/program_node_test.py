@@ -13,7 +13,7 @@ import tempfile
 
 # The shared driver lives in tests/e2e beside this group.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+from kobli_e2e import KobliApp, close_question, fail, run, text_of, wait_until
 
 FOUND = "I found my Kobli!\nIts name is 'Stage left'"
 SERIAL = "Serialnumber: 4660"
@@ -61,6 +61,9 @@ def test_success():
         app, path = start(folder, "e2e-program-success")
         app.screenshot("e2e-detect-found")
         app.click("Program and Exit")
+        # The result is shown before the window closes.
+        app.wait_for_label("Programmed and verified.", timeout=5)
+        app.screenshot("e2e-programmed")
         rc = app.wait_exit()
         if rc != 0:
             fail(f"exit code {rc}, expected 0")
@@ -100,14 +103,20 @@ def test_failure():
 
         if app.proc.poll() is not None:
             fail("the program ended after a failed programming")
-        # The broken node cannot be read: the action button turns back to "Exit".
+        # The broken node cannot be read: the action button turns back to "Exit", and the
+        # page says it is there but does not answer.
         app.button("Exit", timeout=5)
-        app.wait_for_label("I cannot find my Kobli.. :(")
+        app.wait_for_label("A Kobli is plugged in,\nbut it does not answer.. :(")
         with open(path, "rb") as f:
             if f.read() != broken:
                 fail("the broken node's file was changed")
-        # "Exit" now ends the program without an exchange.
+        # "Exit" asks about the settings that did not get through, offering no Program
+        # (there is no node to program); "Discard" ends the program without an exchange.
         app.click("Exit")
+        _, buttons = close_question(app)
+        if "Program" in buttons:
+            fail(f"the question offers Program without a node: {sorted(buttons)}")
+        app.click_node(buttons["Discard"])
         rc = app.wait_exit()
         if rc != 0:
             fail(f"exit code {rc} after Exit, expected 0")

@@ -142,7 +142,10 @@ def test():
         app.wait_for_label("Output Art-Net Universe 1 (0-0)")
         wizard.choose("Mode", "Input", 1)
         wizard.choose("Type", "sACN", 1)
-        app.wait_for_label("Input sACN Universe 1")
+        # The ID stays as it was (0, no sACN universe) and is marked with its reason.
+        app.wait_for_label("Input sACN Universe 0")
+        wait_until(lambda: any(l.startswith("Not programmable: 0 is not a sACN universe") for l in app.labels()),
+                   what="the reason under the ID field")
         wizard.type_into(wizard.spins()[0], "7")
         app.wait_for_label("Input sACN Universe 7")
         wizard.go(4)

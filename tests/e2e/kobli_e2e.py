@@ -284,6 +284,46 @@ def find_window(app, title):
     return wait_until(look, 15, what=f"the window '{title}'")
 
 
+CLOSE_QUESTION = "Your settings have not been programmed into the Kobli."
+
+
+def close_question(app):
+    """The question asked on closing with unsent settings: (dialog, its buttons by name).
+    Found by its text: a message dialog's accessible name need not be its title."""
+    return close_question_within(app, 15)
+
+
+def close_box_question(app, attempts=8):
+    """Closes the main window as the close box does and returns close_question(app).
+    The request is repeated every 2 s until the question shows (see KobliApp.close: GTK
+    may drop the first one); one that arrives while it shows is refused by the program."""
+    window = int(app.window_id(), 0)
+    for attempt in range(attempts):
+        send_delete_window(window)
+        try:
+            return close_question_within(app, 2)
+        except E2EFailure:
+            if attempt == attempts - 1:
+                raise
+    return None
+
+
+def close_question_within(app, seconds):
+    def look():
+        for i in range(app.app.childCount):
+            child = app.app.getChildAtIndex(i)
+            try:
+                if child is None or child == app.frame or not is_showing(child):
+                    continue
+                if any(CLOSE_QUESTION in (n.name or "") or CLOSE_QUESTION in text_of(n) for n in walk(child)):
+                    return child
+            except Exception:
+                continue
+        return None
+    dialog = wait_until(look, seconds, what="the question about unsent settings")
+    return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
+
+
 def load_through_dialog(app, path):
     """Loads a file through the real open dialog of the Load page (the page must show)."""
     title = "Load my Kobli's configuration"

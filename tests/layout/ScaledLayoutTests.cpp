@@ -15,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
@@ -97,7 +98,7 @@ public:
             const bool control = dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) ||
                                  dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w) ||
                                  dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxCheckBox*>(w) ||
-                                 dynamic_cast<wxStaticBitmap*>(w);
+                                 dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxListBox*>(w);
             if (!control)
                 continue;
             ++checked;
@@ -144,6 +145,12 @@ TEST_F(ScaledLayout, EveryPageShowsEveryControlWhole)
              g_Kobli->m_DeviceName.SetValue("Edited");
              g_Kobli->MarkUserSettings();
              t.iface = t.sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
+             t.frame->RunConnectionStep();
+         }},
+        {"Detect, two nodes listed", 0,
+         [](ScaledLayout& t) {
+             t.iface = t.sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
+             t.sim.Add("sim:kobli-2", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
              t.frame->RunConnectionStep();
          }},
         {"Save", 1, [](ScaledLayout&) {}},

@@ -235,6 +235,18 @@ class Network(unittest.TestCase):
                                    "one in 2.x.x.x."), 1, err)
         self.assertIn("This computer has 2.0.0.1/8; the Kobli is at 192.168.7.20/24.", err)
 
+    def test_several_nodes_are_not_picked_from_silently(self):
+        other = os.path.join(os.path.dirname(self.node), "other.bin")
+        with open(self.node, "wb") as f:
+            f.write(node_bytes())
+        second = bytearray(node_bytes(name=b"FOH rack"))
+        struct.pack_into("<H", second, 42, 2000)  # another serial
+        with open(other, "wb") as f:
+            f.write(second)
+        rc, out, err = run("--simulate=" + self.node, "--simulate=" + other, "--check-network", "1")
+        self.assertEqual((rc, out), (1, ""), err)
+        self.assertIn("choose one with --serial N", err)
+
     def test_usage(self):
         for args in (["--timeout", "2"], ["--discover", "--set", "name=x"], ["--read", "--check-network"],
                      ["--write", "x.kob", "--repeat", "--check-network"], ["--check-network=soon"]):

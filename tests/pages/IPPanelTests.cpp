@@ -3,7 +3,9 @@
 #include "wizard/PageRow.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <array>
@@ -17,6 +19,7 @@ protected:
     wxComboBox* Mode(wxWindow* page) { return Find<wxComboBox>(page, dxIPPanel::ID_MODE); }
     wxTextCtrl* Ip(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_IP); }
     wxTextCtrl* Mask(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_MASK); }
+    wxCheckBox* Dhcp(wxWindow* page) { return Find<wxCheckBox>(page, dxIPPanel::ID_DHCP_SERVER); }
 };
 
 TEST_F(IPPage, DefaultsShowDynamicWithDisabledZeroFields)
@@ -108,7 +111,100 @@ TEST_F(IPPage, SetToDefaultDerivesAClassAAddressFromTheHardwareAddress)
         EXPECT_TRUE(Ip(page)->IsEnabled());
         EXPECT_EQ(Ip(page)->GetValue(), c.ip);
         EXPECT_EQ(Mask(page)->GetValue(), "255.0.0.0");
+        EXPECT_TRUE(Dhcp(page)->GetValue()) << "the DHCP server it switches on is shown";
     }
+}
+
+// The node's DHCP server is shown and set on the page: a read node or loaded file
+// shows its value, a click stores it.
+TEST_F(IPPage, TheDhcpServerIsAVisibleCheckBox)
+{
+    dxIPPanel* page = Make();
+    EXPECT_EQ(Dhcp(page)->GetLabel(), "DHCP server");
+    EXPECT_TRUE(Dhcp(page)->IsShown());
+    EXPECT_EQ(Dhcp(page)->GetValue(), m_Kobli->m_DhcpServerEnabled.GetValue());
+    for (bool value : {false, true})
+    {
+        m_Kobli->m_DhcpServerEnabled.SetValue(value);  // as a node read or file load does
+        Reshow(page);
+        EXPECT_EQ(Dhcp(page)->GetValue(), value);
+    }
+    Click(Dhcp(page));
+    EXPECT_FALSE(m_Kobli->m_DhcpServerEnabled.GetValue());
+    bool explained = false;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+        {
+            wxString label = text->GetLabel();
+            label.Replace("\n", " ");
+            explained = explained || label.Contains("switch off on a network that has its own DHCP server");
+        }
+    EXPECT_TRUE(explained);
+}
+
+// Static, then Dynamic, then Static again brings back the pair typed before.
+TEST_F(IPPage, StaticDynamicStaticKeepsTheTypedPair)
+{
+    dxIPPanel* page = Make();
+    Pick(Mode(page), 1);
+    ASSERT_TRUE(TypeKeys(Ip(page), "10.0.0.5", [this] { return m_Kobli->m_IpAddress.GetValue() == "10.0.0.5"; }));
+    ASSERT_TRUE(TypeKeys(Mask(page), "255.0.0.0", [this] { return m_Kobli->m_SubnetMask.GetValue() == "255.0.0.0"; }));
+    Pick(Mode(page), 0);
+    EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "0.0.0.0");
+    Reshow(page);
+    Pick(Mode(page), 1);
+    EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "10.0.0.5");
+    EXPECT_EQ(m_Kobli->m_SubnetMask.GetValue(), "255.0.0.0");
+    EXPECT_EQ(Ip(page)->GetValue(), "10.0.0.5");
+    EXPECT_EQ(Mask(page)->GetValue(), "255.0.0.0");
+    EXPECT_EQ(ShownReasons(page), "");
+}
+
+// Addresses that parse but no node can have, and masks that leave no network, are
+// refused with the reason in words; spaces around an address are dropped, not refused.
+TEST_F(IPPage, UnusableStaticAddressesAreRefusedWithTheirReason)
+{
+    struct Case
+    {
+        const char* ip;
+        const char* mask;
+        const char* reason;  // null: programmable
+    } const cases[] = {
+        {"10.0.0.0", "255.0.0.0", "address of the network"},
+        {"10.255.255.255", "255.0.0.0", "broadcast address of its network"},
+        {"192.168.1.255", "255.255.255.0", "broadcast address of its network"},
+        {"192.168.1.255", "255.255.0.0", nullptr},
+        {"0.0.0.0", "255.0.0.0", "needs an IP address"},
+        {"255.255.255.255", "255.0.0.0", "broadcast address of every network"},
+        {"127.0.0.1", "255.0.0.0", "loopback"},
+        {"224.0.0.5", "255.0.0.0", "multicast"},
+        {"239.1.2.3", "255.255.0.0", "multicast"},
+        {"10.0.0.5", "0.0.0.0", "needs a subnet mask"},
+        {"10.0.0.5", "255.255.255.255", "no room"},
+        {"10.0.0.1", "255.255.255.254", nullptr},
+        {" 10.0.0.5 ", " 255.0.0.0", nullptr},
+    };
+    m_Kobli->m_IpAddress.SetValue("10.0.0.5");
+    m_Kobli->m_SubnetMask.SetValue("255.0.0.0");
+    dxIPPanel* page = Make();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ip) + " / " + c.mask);
+        Ip(page)->SetValue(c.ip);  // raises the text event typing raises
+        Mask(page)->SetValue(c.mask);
+        EXPECT_EQ(Ip(page)->GetValue(), c.ip) << "the field shows what was typed";
+        EXPECT_EQ(m_Kobli->IsProgrammable(), c.reason == nullptr);
+        if (c.reason)
+        {
+            EXPECT_TRUE(ShownReasons(page).Contains(c.reason)) << ShownReasons(page);
+        }
+        else
+        {
+            EXPECT_EQ(ShownReasons(page), "");
+        }
+    }
+    EXPECT_EQ(m_Kobli->m_IpAddress.GetValue(), "10.0.0.5") << "stored without the spaces";
+    EXPECT_EQ(m_Kobli->m_SubnetMask.GetValue(), "255.0.0.0");
 }
 
 // Showing the page changes nothing: no control events and no property marked changed.
@@ -171,6 +267,7 @@ TEST_F(IPPage, StaticFieldsAreMarkedByTheModelsRules)
             {
                 EXPECT_EQ(field.first->GetBackgroundColour(), *field.second);
                 EXPECT_FALSE(field.first->GetToolTipText().empty());
+                EXPECT_TRUE(ShownReasons(page).Contains(field.first->GetToolTipText())) << "also in words";
             }
             else
             {

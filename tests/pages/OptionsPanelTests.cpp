@@ -26,8 +26,9 @@ TEST_F(OptionsPage, DefaultsShowNameAndStatusLed)
     EXPECT_EQ(LedMode(page)->GetSelection(), 0);
     EXPECT_FALSE(LedAddress(page)->IsEnabled());
     EXPECT_EQ(LedAddress(page)->GetValue(), 1);
-    EXPECT_EQ(LedAddress(page)->GetMin(), 1);
-    EXPECT_EQ(LedAddress(page)->GetMax(), int(dxLED_FIELD_MAX)) << "any address a node or file holds shows as it is";
+    EXPECT_EQ(LedAddress(page)->GetMin(), 0) << "the toolkit never clamps a typed number";
+    EXPECT_GT(LedAddress(page)->GetMax(), int(dxLED_FIELD_MAX)) << "any address a node or file holds shows as it is";
+    EXPECT_EQ(ShownReasons(page), "");
 }
 
 TEST_F(OptionsPage, LedModeChoiceStoresTheFieldOrZero)
@@ -49,28 +50,35 @@ struct AddressCase
 {
     const char* typed;
     unsigned stored;  // m_LedAddress afterwards, starting from 37
-    bool restored;    // the field was set back to the stored address
+    bool refused;     // marked, its reason shown, and Program refuses it
 };
 
-TEST_F(OptionsPage, TypedLedAddressesAboveTheRangeAreUndone)
+// Whatever is typed stays in the field; a number the setting can hold is stored even
+// when it is no DMX address, one it cannot hold is kept as the field's entry; both
+// are marked with the reason in words and refused by Program, never changed.
+TEST_F(OptionsPage, TypedLedAddressesStayAsTypedAndAreMarked)
 {
     const AddressCase cases[] = {
-        {"512", 512, false}, {"513", 37, true}, {"70000", 37, true}, {"12abc", 12, false}, {" +40", 40, false},
-        {"0", 0, false},     {"", 0, false},    {"-3", 37, true},  // a negative number would wrap round to a huge
-                                                                   // address
+        {"512", 512, false}, {"513", 513, true}, {"600", 600, true}, {"70000", 37, true}, {"12abc", 12, false},
+        {" +40", 40, false}, {"0", 37, true},    {"", 37, true},     {"-3", 37, true},
     };
     for (const AddressCase& c : cases)
     {
         SCOPED_TRACE(c.typed);
         m_Kobli->m_LedAddress.SetValue(37);
         dxOptionsPanel* page = Make();
-        LedAddress(page)->SetValue(200);  // what the field shows before the edit
         TypeInto(LedAddress(page), c.typed);
         EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), c.stored);
-        if (c.restored)
+        EXPECT_EQ(LedAddress(page)->GetBackgroundColour() == dxINVALID_COLOUR, c.refused);
+        EXPECT_EQ(ShownReasons(page).StartsWith("Not programmable: "), c.refused) << ShownReasons(page);
+        EXPECT_EQ(m_Kobli->IsProgrammable(), !c.refused);
+        if (c.refused)
         {
-            EXPECT_EQ(LedAddress(page)->GetValue(), 37);
+            EXPECT_TRUE(m_Kobli->HoldsUserSettings());
         }
+        Reshow(page);  // leaving and coming back changes nothing
+        EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), c.stored);
+        EXPECT_EQ(m_Kobli->IsProgrammable(), !c.refused);
         page->Destroy();
     }
 }
@@ -103,17 +111,39 @@ TEST_F(OptionsPage, AnAddressSetElsewhereSelectsTheRgbLed)
     EXPECT_EQ(LedAddress(page)->GetValue(), 37);
 }
 
-// Real keystrokes into the spin control: every keystroke is checked, so typing 513
-// stores 5 and 51 on the way and the third digit is undone.
+// Real keystrokes: 6, 0, 0 is 600, not 60, also after the field loses the focus;
+// 600 is marked with its reason in words, and a valid address clears both.
 TEST_F(OptionsPage, TypingIntoTheAddressField)
 {
     m_Kobli->m_LedAddress.SetValue(37);
     dxOptionsPanel* page = Make();
     wxSpinCtrl* spin = LedAddress(page);
+    ASSERT_TRUE(TypeKeys(spin, "600", [this] { return m_Kobli->m_LedAddress.GetValue() == 600; }));
+    Name(page)->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([page, this] { return wxWindow::FindFocus() == Name(page); }));
+    dxProcessEvents();
+    EXPECT_EQ(spin->GetTextValue(), "600");
+    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 600u);
+    EXPECT_TRUE(ShownReasons(page).Contains("600")) << ShownReasons(page);
+    // Program's refusal names it: the model's rules see the number typed.
+    ASSERT_EQ(m_Kobli->Validate().size(), 1u);
+    EXPECT_EQ(m_Kobli->Validate()[0].field, dxKobliField::LedAddress);
+    ASSERT_FALSE(m_Kobli->IsProgrammable());
+
     ASSERT_TRUE(TypeKeys(spin, "512", [this] { return m_Kobli->m_LedAddress.GetValue() == 512; }));
-    ASSERT_TRUE(TypeKeys(spin, "513", [spin] { return spin->GetTextValue() == "51"; }));
-    EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 51u);
-    EXPECT_EQ(spin->GetValue(), 51);
+    EXPECT_EQ(ShownReasons(page), "");
+    EXPECT_NE(spin->GetBackgroundColour(), dxINVALID_COLOUR);
+}
+
+// A name the node cannot store is marked while it is typed, with the reason in words.
+TEST_F(OptionsPage, ANameTheNodeCannotStoreIsMarkedWhenTyped)
+{
+    dxOptionsPanel* page = Make();
+    Name(page)->SetValue(wxString::FromUTF8("Stage \xCE\xA9"));  // raises the text event typing raises
+    EXPECT_EQ(Name(page)->GetBackgroundColour(), dxINVALID_COLOUR);
+    EXPECT_TRUE(ShownReasons(page).Contains(wxString::FromUTF8("\xCE\xA9"))) << ShownReasons(page);
+    ASSERT_TRUE(TypeKeys(Name(page), "Stage", [this] { return m_Kobli->m_DeviceName.GetValue() == "Stage"; }));
+    EXPECT_EQ(ShownReasons(page), "");
 }
 
 // One keystroke in the name field is one edit.
@@ -143,9 +173,12 @@ TEST_F(OptionsPage, AnOutOfRangeLedAddressIsShownAsItIsAndMarked)
     EXPECT_TRUE(LedAddress(page)->GetToolTipText().Contains("600")) << LedAddress(page)->GetToolTipText();
     EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 600u) << "showing the page changes nothing";
 
+    EXPECT_TRUE(ShownReasons(page).Contains("600")) << "the reason in words, not only a tool tip";
+
     TypeInto(LedAddress(page), "42");
     EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 42u);
     EXPECT_TRUE(LedAddress(page)->GetToolTipText().empty());
+    EXPECT_EQ(ShownReasons(page), "");
 }
 
 }  // namespace

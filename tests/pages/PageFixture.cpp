@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <vector>
@@ -75,6 +76,22 @@ void PageTest::Reshow(dxBasePanel* page)
     page->UpdateControls();
     page->Show();
     dxProcessEvents();
+}
+
+wxString PageTest::ShownReasons(wxWindow* page)
+{
+    wxString reasons;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            if (text->IsShown() &&
+                (text->GetLabel().StartsWith("Not programmable: ") || text->GetLabel().StartsWith("Check: ")))
+            {
+                // Unwrapped: the page wraps a long reason to its width.
+                wxString label = text->GetLabel();
+                label.Replace("\n", " ");
+                reasons += label + "\n";
+            }
+    return reasons;
 }
 
 void PageTest::Pick(wxComboBox* combo, int index)

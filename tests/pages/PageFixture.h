@@ -54,6 +54,10 @@ protected:
 
     wxWindow* Parent() const { return m_Frame; }
 
+    // The reasons a page shows in words under its marked fields, one per line; empty
+    // when it shows none.
+    static wxString ShownReasons(wxWindow* page);
+
     template <class Control> static Control* Find(wxWindow* page, int id)
     {
         auto* control = dynamic_cast<Control*>(page->FindWindow(id));

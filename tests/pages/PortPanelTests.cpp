@@ -98,16 +98,18 @@ struct SwitchCase
     const char* summary;
 };
 
-TEST_F(PortPage, SwitchingTheTypeForcesTheIdIntoItsRange)
+// Switching the protocol keeps the ID: one the new protocol cannot carry is shown as
+// it is and marked, never replaced by another number.
+TEST_F(PortPage, SwitchingTheTypeKeepsTheIdAndMarksItWhenOutOfRange)
 {
     const SwitchCase cases[] = {
-        {ARTNET, 0, SACN, 1, 1, -1, "ID", "Output sACN Universe 1"},
-        {SACN, 1000, ARTNET, 0, 0, 0, "Sub-Net", "Output Art-Net Universe 1 (0-0)"},
+        {ARTNET, 0, SACN, 0, 0, -1, "ID", "Output sACN Universe 0"},
+        {SACN, 1000, ARTNET, 1000, 62, 8, "Sub-Net", "Output Art-Net Universe 1001 (E-8)"},
         {SHOWNET, 100, ARTNET, 100, 6, 4, "Sub-Net", "Output Art-Net Universe 101 (6-4)"},
-        {SACN, 500, SHOWNET, 0, 0, -1, "ID", "Output Strand Shownet Universe 0"},
+        {SACN, 500, SHOWNET, 500, 500, -1, "ID", "Output Strand Shownet Universe 500"},
         {ARTNET, 255, SACN, 255, 255, -1, "ID", "Output sACN Universe 255"},
         {SHOWNET, 127, SACN, 127, 127, -1, "ID", "Output sACN Universe 127"},
-        {ARTNET, 200, SHOWNET, 0, 0, -1, "ID", "Output Strand Shownet Universe 0"},
+        {ARTNET, 200, SHOWNET, 200, 200, -1, "ID", "Output Strand Shownet Universe 200"},
     };
     for (const SwitchCase& c : cases)
     {
@@ -125,6 +127,9 @@ TEST_F(PortPage, SwitchingTheTypeForcesTheIdIntoItsRange)
         }
         EXPECT_EQ(IdLabel(page), c.idLabel);
         EXPECT_EQ(Summary(page), c.summary);
+        const bool valid = dxCheckUniverse(c.toType, c.id).IsValid();
+        EXPECT_EQ(ShownReasons(page).empty(), valid) << ShownReasons(page);
+        EXPECT_EQ(Id(page)->GetBackgroundColour() == dxINVALID_COLOUR, !valid);
         page->Destroy();
     }
 }
@@ -133,16 +138,15 @@ struct LoadedCase
 {
     int type;
     unsigned loaded;
-    unsigned shown;
 };
 
-// Out-of-range IDs from the node or a file get the protocol's default when shown;
-// sACN stops at 63999, the largest universe the standard allows.
-TEST_F(PortPage, LoadedIdsOutsideTheRangeGetTheDefault)
+// IDs from the node or a file outside the protocol's range are shown as they are and
+// marked; showing the page stores nothing.
+TEST_F(PortPage, LoadedIdsOutsideTheRangeAreShownAndMarked)
 {
     const LoadedCase cases[] = {
-        {ARTNET, 300, 0}, {ARTNET, 255, 255}, {SACN, 0, 1},      {SACN, 63999, 63999},
-        {SACN, 64000, 1}, {SACN, 64999, 1},   {SHOWNET, 128, 0}, {SHOWNET, 127, 127},
+        {ARTNET, 300}, {ARTNET, 255}, {SACN, 0},      {SACN, 63999},
+        {SACN, 64000}, {SACN, 64999}, {SHOWNET, 128}, {SHOWNET, 127},
     };
     dxPortPanel* page = Make();
     for (const LoadedCase& c : cases)
@@ -150,17 +154,18 @@ TEST_F(PortPage, LoadedIdsOutsideTheRangeGetTheDefault)
         SCOPED_TRACE(testing::Message() << c.type << " " << c.loaded);
         SetPort1(c.type, c.loaded);
         Reshow(page);
-        EXPECT_EQ(Port1Id(), c.shown);
-        EXPECT_EQ(Id(page)->GetValue(), int(c.type == ARTNET ? c.shown >> 4 : c.shown));
+        EXPECT_EQ(Port1Id(), c.loaded);
+        EXPECT_EQ(Id(page)->GetValue(), int(c.type == ARTNET ? c.loaded >> 4 : c.loaded));
+        EXPECT_EQ(ShownReasons(page).empty(), dxCheckUniverse(c.type, c.loaded).IsValid());
     }
 }
 
-TEST_F(PortPage, ConstructionForcesTheIdBeforeTheFirstShow)
+TEST_F(PortPage, ConstructionChangesNoId)
 {
     SetPort1(ARTNET, 300);
     new dxPortPanel(Parent(), 0, &m_Kobli->m_Port1Mode, &m_Kobli->m_Port1UniverseType, &m_Kobli->m_Port1UniverseId,
                     wxBitmap(dxPort1PictureXpm()));
-    EXPECT_EQ(Port1Id(), 0u);
+    EXPECT_EQ(Port1Id(), 300u);
 }
 
 struct TypedCase
@@ -173,14 +178,18 @@ struct TypedCase
     int idField;  // what the first field shows afterwards
 };
 
-TEST_F(PortPage, TypedValuesOverTheLimitAreUndone)
+// A typed number stays in its field: one the setting can hold is stored (64000 for
+// sACN too), one it cannot (an Art-Net universe of 16 within its sub-net, a negative
+// number) is kept as the field's entry and the value stays; both are marked with the
+// reason in words and refused by the model, until a valid number is typed.
+TEST_F(PortPage, TypedValuesStayAsTypedAndAreMarked)
 {
     const int ID = dxPortPanel::ID_ID, NET = dxPortPanel::ID_ARTNET_UNIVERSE;
     const TypedCase cases[] = {
         {ARTNET, 0x23, ID, "16", 0x23, 2},    {ARTNET, 0x23, NET, "16", 0x23, 2}, {ARTNET, 0x23, ID, "15", 0xF3, 15},
-        {ARTNET, 0x23, NET, "-1", 0x23, 2},   {SACN, 7, ID, "65000", 7, 7},       {SACN, 7, ID, "64000", 7, 7},
-        {SACN, 7, ID, "63999", 63999, 63999}, {SACN, 7, ID, "0", 0, 7},           {SHOWNET, 5, ID, "128", 5, 5},
-        {SHOWNET, 5, ID, "127", 127, 127},    {SHOWNET, 5, ID, "12x", 12, 12},
+        {ARTNET, 0x23, NET, "-1", 0x23, 2},   {SACN, 7, ID, "65000", 65000, 7},   {SACN, 7, ID, "64000", 64000, 7},
+        {SACN, 7, ID, "63999", 63999, 63999}, {SACN, 7, ID, "0", 0, 7},           {SHOWNET, 5, ID, "128", 128, 5},
+        {SHOWNET, 5, ID, "127", 127, 127},    {SHOWNET, 5, ID, "12x", 12, 12},    {SACN, 7, ID, "70000", 7, 7},
     };
     for (const TypedCase& c : cases)
     {
@@ -188,16 +197,24 @@ TEST_F(PortPage, TypedValuesOverTheLimitAreUndone)
         SetPort1(c.type, c.start);
         dxPortPanel* page = Make();
         wxSpinCtrl* field = Find<wxSpinCtrl>(page, c.field);
-        if (c.stored != c.start)
-            field->SetValue(c.field == ID ? c.idField : 0);  // the field shows what was typed
+        field->SetValue(dxTypedNumber(c.typed) < 0 ? 0
+                                                   : int(dxTypedNumber(c.typed)));  // the field shows what was typed
         TypeInto(field, c.typed);
         EXPECT_EQ(Port1Id(), c.stored);
-        EXPECT_EQ(Id(page)->GetValue(), c.idField);
+        const bool refused = !m_Kobli->CheckField(dxKobliField::Port1Universe).IsValid();
+        const bool expectRefused = c.stored == c.start || !dxCheckUniverse(c.type, c.stored).IsValid();
+        EXPECT_EQ(refused, expectRefused);
+        EXPECT_EQ(ShownReasons(page).StartsWith("Not programmable: "), refused) << ShownReasons(page);
+        EXPECT_EQ(m_Kobli->IsProgrammable(), !refused);
+        Reshow(page);  // leaving and coming back changes nothing
+        EXPECT_EQ(Port1Id(), c.stored);
+        EXPECT_EQ(m_Kobli->IsProgrammable(), !refused);
         page->Destroy();
     }
 }
 
-TEST_F(PortPage, ATypedZeroForSacnIsRaisedByTheNextStep)
+// sACN 0 stays 0 and stays refused after the page is left and shown again.
+TEST_F(PortPage, ATypedZeroForSacnStaysMarked)
 {
     SetPort1(SACN, 7);
     dxPortPanel* page = Make();
@@ -205,11 +222,40 @@ TEST_F(PortPage, ATypedZeroForSacnIsRaisedByTheNextStep)
     EXPECT_EQ(Port1Id(), 0u);
     EXPECT_EQ(Summary(page), "Output sACN Universe 0");
     EXPECT_EQ(Id(page)->GetBackgroundColour(), dxINVALID_COLOUR) << "the model's rule marks it";
-    EXPECT_FALSE(Id(page)->GetToolTipText().empty());
     Reshow(page);
-    EXPECT_EQ(Port1Id(), 1u);
-    EXPECT_EQ(Summary(page), "Output sACN Universe 1");
-    EXPECT_TRUE(Id(page)->GetToolTipText().empty());
+    EXPECT_EQ(Port1Id(), 0u);
+    EXPECT_EQ(Summary(page), "Output sACN Universe 0");
+    EXPECT_TRUE(ShownReasons(page).Contains("sACN")) << ShownReasons(page);
+    ASSERT_FALSE(m_Kobli->IsProgrammable());
+    EXPECT_EQ(m_Kobli->Validate()[0].field, dxKobliField::Port1Universe);
+}
+
+// Real keys: 6, 4, 0, 0, 0 for sACN is 64000 and stays so when the field loses the
+// focus; 1, 6 into the Art-Net universe stays 16 instead of becoming 1.
+TEST_F(PortPage, TypedDigitsAreNeverCutOrClamped)
+{
+    SetPort1(SACN, 7);
+    dxPortPanel* page = Make();
+    ASSERT_TRUE(TypeKeys(Id(page), "64000", [this] { return Port1Id() == 64000; }));
+    Pick(Mode(page), 0);
+    Mode(page)->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([page, this] { return wxWindow::FindFocus() == Mode(page); }));
+    dxProcessEvents();
+    EXPECT_EQ(Id(page)->GetTextValue(), "64000");
+    EXPECT_EQ(Port1Id(), 64000u);
+    EXPECT_FALSE(m_Kobli->IsProgrammable());
+
+    SetPort1(ARTNET, 0x23);
+    Reshow(page);
+    Pick(Type(page), ARTNET);
+    ASSERT_TRUE(TypeKeys(Net(page), "16", [page, this] { return Net(page)->GetTextValue() == "16"; }));
+    Mode(page)->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([page, this] { return wxWindow::FindFocus() == Mode(page); }));
+    dxProcessEvents();
+    EXPECT_EQ(Net(page)->GetTextValue(), "16");
+    EXPECT_NE(Port1Id(), 0x31u) << "16 never becomes sub-net 1, universe 1";
+    EXPECT_TRUE(ShownReasons(page).Contains("16")) << ShownReasons(page);
+    EXPECT_FALSE(m_Kobli->IsProgrammable());
 }
 
 // A field set by the program counts as what it shows: typing into the other field
@@ -225,9 +271,10 @@ TEST_F(PortPage, TypingCombinesWithWhatTheOtherFieldShows)
     EXPECT_EQ(Port1Id(), 0x27u);
     EXPECT_EQ(Summary(page), "Output Art-Net Universe 40 (2-7)");
 
-    // The same after a restore: the undone text no longer counts.
+    // A refused sub-net keeps the value; the next valid pair is stored.
     TypeInto(Id(page), "16");
     EXPECT_EQ(Port1Id(), 0x27u);
+    TypeInto(Id(page), "2");
     TypeInto(Net(page), "8");
     EXPECT_EQ(Port1Id(), 0x28u);
 }

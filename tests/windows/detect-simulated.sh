@@ -14,13 +14,7 @@ if [ -n "$dpi" ]; then
   name=windows-detect-$((dpi * 100 / 96))
   unset WINEPREFIX   # the scale is the prefix's: a fresh one, not the suite's
 fi
-run=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-run.sh
-wineserver=$(dirname "${KOBLI_WINE:-/usr/lib/wine/wine64}")/wineserver
-if [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX=$(mktemp -d) || exit 1
-  export WINEPREFIX
-  trap '"$wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
-fi
+. "$(dirname "$0")/wizard-under-wine.sh"
 mkdir -p "$artifacts"
 if [ -n "$dpi" ]; then
   # Where this Wine reads the screen's scale (older releases read the second).
@@ -75,21 +69,9 @@ for _ in $(seq 1 75); do
 done
 rm -f "$previous"
 [ "$settled" = yes ] || echo "note: no settled screenshot taken"
-# Asked again every 2 s while it runs (a request can be lost while Wine is busy),
-# for 30 s at the most.
-for _ in $(seq 1 15); do
-  "$run" "$texts" "Kobli Setup" "" 2000 --close >/dev/null 2>&1
-  for _ in $(seq 1 20); do
-    kill -0 "$wizard_pid" 2>/dev/null || break 2
-    sleep 0.1
-  done
-done
-if kill -0 "$wizard_pid" 2>/dev/null; then
+if ! close_wizard ""; then
   echo "FAILED: the wizard did not close when asked"
   kill "$wizard_pid"
   exit 1
 fi
-wait "$wizard_pid"
-status=$?
-echo "wizard exit status: $status"
-[ "$status" = 0 ]
+wizard_exit_ok

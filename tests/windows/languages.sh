@@ -20,13 +20,7 @@ case $lang in
   nl) locale=nl_NL.UTF-8 found="Ik heb mijn Kobli gevonden" serial="Serienummer" help="&Help" close="Sluiten" ;;
   *) echo "languages.sh: unknown language $lang" >&2; exit 2 ;;
 esac
-run=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-run.sh
-wineserver=$(dirname "${KOBLI_WINE:-/usr/lib/wine/wine64}")/wineserver
-if [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX=$(mktemp -d) || exit 1
-  export WINEPREFIX
-  trap '"$wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
-fi
+. "$(dirname "$0")/wizard-under-wine.sh"
 mkdir -p "$artifacts"
 out=$artifacts/windows-$lang.txt
 
@@ -76,19 +70,7 @@ timeout 10 import -window root "$artifacts/windows-$lang.png" 2>/dev/null ||
   echo "note: no screenshot taken"
 cat "$out"
 
-# Close the dialog, then the window (asked again while it runs, 30 s at the most).
+# Close the dialog, then the window.
 "$run" "$texts" "Kobli Setup" "$close" 2000 --click "$close" >/dev/null
-for _ in $(seq 1 15); do
-  "$run" "$texts" "Kobli Setup" "$found" 2000 --close >/dev/null 2>&1
-  for _ in $(seq 1 20); do
-    kill -0 "$wizard_pid" 2>/dev/null || break 2
-    sleep 0.1
-  done
-done
-if kill -0 "$wizard_pid" 2>/dev/null; then
-  fail "the wizard did not close when asked"
-fi
-wait "$wizard_pid"
-status=$?
-echo "wizard exit status: $status"
-[ "$status" = 0 ]
+close_wizard "$found" || fail "the wizard did not close when asked"
+wizard_exit_ok

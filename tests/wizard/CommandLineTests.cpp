@@ -14,7 +14,7 @@ struct Case
     const char* outputFragment;
     bool quitWhenShown;
     bool simulate = false;
-    const char* simulatePath = "";
+    const char* simulatePaths = "";  // the files of --simulate=PATH, joined by '|'
 };
 }  // namespace
 
@@ -32,7 +32,9 @@ TEST(CommandLine, OptionsTable)
         {{"--simulate"}, true, 0, false, "", false, true, ""},
         {{"--simulate=/tmp/node.bin"}, true, 0, false, "", false, true, "/tmp/node.bin"},
         {{"--simulate=a b=c"}, true, 0, false, "", false, true, "a b=c"},
-        {{"--simulate=/x", "--simulate"}, true, 0, false, "", false, true, ""},  // the last one counts
+        {{"--simulate=/x", "--simulate"}, true, 0, false, "", false, true, ""},          // the last one counts
+        {{"--simulate=/a", "--simulate=/b"}, true, 0, false, "", false, true, "/a|/b"},  // one node each
+        {{"--simulate", "--simulate=/b"}, true, 0, false, "", false, true, "/b"},
         {{"--simulate="}, false, 1, true, "--simulate= needs a file path", false},
         {{"--simulate", "/tmp/node.bin"}, false, 1, true, "unknown option '/tmp/node.bin'", false, true},
         {{"--simulated"}, false, 1, true, "unknown option '--simulated'", false},
@@ -74,6 +76,11 @@ TEST(CommandLine, OptionsTable)
          false},
         {{"--write", "a.kob", "--repeat", "--ip-step", "x"}, false, 1, true, "--ip-step needs a whole number", false},
         {{"--help"}, false, 0, false, "--ip-step N", false},
+        {{"--read", "--serial", "1041"}, true, 0, false, "", false},
+        {{"--read", "--serial", "-1"}, false, 1, true, "--serial needs a whole number", false},
+        {{"--serial", "7"}, false, 1, true, "--serial goes with --read, --write", false},
+        {{"--list", "--serial", "7"}, false, 1, true, "--serial goes with --read, --write", false},
+        {{"--write", "a.kob", "--repeat", "--serial", "7"}, false, 1, true, "--serial goes with", false},
     };
     for (const Case& c : cases)
     {
@@ -88,7 +95,10 @@ TEST(CommandLine, OptionsTable)
         EXPECT_NE(r.output.find(c.outputFragment), std::string::npos) << label << ": " << r.output;
         EXPECT_EQ(options.quitWhenShown, c.quitWhenShown) << label;
         EXPECT_EQ(options.simulate, c.simulate) << label;
-        EXPECT_EQ(options.simulatePath, c.simulatePath) << label;
+        std::string paths;
+        for (const std::string& path : options.simulatePaths)
+            paths += (paths.empty() ? "" : "|") + path;
+        EXPECT_EQ(paths, c.simulatePaths) << label;
     }
 }
 

@@ -1,0 +1,87 @@
+"""End-to-end: two file-backed simulated nodes (--simulate given twice). The Detect page
+lists both by name and serial; the user picks the second with the mouse; unplugging and
+replugging the first keeps the pick; "Program and Exit" writes the picked node only.
+"""
+import os
+import shutil
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+
+
+def node(name, serial):
+    """A node's 64 bytes: dynamic address, two output ports on Art-Net universe 0."""
+    b = bytearray(64)
+    struct.pack_into("<IIIIH", b, 0, 0, 0, 0, 3, 0)
+    b[18:18 + len(name)] = name
+    b[36:42] = bytes([0x02, 0x4B, 0x4F, 0, serial >> 8, serial & 0xFF])
+    struct.pack_into("<H", b, 42, serial)
+    for i in range(2):
+        struct.pack_into("<BBHHH", b, 44 + 8 * i, 2, 2, 0, 0, 0)
+    return bytes(b)
+
+
+def place(path, data):
+    """In one step, as a device node appears."""
+    with open(path + ".new", "wb") as f:
+        f.write(data)
+    os.rename(path + ".new", path)
+
+
+def found(name):
+    return f"I found my Kobli!\nIts name is '{name}'"
+
+
+def test_pick():
+    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
+    first, second = os.path.join(folder, "node-a.bin"), os.path.join(folder, "node-b.bin")
+    place(first, node(b"Dimmer city", 1041))
+    place(second, node(b"FOH rack", 2000))
+    app = None
+    try:
+        app = KobliApp(["--simulate=" + first, "--simulate=" + second], log_name="e2e-several-nodes")
+        app.start()
+        app.wait_for_label(found("Dimmer city"))
+        table = app.find(name="Kobli nodes")
+
+        def cells():
+            return [text_of(n) for n in app.find_all("table cell", root=table, showing=False)]
+        wait_until(lambda: cells() == ["Dimmer city (serial 1041)", "FOH rack (serial 2000)"], 10,
+                   what="both nodes listed with name and serial")
+
+        app.click_node(app.find("table cell", "FOH rack (serial 2000)", root=table))
+        app.wait_for_label(found("FOH rack"))
+        app.wait_for_label("Serialnumber: 2000")
+        app.screenshot("e2e-several-nodes")
+
+        # The other node goes and comes back: the pick stays.
+        os.remove(first)
+        wait_until(lambda: not app.find_all(name="Kobli nodes"), 10, what="the list to go with one node left")
+        place(first, node(b"Dimmer city", 1041))
+        table = app.find(name="Kobli nodes")
+        wait_until(lambda: cells() == ["FOH rack (serial 2000)", "Dimmer city (serial 1041)"], 10,
+                   what="the first node listed again, after the other")
+        if found("FOH rack") not in app.labels():
+            fail(f"the pick did not survive the other node's replug: {app.labels()}")
+
+        untouched = open(first, "rb").read()
+        before = os.stat(second).st_ino
+        app.click("Program and Exit")
+        rc = app.wait_exit()
+        if rc != 0:
+            fail(f"exit code {rc}, expected 0")
+        if os.stat(second).st_ino == before:
+            fail("the picked node was not programmed")
+        if open(first, "rb").read() != untouched:
+            fail("the node not picked was written")
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(run(test_pick))

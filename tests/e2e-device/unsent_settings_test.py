@@ -1,0 +1,152 @@
+"""End-to-end: settings the user typed are never lost or sent without a word.
+
+- close: a name typed on the Options page, then the close box: the wizard asks what to
+  do with the unsent settings; "Cancel" keeps the window and the name; asked again,
+  "Program" writes the name into the node and the program ends.
+- unplugged: a name typed, the node unplugged, "Exit": the question offers no Program
+  (there is no node); "Discard" ends the program and nothing is written.
+- carried: a name typed on one node, that node unplugged and another plugged in: the
+  Detect page names both nodes; "Program and Exit" writes the settings onto the second
+  node, keeping its own serial number.
+
+Usage: unsent_settings_test.py close|unplugged|carried
+"""
+import contextlib
+import os
+import shutil
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from kobli_e2e import KobliApp, close_box_question, close_question, fail, is_showing, run, wait_until
+
+NOT_FOUND = "I cannot find my Kobli.. :("
+
+
+def port(mode, universe):
+    return struct.pack("<BBHHH", mode, mode, universe, 0, 0)
+
+
+def record(name, serial):
+    mac = [0x02, 0x4B, 0x4F, 0x12, 0x34, serial & 0xFF]
+    return (struct.pack("<IIIIH", 0xC0A8000A, 0xFFFFFF00, 0, 0x3, 17) + name.ljust(18, b"\0") + bytes(mac)
+            + struct.pack("<H", serial) + port(2, 0x0200) + port(2, 0x0201) + bytes(4))
+
+
+def name_in(path):
+    with open(path, "rb") as f:
+        return f.read()[18:36].rstrip(b"\0")
+
+
+def serial_in(path):
+    with open(path, "rb") as f:
+        return struct.unpack_from("<H", f.read(), 42)[0]
+
+
+@contextlib.contextmanager
+def wizard(log_name, node):
+    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
+    app = None
+    try:
+        path = os.path.join(folder, "node.bin")
+        with open(path, "wb") as f:
+            f.write(node)
+        app = KobliApp(["--simulate=" + path], log_name=log_name)
+        app.start()
+        yield app, path
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def type_name(app, name):
+    """Types a name into the Options page's name field and comes back to the Detect page."""
+    for _ in range(6):
+        app.press("Next")
+    app.wait_for_label("Options")
+    field = app.find("text", "Kobli Name")
+    app.set_text(field, name)
+    for _ in range(6):
+        app.press("Previous")
+
+
+def replace_node(path, content):
+    with open(path + ".new", "wb") as f:
+        f.write(content)
+    os.rename(path + ".new", path)
+
+
+def showing(node):
+    try:
+        return is_showing(node)
+    except Exception:
+        return False  # gone from the bus: closed
+
+
+def test_close():
+    with wizard("e2e-unsent-close", record(b"Stage left", 4660)) as (app, path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
+        type_name(app, "Edited")
+        dialog, buttons = close_box_question(app)
+        if set(buttons) != {"Program", "Save to file...", "Discard", "Cancel"}:
+            fail(f"the question's buttons are {sorted(buttons)}")
+        app.screenshot("e2e-close-question", title="Kobli Setup")
+        app.click_node(buttons["Cancel"])
+        wait_until(lambda: not showing(dialog), 10, what="the question to close")
+        if app.proc.poll() is not None:
+            fail("the program ended although the user chose Cancel")
+        if name_in(path) != b"Stage left":
+            fail("Cancel wrote to the node")
+
+        dialog, buttons = close_box_question(app)
+        app.click_node(buttons["Program"])
+        rc = app.wait_exit()
+        if rc != 0:
+            fail(f"exit code {rc}, expected 0")
+        if name_in(path) != b"Edited":
+            fail(f"the node holds {name_in(path)!r}, expected the typed name")
+
+
+def test_unplugged():
+    with wizard("e2e-unsent-unplugged", record(b"Stage left", 4660)) as (app, path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
+        type_name(app, "Edited")
+        os.remove(path)
+        app.wait_for_label(NOT_FOUND)
+        app.click("Exit")
+        dialog, buttons = close_question(app)
+        if set(buttons) != {"Save to file...", "Discard", "Cancel"}:
+            fail(f"without a node the question's buttons are {sorted(buttons)}")
+        app.click_node(buttons["Discard"])
+        rc = app.wait_exit()
+        if rc != 0:
+            fail(f"exit code {rc}, expected 0")
+        if os.path.exists(path):
+            fail("a node file appeared")
+
+
+def test_carried():
+    with wizard("e2e-unsent-carried", record(b"Stage left", 4660)) as (app, path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
+        type_name(app, "Dimmer city")
+        os.remove(path)
+        app.wait_for_label(NOT_FOUND)
+        replace_node(path, record(b"FOH rack", 2000))
+        app.wait_for_label("I found my Kobli!\nIts name is 'FOH rack'")
+        app.wait_for_label("The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' "
+                           "(serial 2000).")
+        app.button("Use the Kobli's settings")
+        app.screenshot("e2e-settings-carried")
+        app.click("Program and Exit")
+        rc = app.wait_exit()
+        if rc != 0:
+            fail(f"exit code {rc}, expected 0")
+        if name_in(path) != b"Dimmer city" or serial_in(path) != 2000:
+            fail(f"the second node holds {name_in(path)!r}, serial {serial_in(path)}")
+
+
+if __name__ == "__main__":
+    which = sys.argv[1] if len(sys.argv) > 1 else "close"
+    sys.exit(run({"close": test_close, "unplugged": test_unplugged, "carried": test_carried}[which]))
