@@ -24,12 +24,8 @@ wxEND_EVENT_TABLE()
 
 dxLoadPanel::dxLoadPanel(wxWindow* parent) : dxBasePanel(parent)
 {
-    wxSizer* sizer = dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
-                                           dxPictureBundle(dxPicture::Load));
-    // Says that the load happened, and from where: the other pages now show the file.
-    m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-    sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    FinishPage(sizer);
+    FinishPage(dxCreateFilePageSizer(this, _("Load my Kobli's configuration?"), ID_LOAD, _("Load from file"),
+                                     dxPictureBundle(dxPicture::Load), &m_ResultText));
 }
 
 bool dxLoadPanel::LoadConfiguration(const wxString& path)

@@ -119,7 +119,7 @@ wxString dxChosenPath(const wxFileDialog& dialog)
 }
 
 wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId, const wxString& buttonLabel,
-                               const wxBitmapBundle& picture)
+                               const wxBitmapBundle& picture, wxStaticText** resultLine)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* textSizer = new wxBoxSizer(wxVERTICAL);
@@ -128,6 +128,9 @@ wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int but
         new wxButton(page, buttonId, buttonLabel, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"), 0,
         wxALL, 10);
     sizer->Add(textSizer, 0, wxALL, 0);
+    // A dialog that just closes says nothing: the line says that it happened, and where.
+    *resultLine = dxCreateText(page, wxEmptyString, dxDETAIL_POINTS);
+    sizer->Add(*resultLine, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->AddStretchSpacer(1);

@@ -38,9 +38,11 @@ constexpr int dxNUMBER_FIELD_MAX = 99999;
 wxString dxChosenPath(const wxFileDialog& dialog);
 
 // The Save and Load pages are built alike: the question as title, one button below it,
-// and the picture at the bottom right. Returns the page's sizer, ready for FinishPage.
+// a line under it that says what the last save or load did (empty at first; the page
+// owns it and gets it in `resultLine`), and the picture at the bottom right. Returns
+// the page's sizer, ready for FinishPage.
 wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int buttonId, const wxString& buttonLabel,
-                               const wxBitmapBundle& picture);
+                               const wxBitmapBundle& picture, wxStaticText** resultLine);
 
 // Marks a field with what the device model's check found: a tinted background and the
 // reason as its tool tip for an invalid value or a warning, the normal look otherwise.

@@ -25,12 +25,8 @@ wxEND_EVENT_TABLE()
 
 dxSavePanel::dxSavePanel(wxWindow* parent) : dxBasePanel(parent)
 {
-    wxSizer* sizer = dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
-                                           dxPictureBundle(dxPicture::Save));
-    // Says that the save happened, and where: a dialog that just closes says nothing.
-    m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-    sizer->Insert(1, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    FinishPage(sizer);
+    FinishPage(dxCreateFilePageSizer(this, _("Save my Kobli's configuration?"), ID_SAVE, _("Save to file"),
+                                     dxPictureBundle(dxPicture::Save), &m_ResultText));
 }
 
 bool dxSavePanel::SaveConfiguration(const wxString& path)
