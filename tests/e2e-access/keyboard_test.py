@@ -12,7 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-from kobli_e2e import KobliApp, TITLE, fail, is_showing, run, text_of, wait_until, walk
+from kobli_e2e import (KobliApp, TITLE, expect_exit_ok, expect_node_file, fail, is_showing, run, text_of,
+                       wait_until, walk)
 
 import pyatspi
 
@@ -136,13 +137,8 @@ def test():
         wait_until(lambda: not box.getState().contains(pyatspi.STATE_CHECKED), what="remote control unticked")
         # Enter: the default button of the last page, "Program and Exit".
         key("Return")
-        rc = app.wait_exit()
-        if rc != 0:
-            fail(f"exit code {rc}, expected 0")
-        with open(node_path, "rb") as f:
-            written = f.read()
-        if written != EXPECTED:
-            fail(f"node file after programming:\n{written.hex(' ')}\nexpected:\n{EXPECTED.hex(' ')}")
+        expect_exit_ok(app)
+        expect_node_file(node_path, EXPECTED)
     finally:
         app.kill()
         shutil.rmtree(folder, ignore_errors=True)

@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, fail, load_through_dialog, run, text_of, wait_until
+from kobli_e2e import KobliApp, expect_exit_ok, expect_node_file, fail, load_through_dialog, run, text_of, wait_until
 
 NOT_FOUND = "I cannot find my Kobli.. :("
 FOUND = "I found my Kobli!\nIts name is 'Stage left'"
@@ -107,14 +107,8 @@ def test_loaded():
         app.screenshot("e2e-kept-settings")
 
         app.click("Program and Exit")
-        rc = app.wait_exit()
-        if rc != 0:
-            fail(f"exit code {rc}, expected 0")
-        with open(node_path, "rb") as f:
-            written = f.read()
-        if written != EXPECTED:
-            fail(f"node file after programming:\n{written.hex(' ')}\nexpected the file's settings:\n"
-                 f"{EXPECTED.hex(' ')}")
+        expect_exit_ok(app)
+        expect_node_file(node_path, EXPECTED, "expected the file's settings")
 
 
 def test_dropped():

@@ -13,7 +13,7 @@ import tempfile
 
 # The shared driver lives in tests/e2e beside this group.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, close_question, fail, run, text_of, wait_until
+from kobli_e2e import KobliApp, close_question, expect_exit_ok, expect_node_file, fail, run, text_of, wait_until
 
 FOUND = "I found my Kobli!\nIts name is 'Stage left'"
 SERIAL = "Serialnumber: 4660"
@@ -64,13 +64,8 @@ def test_success():
         # The result is shown before the window closes.
         app.wait_for_label("Programmed and verified.", timeout=5)
         app.screenshot("e2e-programmed")
-        rc = app.wait_exit()
-        if rc != 0:
-            fail(f"exit code {rc}, expected 0")
-        with open(path, "rb") as f:
-            written = f.read()
-        if written != EXPECTED:
-            fail(f"node file after programming:\n{written.hex(' ')}\nexpected:\n{EXPECTED.hex(' ')}")
+        expect_exit_ok(app)
+        expect_node_file(path, EXPECTED)
         left = sorted(os.listdir(folder))
         if left != ["node.bin"]:
             fail(f"files left beside the node file: {left}")

@@ -16,7 +16,8 @@ import xml.etree.ElementTree as ET
 
 # The shared driver lives in tests/e2e, beside this group.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
-from kobli_e2e import KobliApp, fail, find_window, is_showing, load_through_dialog, run, text_of, wait_until, walk
+from kobli_e2e import (KobliApp, expect_node_file, fail, find_window, is_showing, load_through_dialog, run,
+                       text_of, wait_until, walk)
 
 PAGES = ["detect", "save", "load", "port1", "port2", "ip", "options", "remote"]
 TITLES = ["I found my Kobli!\nIts name is 'Stage left'", "Save my Kobli's configuration?",
@@ -197,10 +198,7 @@ def test():
         lines = [l for l in app.output().splitlines() if l in ("Save", "Load")]
         if lines != ["Save", "Load"]:
             fail(f"trace lines {lines}, expected Save then Load")
-        with open(node_path, "rb") as f:
-            written = f.read()
-        if written != EXPECTED:
-            fail(f"node file after programming:\n{written.hex(' ')}\nexpected:\n{EXPECTED.hex(' ')}")
+        expect_node_file(node_path, EXPECTED)
         if sorted(os.listdir(os.path.dirname(kob_path))) != ["Stage.kob"]:
             fail(f"files beside the saved one: {os.listdir(os.path.dirname(kob_path))}")
     finally:

@@ -343,6 +343,21 @@ def load_through_dialog(app, path):
     wait_until(closed, 15, what="the open dialog to close")
 
 
+def expect_exit_ok(app):
+    """Waits for the program to end and fails unless its exit code is 0."""
+    rc = app.wait_exit()
+    if rc != 0:
+        fail(f"exit code {rc}, expected 0")
+
+
+def expect_node_file(path, expected, what="expected"):
+    """Fails unless the simulated node's file holds exactly `expected`."""
+    with open(path, "rb") as f:
+        written = f.read()
+    if written != expected:
+        fail(f"node file after programming:\n{written.hex(' ')}\n{what}:\n{expected.hex(' ')}")
+
+
 def run(test):
     """Runs test() and turns the outcome into an exit code with a one-line verdict."""
     try:
