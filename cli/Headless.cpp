@@ -104,11 +104,13 @@ wxString OpenFailureText(const dxHidOpenError& error, bool present)
                         : wxString::Format(_("cannot be opened: %s (%s)"), reason, text);
 }
 
-// A node's path as --list shows it: the bytes the system gave (a simulated node's
-// file name keeps them as private-use characters), each one that is no text as \xNN.
+// A node's path as --list shows it: the bytes the system gave, each one that is no
+// text as \xNN. A simulated node's path is UTF-8 text in which such bytes are kept
+// as private-use characters; they are turned back into the bytes first.
 std::string ShownPath(const std::string& path)
 {
-    return dxShown(dxBytes(dxFromBytes(path)));
+    const wxString text = wxString::FromUTF8(path.c_str(), path.size());
+    return dxShown(text.empty() ? path : dxBytes(text));
 }
 
 struct ListedNode
@@ -228,24 +230,27 @@ wxString FilePath(const std::string& bytes)
 // system gives it (the bytes of the argument) rather than as converted text.
 std::string FileMessage(const dxConfigResult& result)
 {
-    std::string text = Utf8(result.message);
-    const std::string shown = Utf8(result.path);
-    const std::string bytes = bxPathBytes(result.path);
-    if (!shown.empty() && shown != bytes)
-        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
-            text.replace(at, shown.size(), bytes);
-    // The message quotes the file's name and values from it: each of its lines is
-    // shown safely, so that neither can add a line or send a terminal an escape.
-    std::string safe;
+    // The message may quote values from the file: each of its lines is shown
+    // safely, so that none can add a line or send a terminal an escape.
+    const std::string message = Utf8(result.message);
+    std::string text;
     for (std::size_t from = 0;;)
     {
-        const std::size_t end = text.find('\n', from);
-        safe += dxShown(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        const std::size_t end = message.find('\n', from);
+        text += dxShown(message.substr(from, end == std::string::npos ? std::string::npos : end - from));
         if (end == std::string::npos)
-            return safe;
-        safe += '\n';
+            break;
+        text += '\n';
         from = end + 1;
     }
+    // The file's name is the user's own argument, shown with the bytes it has
+    // (unless it holds control characters, which stay escaped).
+    const std::string shown = Utf8(result.path);
+    const std::string bytes = bxPathBytes(result.path);
+    if (!shown.empty() && shown != bytes && dxShown(shown) == shown)
+        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
+            text.replace(at, shown.size(), bytes);
+    return text;
 }
 
 int StopCode(const dxHeadlessHooks& hooks)

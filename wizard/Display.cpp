@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <tuple>
 
 namespace {
 // The display libraries are loaded with the toolkit; their headers are not part of
@@ -44,14 +43,19 @@ bool dxDisplayAvailable()
     const bool x11 = Named("DISPLAY");
     if (!wayland && !x11)
         return false;
-    int unknown = 0;
-    for (const auto& [named, open, close] :
-         {std::make_tuple(wayland, "wl_display_connect", "wl_display_disconnect"),
-          std::make_tuple(x11, "XOpenDisplay", "XCloseDisplay")})
+    const struct
     {
-        if (!named)
+        bool named;
+        const char* open;
+        const char* close;
+    } displays[] = {{wayland, "wl_display_connect", "wl_display_disconnect"},
+                    {x11, "XOpenDisplay", "XCloseDisplay"}};
+    int unknown = 0;
+    for (const auto& display : displays)
+    {
+        if (!display.named)
             continue;
-        const int result = Connects(open, close);
+        const int result = Connects(display.open, display.close);
         if (result == 1)
             return true;
         unknown += result < 0;

@@ -185,15 +185,15 @@ TEST(ShownText, ControlCharactersAndStrayBytesAreEscaped)
 TEST_F(Commands, NamesFromTheNodeCannotForgeLinesOrEscapes)
 {
     Bytes b = Factory();
-    PutName(b, "X\nip = 6.6.6.6\x1b[2J");
+    PutName(b, "X\nip=6.6.6.6\x1b[2J");  // the 16 characters the name field keeps
     Plug(b);
     const std::string show = ShowFile("Show");
-    const std::string forged = "X\\x0aip = 6.6.6.6\\x1b[2J";
+    const std::string forged = "X\\x0aip=6.6.6.6\\x1b[2J";
 
     Outcome read = Run(Args({"--read"}));
     EXPECT_TRUE(Has(read.out, "name = " + forged + "\n")) << read.out;
     EXPECT_FALSE(Has(read.out, "\x1b"));
-    EXPECT_FALSE(Has(read.out, "\nip = 6.6.6.6"));
+    EXPECT_FALSE(Has(read.out, "\nip=6.6.6.6"));
 
     Outcome verify = Run(Args({"--verify", show}));
     EXPECT_EQ(verify.rc, dxEXIT_PROGRAM);
@@ -224,14 +224,14 @@ TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
         {"LED 600", with([](Bytes& b) { b[dxRECORD_LED] = 600 & 0xFF, b[dxRECORD_LED + 1] = 600 >> 8; }), "led = 600\n",
          {"led"}},
         {"static IP without mask", with([](Bytes& b) { b[dxRECORD_IP + 3] = 10, b[dxRECORD_IP] = 5; }),
-         "ip = 10.0.0.5\n", {"ip"}},
+         "ip = 10.0.0.5\n", {"mask"}},
         {"control character in the name", with([](Bytes& b) { PutName(b, "A\x01" "B"); }), "name = A\\x01B\n",
          {"name"}},
         {"C1 character in the name", with([](Bytes& b) { PutName(b, "A\x9b" "2J"); }), "name = A\\x9b2J\n",
          {"name"}},
         {"universe word naming no protocol", with([](Bytes& b) { b[dxRECORD_PORT1 + dxPORT_UNIVERSE + 1] = 0; }),
          "port1.universe = ", {"port1.universe"}},
-        {"erased record", erased, "led = 65535\n", {"name", "led", "port1.mode", "port2.universe"}},
+        {"erased record", erased, "led = 65535\n", {"ip", "mask", "led", "port1.mode", "port2.universe"}},
     };
     for (const auto& c : cases)
     {
@@ -249,7 +249,7 @@ TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
 
         const Outcome json = Run(Args({"--read", "--json"}));
         EXPECT_EQ(json.rc, dxEXIT_READ_REFUSED) << json.err;
-        EXPECT_NO_THROW((void)nlohmann::json::parse(json.out)) << json.out;
+        EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
 
         const wxString saved = dir.File("backup.kob");
         const Outcome save = Run(Args({"--read", std::string(saved.utf8_str())}));
