@@ -55,42 +55,48 @@ class Process(unittest.TestCase):
         self.tmp.cleanup()
 
     def test_reader_gone_in_the_loop(self):
-        """`--repeat ... | head -1`: the node at hand is finished and the failed write reported with exit 4,
-        instead of a silent death by SIGPIPE after programming it."""
+        """`--repeat ... | head -1`: the node at hand is finished and the failed write reported, with exit 4, or
+        3 when that node failed (the more serious status is kept), instead of a silent death by SIGPIPE."""
         show = os.path.join(self.dir, "show.kob")
         plug(self.node, node_bytes(serial=1))
         p = subprocess.run([BIN, "--simulate=" + self.node, "--read", show], env=ENV, capture_output=True,
                            timeout=TIMEOUT)
         self.assertEqual(p.returncode, 0, p.stderr)
-        os.remove(self.node)
-        read_end, write_end = os.pipe()
-        proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--write", show, "--repeat", "--count", "3",
-                                 "--name", "Stage %n"], env=ENV, stdout=write_end, stderr=subprocess.PIPE)
-        os.close(write_end)
-        try:
-            plug(self.node, node_bytes(serial=10))
-            with os.fdopen(read_end, "rb") as reader:
-                self.assertTrue(reader.readline().endswith(b"  ok\n"))
-            # The reader is gone, as `head -1` is after its line; the next node comes once the loop saw
-            # this one go.
-            os.remove(self.node)
-            seen = b""
-            while b"waiting for the next Kobli" not in seen:
-                line = proc.stderr.readline()
-                self.assertTrue(line, seen)
-                seen += line
-            plug(self.node, node_bytes(serial=11))
-            _, err = proc.communicate(timeout=TIMEOUT)
-            err = seen + err
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.communicate()
-        self.assertEqual(proc.returncode, 4, err)
-        self.assertIn(b"the output could not be written; the loop ends after this node", err)
-        self.assertNotEqual(proc.returncode, -13)  # not killed by SIGPIPE
-        with open(self.node, "rb") as f:
-            self.assertEqual(f.read()[18:25], b"Stage 2", "the node at hand was finished")
+        for fault, code in (("", 4), ("fail-readback\n", 3)):
+            with self.subTest(fault=fault.strip()):
+                os.remove(self.node)
+                if os.path.exists(self.node + ".fault"):
+                    os.remove(self.node + ".fault")
+                read_end, write_end = os.pipe()
+                proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--write", show, "--repeat", "--count", "3",
+                                         "--name", "Stage %n"], env=ENV, stdout=write_end, stderr=subprocess.PIPE)
+                os.close(write_end)
+                try:
+                    plug(self.node, node_bytes(serial=10))
+                    with os.fdopen(read_end, "rb") as reader:
+                        self.assertTrue(reader.readline().endswith(b"  ok\n"))
+                    # The reader is gone, as `head -1` is after its line; the next node comes once the loop saw
+                    # this one go.
+                    os.remove(self.node)
+                    seen = b""
+                    while b"waiting for the next Kobli" not in seen:
+                        line = proc.stderr.readline()
+                        self.assertTrue(line, seen)
+                        seen += line
+                    with open(self.node + ".fault", "w") as f:
+                        f.write(fault)
+                    plug(self.node, node_bytes(serial=11))
+                    _, err = proc.communicate(timeout=TIMEOUT)
+                    err = seen + err
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.communicate()
+                self.assertNotEqual(proc.returncode, -13, err)  # not killed by SIGPIPE
+                self.assertEqual(proc.returncode, code, err)
+                self.assertIn(b"the output could not be written; the loop ends after this node", err)
+                with open(self.node, "rb") as f:
+                    self.assertEqual(f.read()[18:25], b"Stage 2", "the node at hand was finished")
 
     def test_no_display(self):
         """Without a display the window cannot open: said plainly with exit 1, not a GTK abort."""

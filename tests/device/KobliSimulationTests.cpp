@@ -106,7 +106,9 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     // A node file of another user, programmed by the administrator, stays that user's.
     const bool administrator = ::geteuid() == 0;
     if (administrator)
+    {
         ASSERT_EQ(::chown(path.fn_str(), 4321, 4322), 0);
+    }
 #endif
     ASSERT_TRUE(OpenLink());
 
@@ -123,7 +125,9 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     ASSERT_EQ(::stat(path.fn_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     if (administrator)
+    {
         EXPECT_EQ(std::make_pair(st.st_uid, st.st_gid), std::make_pair(uid_t(4321), gid_t(4322)));
+    }
 #endif
 
     unsigned char back[64];
