@@ -293,6 +293,9 @@ bool dxIsSafePluralExpression(const std::string& e)
 
 bool dxSameFormat(const std::string& original, const std::string& translation, bool pluralForm)
 {
+    // Most texts hold no conversion at all; they need no closer look.
+    if (original.find('%') == std::string::npos && translation.find('%') == std::string::npos)
+        return true;
     const Arguments a = ArgumentsOf(original);
     const Arguments b = ArgumentsOf(translation);
     // An original that is no sound format is never formatted (it would fail in
