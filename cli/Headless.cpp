@@ -596,7 +596,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = PlanNode(node, planned, options, i);
         if (!error.empty())
         {
-            Say(err, wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
+            Say(err,
+                wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
             return dxEXIT_BAD_INPUT;
         }
     }
