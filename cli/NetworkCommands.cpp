@@ -1,5 +1,6 @@
 #include "cli/NetworkCommands.h"
 #include "cli/Headless.h"
+#include "cli/HeadlessSettings.h"
 
 #include "device/Kobli.h"
 #include "net/Discovery.h"
@@ -140,7 +141,7 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const dxArtNetNode& node : nodes)
             list.push_back(NodeJson(node));
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     }
     else
         for (const dxArtNetNode& node : nodes)

@@ -268,6 +268,11 @@ TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
         const Outcome json = Run(Args({"--read", "--json"}));
         EXPECT_EQ(json.rc, dxEXIT_READ_REFUSED) << json.err;
         EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+        EXPECT_FALSE(Has(json.out, "\xc2\x9b")) << "a C1 character reaches the terminal raw";
+        if (Has(c.line, "\\x9b"))
+        {
+            EXPECT_TRUE(Has(json.out, "\"name\": \"A\\u009b2J\"")) << json.out;
+        }
 
         const wxString saved = dir.File("backup.kob");
         const Outcome save = Run(Args({"--read", std::string(saved.utf8_str())}));
