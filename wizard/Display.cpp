@@ -7,8 +7,9 @@
 
 namespace {
 // The display libraries are loaded with the toolkit; their headers are not part of
-// the build. A connection is opened and closed at once, before GTK starts, so GTK's
-// own state is not touched.
+// the build. A connection is opened before GTK starts, so GTK's own state is not
+// touched, and it is kept open: an X server resets when its last client goes, and a
+// connection made during the reset (GTK's, a moment later) is refused.
 template <typename F> F Call(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
@@ -21,19 +22,13 @@ bool Named(const char* variable)
 }
 
 // -1 when the library is not there to ask, else whether the connection was made.
-int Connects(const char* open, const char* close)
+int Connects(const char* open)
 {
     using Open = void* (*)(const char*);
-    using Close = void (*)(void*);
     const auto openCall = Call<Open>(open);
-    const auto closeCall = Call<Close>(close);
-    if (!openCall || !closeCall)
+    if (!openCall)
         return -1;
-    void* connection = openCall(nullptr);
-    if (!connection)
-        return 0;
-    closeCall(connection);
-    return 1;
+    return openCall(nullptr) ? 1 : 0;
 }
 }  // namespace
 
@@ -47,14 +42,13 @@ bool dxDisplayAvailable()
     {
         bool named;
         const char* open;
-        const char* close;
-    } displays[] = {{wayland, "wl_display_connect", "wl_display_disconnect"}, {x11, "XOpenDisplay", "XCloseDisplay"}};
+    } displays[] = {{wayland, "wl_display_connect"}, {x11, "XOpenDisplay"}};
     int unknown = 0;
     for (const auto& display : displays)
     {
         if (!display.named)
             continue;
-        const int result = Connects(display.open, display.close);
+        const int result = Connects(display.open);
         if (result == 1)
             return true;
         unknown += result < 0;
