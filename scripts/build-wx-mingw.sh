@@ -90,7 +90,7 @@ wx_options=(
   --disable-wizarddlg --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
   --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox --disable-hyperlink
   --disable-richmsgdlg --disable-richtooltip --disable-splash --disable-addremovectrl
-  --disable-activityindicator --disable-fswatcher --disable-metafile --disable-infobar --disable-notifmsg
+  --disable-fswatcher --disable-metafile --disable-infobar --disable-notifmsg
   --disable-taskbaricon --disable-toolbook --disable-treebook --disable-listbook --disable-choicebook
   --disable-tipdlg --disable-splines --disable-rearrangectrl --disable-collpane --disable-searchctrl
 )
