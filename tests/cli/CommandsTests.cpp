@@ -397,10 +397,10 @@ TEST_F(Commands, Table)
             label += a + " ";
         label += c.before.empty() ? "(no node)" : "(node of " + std::to_string(c.before.size()) + " bytes)";
         SCOPED_TRACE(label);
-        if (c.before.empty() && wxFileExists(node))
-            wxRemoveFile(node);
-        else
+        if (!c.before.empty())
             WriteFile(node, c.before);
+        else if (wxFileExists(node))
+            wxRemoveFile(node);
         const Outcome o = RunCommandLine(c.args);
         EXPECT_EQ(o.rc, c.rc) << o.out << o.err;
         EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
