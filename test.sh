@@ -68,6 +68,16 @@ case "$mode" in
     trap '/usr/lib/wine/wineserver -k 2>/dev/null && /usr/lib/wine/wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX" || true' EXIT ;;
 esac
 
+# The tests' waits end as soon as what they wait for holds; their time-outs grow by
+# KOBLI_TEST_TIME_SCALE. Unless given, it follows the machine's load when the run
+# starts (runnable processes per core, at least 1, at most 4): another build beside
+# the suite slows every program the tests start. The sanitizer build's tests keep
+# the factor of their own (tests/CMakeLists.txt).
+if [ -z "${KOBLI_TEST_TIME_SCALE:-}" ]; then
+  KOBLI_TEST_TIME_SCALE=$(awk -v cores="$(nproc)" '{ f = $1 / cores; if (f < 1) f = 1; if (f > 4) f = 4; printf "%.1f", f }' /proc/loadavg)
+  export KOBLI_TEST_TIME_SCALE
+fi
+
 if [ "$mode" = windows ]; then
   # The prefix is booted on the test display (Wine needs no accessibility bus): its
   # desktop process keeps the display it started with, and one started without a
