@@ -60,7 +60,8 @@ int TryLockInAnotherProgram(const std::string& key)
 }
 
 // Two programs asking for one lock: whoever holds it keeps the other out for as long
-// as it holds it, whatever letter case each spells the key in.
+// as it holds it, whatever letter case each spells the key in; so does a second lock
+// object of the same program (a mutex alone would let its own thread in again).
 void CheckLockBetweenPrograms()
 {
     const std::string key = "C:\\Shows\\Rack.bin";
@@ -71,6 +72,8 @@ void CheckLockBetweenPrograms()
     Check(TryLockInAnotherProgram(key) == 1, "while it is held here, another program finds it busy");
     Check(TryLockInAnotherProgram(otherCase) == 1, "... also under the key in another letter case");
     Check(TryLockInAnotherProgram("C:\\Shows\\Other.bin") == 0, "another key is another lock");
+    dxNamedLock second(otherCase);
+    Check(second.TryLock() == dxHidLock::Busy, "a second lock of this program on the key is refused");
     Check(held.IsHeld() && held.TryLock() == dxHidLock::Taken, "it is still held here");
     held.Unlock();
     Check(TryLockInAnotherProgram(otherCase) == 0, "given back, another program takes it");
