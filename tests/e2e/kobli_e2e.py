@@ -238,15 +238,7 @@ class KobliApp:
         return node
 
     def click_node(self, node):
-        # Where the widget is once its window has settled: a page that just changed may
-        # still be laid out again (a line added, a button relabelled), and a click at the
-        # place it had before would miss it.
-        def settled():
-            first = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
-            time.sleep(0.05)
-            second = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
-            return second if first == second and second[2] > 0 and second[3] > 0 else None
-        x, y, w, h = wait_until(settled, what=f"'{node.name}' to keep its place")
+        x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         target = (x + w // 2, y + h // 2)
         # "mousemove --sync" waits for the pointer to move: with the pointer already there
         # (the same button clicked by the test before) it only gives up after 15 s.
