@@ -10,6 +10,8 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stockitem.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -168,7 +170,7 @@ void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
     CallAfter([this, row] {
         if (!g_Kobli || row == g_Kobli->GetCurrentNode())
             return;
-        if (row < 0 || !g_Kobli->PickNode(std::size_t(row)))
+        if (row < 0 || !AskBeforeSwitching(std::size_t(row)) || !g_Kobli->PickNode(std::size_t(row)))
         {
             // Nothing picked (the selection was taken away): it shows the node
             // worked on again.
@@ -180,6 +182,41 @@ void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
         if (!ProcessWindowEvent(picked))
             UpdateControls();
     });
+}
+
+bool dxDetectPanel::AskBeforeSwitching(std::size_t row)
+{
+    if (!g_Kobli->HoldsUserSettings() || row >= g_Kobli->GetNodes().size())
+        return true;
+    const dxKobliNode& target = g_Kobli->GetNodes()[row];
+    const wxString message =
+        g_Kobli->HasNodeRecord()
+            ? wxString::Format(_("Your changes have not been programmed into '%s' (serial %u)."),
+                               g_Kobli->GetRecord().GetName(), unsigned(g_Kobli->GetRecord().m_SerialNumber))
+            : _("Your changes have not been programmed into the Kobli.");
+    // Only what was edited goes: a node's name and address are its own unless typed.
+    const wxString detail =
+        target.read ? wxString::Format(_("Carry them over to '%s' (serial %u), or discard them? Only the settings you "
+                                         "changed are carried over; its other settings stay as they are, its name "
+                                         "and IP address too unless you changed them."),
+                                       target.name, unsigned(target.serial))
+                    : _("Carry them over to the Kobli you picked, or discard them? Only the settings you changed are "
+                        "carried over; its other settings stay as they are, its name and IP address too unless you "
+                        "changed them.");
+    wxMessageDialog question(wxGetTopLevelParent(this), message, _("Kobli Setup"),
+                             wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+    question.SetExtendedMessage(detail);
+    question.SetYesNoCancelLabels(_("C&arry over"), _("&Discard"), wxGetStockLabel(wxID_CANCEL));
+    switch (question.ShowModal())
+    {
+    case wxID_YES:
+        return true;
+    case wxID_NO:
+        // The node worked on until now gives its settings back; the next one read gives its own.
+        return g_Kobli->UseNodeSettings();
+    default:
+        return false;
+    }
 }
 
 void dxDetectPanel::UpdateState()
@@ -309,7 +346,8 @@ wxString dxDetectPanel::KeptText()
     wxString source;
     std::uint32_t serial = 0;
     if (g_Kobli && g_Kobli->GetSettingsSource(source, serial) && serial != g_Kobli->m_SerialNumber)
-        return wxString::Format(_("The settings from '%s' (serial %u) will be programmed onto '%s' (serial %u)."),
+        return wxString::Format(_("Your changes to the settings of '%s' (serial %u) will be programmed onto '%s' "
+                                  "(serial %u); its other settings stay."),
                                 source, unsigned(serial), g_Kobli->GetRecord().GetName(),
                                 unsigned(g_Kobli->m_SerialNumber));
     return _("The settings you loaded or edited are kept and will be programmed.");

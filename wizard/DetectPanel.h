@@ -83,6 +83,10 @@ private:
     void ShowCommands(const wxString& commands);
     void OnUseNodeSettings(wxCommandEvent& event);
     void OnNodePicked(wxCommandEvent& event);
+    // Before the node at `row` of the list is worked on: with settings not yet
+    // programmed, asks whether to carry them over to it or discard them (the settings
+    // of the node worked on until now come back). False when the user cancels.
+    bool AskBeforeSwitching(std::size_t row);
     // Selects `row` of the list (none for -1) without taking it for the user's pick.
     void SelectListed(int row);
     void OnCheckNetwork(wxCommandEvent& event);

@@ -9,17 +9,23 @@
   Detect page names both nodes; "Program and Exit" writes the settings onto the second
   node, keeping its own serial number.
 
-Usage: unsent_settings_test.py close|unplugged|carried
+- another-program: a name typed in the wizard; meanwhile the command line programs the
+  same node's LED address (--set led=99); "Program and Exit" then keeps both: the wizard
+  sends the user's changes on top of what the node holds at that moment.
+
+Usage: unsent_settings_test.py close|unplugged|carried|another-program
 """
 import contextlib
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, close_box_question, close_question, fail, is_showing, run, wait_until
+from kobli_e2e import (TIME_SCALE, KobliApp, close_box_question, close_question, expect_exit_ok, fail, is_showing,
+                       run, wait_until)
 
 NOT_FOUND = "I cannot find my Kobli.. :("
 
@@ -37,6 +43,11 @@ def record(name, serial):
 def name_in(path):
     with open(path, "rb") as f:
         return f.read()[18:36].rstrip(b"\0")
+
+
+def led_in(path):
+    with open(path, "rb") as f:
+        return struct.unpack_from("<H", f.read(), 16)[0]
 
 
 def serial_in(path):
@@ -135,8 +146,8 @@ def test_carried():
         app.wait_for_label(NOT_FOUND)
         replace_node(path, record(b"FOH rack", 2000))
         app.wait_for_label("I found my Kobli!\nIts name is 'FOH rack'")
-        app.wait_for_label("The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' "
-                           "(serial 2000).")
+        app.wait_for_label("Your changes to the settings of 'Stage left' (serial 4660) will be programmed onto "
+                           "'FOH rack' (serial 2000); its other settings stay.")
         app.button("Use the Kobli's settings")
         app.screenshot("e2e-settings-carried")
         app.click("Program and Exit")
@@ -147,6 +158,24 @@ def test_carried():
             fail(f"the second node holds {name_in(path)!r}, serial {serial_in(path)}")
 
 
+def test_another_program():
+    with wizard("e2e-unsent-another-program", record(b"Stage left", 4660)) as (app, path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
+        type_name(app, "Edited")
+        cli = subprocess.run([app.binary, "--simulate=" + path, "--set", "led=99"], capture_output=True, text=True,
+                             timeout=30 * TIME_SCALE)
+        if cli.returncode != 0 or led_in(path) != 99:
+            fail(f"the command line did not program the LED address (exit {cli.returncode}):\n{cli.stderr}")
+        app.click("Program and Exit")
+        expect_exit_ok(app)
+        if name_in(path) != b"Edited" or led_in(path) != 99:
+            fail(f"the node holds the name {name_in(path)!r} and LED address {led_in(path)}; "
+                 "expected the wizard's name and the command line's LED address 99")
+        if serial_in(path) != 4660:
+            fail(f"the node's serial became {serial_in(path)}")
+
+
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "close"
-    sys.exit(run({"close": test_close, "unplugged": test_unplugged, "carried": test_carried}[which]))
+    sys.exit(run({"close": test_close, "unplugged": test_unplugged, "carried": test_carried,
+                  "another-program": test_another_program}[which]))
