@@ -324,7 +324,7 @@ std::string dxSettingsText(dxKobli& k)
 {
     std::string text = "serial = " + std::to_string(k.m_SerialNumber) + "\nmac = " + MacText(k) + "\n";
     for (const dxSettingValue& s : dxDescribeSettings(k))
-        text += s.key + " = " + s.text + "\n";
+        text += s.key + " = " + dxShown(s.text) + "\n";
     return text;
 }
 
@@ -350,7 +350,7 @@ std::vector<std::string> dxSettingDifferences(const std::vector<dxSettingValue>&
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
         if (before[i].text != after[i].text)
-            lines.push_back(before[i].key + ": " + before[i].text + " -> " + after[i].text);
+            lines.push_back(before[i].key + ": " + dxShown(before[i].text) + " -> " + dxShown(after[i].text));
     return lines;
 }
 
