@@ -731,7 +731,34 @@ dxFieldCheck dxKobli::CheckField(dxKobliField field) const
         if (p.field == field)
             return p.check;
     const dxSettingInfo& s = dxSettingOf(field);
-    return s.check ? s.check(*this) : dxFieldCheck();
+    const dxFieldCheck check = s.check ? s.check(*this) : dxFieldCheck();
+    if (check.level != dxFieldCheck::Valid || !m_HasNodeRecord)
+        return check;
+    // A port value the node holds that no property can: the page shows what would be
+    // sent instead, marked, until the user sets that field.
+    const int port = field == dxKobliField::Port1Mode || field == dxKobliField::Port1Universe   ? 0
+                     : field == dxKobliField::Port2Mode || field == dxKobliField::Port2Universe ? 1
+                                                                                                 : -1;
+    if (port < 0)
+        return check;
+    const dxKobliPortRecord& held = m_Config.m_Ports[std::size_t(port)];
+    wxString why;
+    int type = 0;
+    unsigned id = 0;
+    if ((field == dxKobliField::Port1Mode || field == dxKobliField::Port2Mode) && held.m_Mode != dxKOBLI_MODE_INPUT &&
+        held.m_Mode != dxKOBLI_MODE_OUTPUT)
+        why = wxString::Format(_("The Kobli holds the port mode %u, which is neither input (%u) nor output (%u)."),
+                               unsigned(held.m_Mode), unsigned(dxKOBLI_MODE_INPUT), unsigned(dxKOBLI_MODE_OUTPUT));
+    else if ((field == dxKobliField::Port1Universe || field == dxKobliField::Port2Universe) &&
+             !dxDecodeUniverseWord(held.m_Universe, type, id))
+        why = wxString::Format(_("The Kobli holds the universe word %u, which names no protocol."),
+                               unsigned(held.m_Universe));
+    if (why.empty())
+        return check;
+    const std::vector<dxKobliField> user = GetUserFields();
+    if (Contains(user, field))
+        return check;
+    return {dxFieldCheck::Warning, why};
 }
 
 namespace {

@@ -46,6 +46,11 @@ public:
     // touches nothing while that state holds.
     void UpdateKeptSettings();
 
+    // Shows a line naming each value the connected node holds that cannot be programmed
+    // back as it is (dxKobli::RefusedNodeValues); hidden when there is none.
+    void UpdateRefusedValues();
+    wxStaticText* GetRefusedText() const { return m_RefusedText; }
+
     // Shows the list of nodes while two or more are plugged in (or while the picked
     // one is away and others are there), the node worked on selected; hidden
     // otherwise. Rewrites the rows only when they changed.
@@ -103,6 +108,7 @@ private:
     wxString m_LastName;   // the node's name and serial the texts show
     unsigned m_LastSerial = 0;
     wxStaticText* m_ResultText = nullptr;  // what the last programming did; built on first need
+    wxStaticText* m_RefusedText = nullptr; // the node's values that cannot go back as they are; built on first need
     wxString m_LastReadError;              // the system's text shown with dxKOBLI_NOT_ANSWERING
     dxHidOpenError m_LastError;            // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;

@@ -57,6 +57,8 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
     dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
+    // A mode the node holds that is neither input nor output is named under the field.
+    m_ModeReason = dxAddReasonText(this, m_ColumnSizer);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
@@ -198,6 +200,8 @@ void dxPortPanel::UpdateUniverseLabel()
     const dxFieldCheck check = g_Kobli->CheckField(Field());
     dxMarkField(m_IdSpin, m_Reason, check);
     dxMarkField(m_ArtNetUniverseSpin, check);
+    dxMarkField(m_ModeCombo, m_ModeReason,
+                g_Kobli->CheckField(m_PortIndex == 0 ? dxKobliField::Port1Mode : dxKobliField::Port2Mode));
 }
 
 void dxPortPanel::ReadSpins()

@@ -514,7 +514,8 @@ wxString MarkedReasons(wxWindow* page)
     wxString reasons;
     for (wxWindow* child : page->GetChildren())
         if (auto* text = dynamic_cast<wxStaticText*>(child))
-            if (text->IsShown() && text->GetLabel().StartsWith("Not programmable: "))
+            if (text->IsShown() &&
+                (text->GetLabel().StartsWith("Not programmable: ") || text->GetLabel().StartsWith("Check: ")))
             {
                 wxString label = text->GetLabel();
                 label.Replace("\n", " ");
@@ -524,8 +525,10 @@ wxString MarkedReasons(wxWindow* page)
 }
 }  // namespace
 
-// A node that holds values the rules refuse is read and shown as it is, each such
-// field marked on its page (nothing is programmed until the user corrects them).
+// A node that holds values the rules refuse is read and shown as it is: the Detect page
+// names each such value (and shows a control character of the name as \xNN), and each
+// field is marked on its page. Values the rules refuse are not programmed until the
+// user corrects them; a port value no field can show is marked as a warning.
 TEST_F(MainWindowWithNode, ANodeHoldingRefusedValuesIsShownWithTheFieldsMarked)
 {
     struct Case
@@ -533,17 +536,24 @@ TEST_F(MainWindowWithNode, ANodeHoldingRefusedValuesIsShownWithTheFieldsMarked)
         const char* what;
         void (*hold)(unsigned char* block);
         std::vector<std::pair<int, const char*>> marked;  // page index, a word of its reason
+        const char* named;                                // in the Detect page's line
+        bool programs;
+        const char* title = "";  // in the Detect page's title
     } const cases[] = {
-        {"LED address 600", [](unsigned char* b) { b[16] = 600 & 0xFF, b[17] = 600 >> 8; }, {{6, "512"}}},
+        {"LED address 600", [](unsigned char* b) { b[16] = 600 & 0xFF, b[17] = 600 >> 8; }, {{6, "512"}},
+         "LED Address on the Options page", false},
         {"a static address without its mask",
          [](unsigned char* b) {
              const unsigned char ip[] = {5, 0, 0, 10, 0, 0, 0, 0};
              std::copy(std::begin(ip), std::end(ip), b);
          },
-         {{5, "mask"}}},
-        {"a control character in the name", [](unsigned char* b) { b[18 + 3] = 0x1B; }, {{6, "control"}}},
+         {{5, "mask"}}, "Subnet Mask on the IP Settings page", false},
+        {"a control character in the name", [](unsigned char* b) { b[18 + 3] = 0x1B; }, {{6, "control"}},
+         "Kobli Name on the Options page", false, "Its name is 'Sta\\x1be left'"},
+        {"a port mode that is neither input nor output", [](unsigned char* b) { b[44] = b[45] = 7; },
+         {{3, "port mode 7"}}, "Mode on the Port 1 Settings page", true},
         {"an erased record", [](unsigned char* b) { std::fill(b, b + 60, 0xFF); },
-         {{3, "sACN"}, {4, "sACN"}, {5, "255.255.255.255"}, {6, "512"}}},
+         {{3, "sACN"}, {4, "sACN"}, {5, "255.255.255.255"}, {6, "512"}}, "LED Address on the Options page", false},
     };
     for (const Case& c : cases)
     {
@@ -556,6 +566,13 @@ TEST_F(MainWindowWithNode, ANodeHoldingRefusedValuesIsShownWithTheFieldsMarked)
         PlugIn();
         Tick();
         ASSERT_TRUE(g_Kobli->IsConnected()) << "read as it is";
+        ASSERT_NE(detect->GetRefusedText(), nullptr);
+        EXPECT_TRUE(detect->GetRefusedText()->IsShown());
+        wxString line = detect->GetRefusedText()->GetLabel();
+        line.Replace("\n", " ");  // wrapped to the page's width
+        EXPECT_TRUE(line.Contains(c.named)) << line;
+        EXPECT_FALSE(Title().Contains(wxUniChar(0x1B))) << "a raw control character";
+        EXPECT_TRUE(Title().Contains(c.title)) << Title();
         for (const auto& [page, word] : c.marked)
         {
             while (frame->GetPageIndex() < page)
@@ -565,9 +582,17 @@ TEST_F(MainWindowWithNode, ANodeHoldingRefusedValuesIsShownWithTheFieldsMarked)
         }
         const int sets = node->setCount;
         Click(frame->GetProgramButton());
-        EXPECT_EQ(node->setCount, sets) << "nothing programmed";
+        EXPECT_EQ(node->setCount, sets + (c.programs ? 1 : 0));
         dxDialogs().Reset();
     }
+}
+
+// A sound node: no such line.
+TEST_F(MainWindowWithNode, NoRefusedValuesLineForASoundNode)
+{
+    PlugIn();
+    Connect();
+    EXPECT_FALSE(detect->GetRefusedText() && detect->GetRefusedText()->IsShown());
 }
 
 // Each change the watch reports runs exactly one connection step, and the Detect
