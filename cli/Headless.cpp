@@ -175,7 +175,7 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
         list.push_back(j);
     }
     if (options.json)
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     if (nodes.empty())
         Say(err, _("no Kobli found"));
     else if (!anyReadable)
@@ -436,8 +436,7 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
         if (options.file.empty())
         {
             if (options.json)
-                out << dxSettingsJson(kobli).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                    << '\n';
+                out << dxJsonText(dxSettingsJson(kobli)) << '\n';
             else
                 out << dxSettingsText(kobli);
             return rc;
@@ -596,7 +595,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = PlanNode(node, planned, options, i);
         if (!error.empty())
         {
-            Say(err, wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
+            Say(err,
+                wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
             return dxEXIT_BAD_INPUT;
         }
     }

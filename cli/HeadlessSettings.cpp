@@ -344,6 +344,28 @@ nlohmann::ordered_json dxSettingsJson(dxKobli& k)
     return j;
 }
 
+std::string dxJsonText(const nlohmann::ordered_json& value)
+{
+    const std::string raw = value.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i)
+    {
+        const unsigned char next = i + 1 < raw.size() ? static_cast<unsigned char>(raw[i + 1]) : 0;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8, and occur only inside strings.
+        if (static_cast<unsigned char>(raw[i]) == 0xC2 && next >= 0x80 && next <= 0x9F)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(next));
+            text += escaped;
+            ++i;
+        }
+        else
+            text += raw[i];
+    }
+    return text;
+}
+
 std::vector<std::string> dxSettingDifferences(const std::vector<dxSettingValue>& before,
                                               const std::vector<dxSettingValue>& after)
 {

@@ -1,5 +1,6 @@
 #include "cli/NetworkCommands.h"
 #include "cli/Headless.h"
+#include "cli/HeadlessSettings.h"
 
 #include "device/Kobli.h"
 #include "net/Discovery.h"
@@ -140,19 +141,19 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const dxArtNetNode& node : nodes)
             list.push_back(NodeJson(node));
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     }
     else
         for (const dxArtNetNode& node : nodes)
-            out << dxAddressText(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName) << "\"  firmware "
-                << dxFirmwareText(node.firmware) << "  ports: " << PortsText(node) << '\n';
+            out << dxAddressText(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName)
+                << "\"  firmware " << dxFirmwareText(node.firmware) << "  ports: " << PortsText(node) << '\n';
     if (result.cancelled)
     {
         // Stopped early: what was heard is printed, and said to be only part of it.
-        Say(err, wxString::Format(wxPLURAL("interrupted: %zu node answered before that; the list is partial",
-                                           "interrupted: %zu nodes answered before that; the list is partial",
-                                           nodes.size()),
-                                  nodes.size()));
+        Say(err,
+            wxString::Format(wxPLURAL("interrupted: %zu node answered before that; the list is partial",
+                                      "interrupted: %zu nodes answered before that; the list is partial", nodes.size()),
+                             nodes.size()));
         return StopCode(hooks);
     }
     if (nodes.empty())

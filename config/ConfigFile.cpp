@@ -92,9 +92,8 @@ Nesting ScanNesting(const char* d, std::size_t n, int maxDepth)
         [](void* data, const XML_Char*) { --static_cast<NestingScan*>(data)->depth; });
     // Entities declared in a document type could nest elements and text beyond what
     // the file shows; a Kobli configuration never declares one.
-    XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        static_cast<NestingScan*>(data)->Stop(Nesting::Doctype);
-    });
+    XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                                    int) { static_cast<NestingScan*>(data)->Stop(Nesting::Doctype); });
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
     // Fed in slices, so that a stop is seen soon (the size is capped before this).
     constexpr std::size_t SLICE = 4096;

@@ -166,9 +166,10 @@ public:
     // bytes) and what no property can hold (a universe word that names no protocol,
     // a port mode that is neither input nor output; the property keeps its value
     // and the problem names the record's). Level Invalid, one per field: the rules'
-    // in page order, then those no property holds. Empty before any read and for a node whose settings are all sound. The
-    // properties are not consulted: edits or a loaded file change nothing here. For
-    // reading and backing up such a node as it is, and for marking its fields.
+    // in page order, then those no property holds. Empty before any read and for a
+    // node whose settings are all sound. The properties are not consulted: edits or
+    // a loaded file change nothing here. For reading and backing up such a node as
+    // it is, and for marking its fields.
     std::vector<dxKobliProblem> RefusedNodeValues() const;
     // The check of one setting as it is now (what its page marks).
     dxFieldCheck CheckField(dxKobliField field) const;

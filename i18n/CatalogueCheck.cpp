@@ -220,7 +220,8 @@ bool SafePluralHeader(std::string& header)
     if (at == std::string::npos)
         return true;
     std::size_t end = header.find('\n', at);
-    const std::string line = header.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+    const std::string line =
+        header.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
     bool safe = false;
     const std::size_t n = line.find("nplurals=");
     const std::size_t p = line.find("plural=", n == std::string::npos ? 0 : n + 9);
@@ -293,6 +294,9 @@ bool dxIsSafePluralExpression(const std::string& e)
 
 bool dxSameFormat(const std::string& original, const std::string& translation, bool pluralForm)
 {
+    // Most texts hold no conversion at all; they need no closer look.
+    if (original.find('%') == std::string::npos && translation.find('%') == std::string::npos)
+        return true;
     const Arguments a = ArgumentsOf(original);
     const Arguments b = ArgumentsOf(translation);
     // An original that is no sound format is never formatted (it would fail in

@@ -11,10 +11,10 @@
 
 struct dxCatalogueCheck
 {
-    bool ok = false;          // false: not a catalogue at all (nothing of it may be used)
-    std::string catalogue;    // the catalogue rebuilt with the sound entries only
-    std::size_t kept = 0;     // translations kept (the header not counted)
-    std::size_t dropped = 0;  // translations whose format differs from their original's
+    bool ok = false;             // false: not a catalogue at all (nothing of it may be used)
+    std::string catalogue;       // the catalogue rebuilt with the sound entries only
+    std::size_t kept = 0;        // translations kept (the header not counted)
+    std::size_t dropped = 0;     // translations whose format differs from their original's
     bool pluralDropped = false;  // the plural expression was unsafe: it and every plural entry went
 };
 

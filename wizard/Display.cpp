@@ -48,8 +48,7 @@ bool dxDisplayAvailable()
         bool named;
         const char* open;
         const char* close;
-    } displays[] = {{wayland, "wl_display_connect", "wl_display_disconnect"},
-                    {x11, "XOpenDisplay", "XCloseDisplay"}};
+    } displays[] = {{wayland, "wl_display_connect", "wl_display_disconnect"}, {x11, "XOpenDisplay", "XCloseDisplay"}};
     int unknown = 0;
     for (const auto& display : displays)
     {

@@ -79,8 +79,8 @@ struct Commands : ::testing::Test
         auto node = std::make_shared<dxHidMemoryNode>();
         node->block = block;
         nodes.push_back(node);
-        ifaces.push_back(binding.Add("sim:node" + std::to_string(nodes.size()), dxKOBLI_VENDOR_ID,
-                                     dxKOBLI_PRODUCT_ID, node));
+        ifaces.push_back(
+            binding.Add("sim:node" + std::to_string(nodes.size()), dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node));
         return node;
     }
 
@@ -169,11 +169,13 @@ TEST(ShownText, ControlCharactersAndStrayBytesAreEscaped)
         {"X\nip = 6.6.6.6\x1b[2J", "X\\x0aip = 6.6.6.6\\x1b[2J"},
         {"tab\there\r", "tab\\x09here\\x0d"},
         {"del\x7f", "del\\x7f"},
-        {"csi\xc2\x9b" "2J", "csi\\x9b2J"},  // U+009B, a terminal's one-character escape
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\x9b2J"},                                              // U+009B, a terminal's one-character escape
         {"c1 \xc2\x80\xc2\x9f \xc2\xa0", "c1 \\x80\\x9f \xc2\xa0"},  // C1's ends; NBSP is text
-        {"B\xfchne", "B\\xfchne"},  // Latin-1, not UTF-8
-        {"\xc0\xaf", "\\xc0\\xaf"},  // an overlong slash
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+        {"B\xfchne", "B\\xfchne"},                                   // Latin-1, not UTF-8
+        {"\xc0\xaf", "\\xc0\\xaf"},                                  // an overlong slash
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                         // a surrogate
         {"cut \xe2\x82", "cut \\xe2\\x82"},
         {std::string("nul\0x", 5), "nul\\x00x"},
     };
@@ -221,16 +223,32 @@ TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
         std::string line;                  // in the --read output
         std::vector<std::string> refused;  // keys named on standard error
     } cases[] = {
-        {"LED 600", with([](Bytes& b) { b[dxRECORD_LED] = 600 & 0xFF, b[dxRECORD_LED + 1] = 600 >> 8; }), "led = 600\n",
+        {"LED 600",
+         with([](Bytes& b) { b[dxRECORD_LED] = 600 & 0xFF, b[dxRECORD_LED + 1] = 600 >> 8; }),
+         "led = 600\n",
          {"led"}},
-        {"static IP without mask", with([](Bytes& b) { b[dxRECORD_IP + 3] = 10, b[dxRECORD_IP] = 5; }),
-         "ip = 10.0.0.5\n", {"mask"}},
-        {"control character in the name", with([](Bytes& b) { PutName(b, "A\x01" "B"); }), "name = A\\x01B\n",
+        {"static IP without mask",
+         with([](Bytes& b) { b[dxRECORD_IP + 3] = 10, b[dxRECORD_IP] = 5; }),
+         "ip = 10.0.0.5\n",
+         {"mask"}},
+        {"control character in the name",
+         with([](Bytes& b) {
+             PutName(b, "A\x01"
+                        "B");
+         }),
+         "name = A\\x01B\n",
          {"name"}},
-        {"C1 character in the name", with([](Bytes& b) { PutName(b, "A\x9b" "2J"); }), "name = A\\x9b2J\n",
+        {"C1 character in the name",
+         with([](Bytes& b) {
+             PutName(b, "A\x9b"
+                        "2J");
+         }),
+         "name = A\\x9b2J\n",
          {"name"}},
-        {"universe word naming no protocol", with([](Bytes& b) { b[dxRECORD_PORT1 + dxPORT_UNIVERSE + 1] = 0; }),
-         "port1.universe = ", {"port1.universe"}},
+        {"universe word naming no protocol",
+         with([](Bytes& b) { b[dxRECORD_PORT1 + dxPORT_UNIVERSE + 1] = 0; }),
+         "port1.universe = ",
+         {"port1.universe"}},
         {"erased record", erased, "led = 65535\n", {"ip", "mask", "led", "port1.mode", "port2.universe"}},
     };
     for (const auto& c : cases)
@@ -250,6 +268,11 @@ TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
         const Outcome json = Run(Args({"--read", "--json"}));
         EXPECT_EQ(json.rc, dxEXIT_READ_REFUSED) << json.err;
         EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+        EXPECT_FALSE(Has(json.out, "\xc2\x9b")) << "a C1 character reaches the terminal raw";
+        if (Has(c.line, "\\x9b"))
+        {
+            EXPECT_TRUE(Has(json.out, "\"name\": \"A\\u009b2J\"")) << json.out;
+        }
 
         const wxString saved = dir.File("backup.kob");
         const Outcome save = Run(Args({"--read", std::string(saved.utf8_str())}));
@@ -303,9 +326,15 @@ TEST_F(Commands, TheLoopWithFewerNodesThanItsCountFails)
         int rc;
         std::string summary, message;
     } cases[] = {
-        {0, {"--count", "3", "--wait", "1"}, dxEXIT_INCOMPLETE, "done 0, failed 0, skipped 0\n",
+        {0,
+         {"--count", "3", "--wait", "1"},
+         dxEXIT_INCOMPLETE,
+         "done 0, failed 0, skipped 0\n",
          "only 0 of 3 nodes were programmed"},
-        {1, {"--count", "3", "--wait", "1"}, dxEXIT_INCOMPLETE, "done 1, failed 0, skipped 0\n",
+        {1,
+         {"--count", "3", "--wait", "1"},
+         dxEXIT_INCOMPLETE,
+         "done 1, failed 0, skipped 0\n",
          "only 1 of 3 nodes were programmed"},
         {2, {"--count", "2", "--wait", "1"}, dxEXIT_OK, "done 2, failed 0, skipped 0\n", ""},
         {0, {"--wait", "1"}, dxEXIT_NO_NODE, "done 0, failed 0, skipped 0\n", "no Kobli appeared within 1 s"},
@@ -421,8 +450,8 @@ TEST(CommandLineRefusals, StepsRepeatsAndEmptyValues)
         EXPECT_TRUE(Has(r.output, "kobli-setup: " + c.message)) << r.output;
     }
     // Still fine: a step of 1, and --set given many times.
-    const char* fine[] = {"kobli-setup", "--write", "f.kob", "--repeat", "--ip-step", "1", "--set", "led=1", "--set",
-                          "led=2"};
+    const char* fine[] = {"kobli-setup", "--write", "f.kob", "--repeat", "--ip-step",
+                          "1",           "--set",   "led=1", "--set",    "led=2"};
     dxOptions options;
     EXPECT_TRUE(dxParseCommandLine(int(std::size(fine)), fine, options).run);
 }

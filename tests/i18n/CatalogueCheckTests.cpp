@@ -75,14 +75,14 @@ TEST(CatalogueCheck, FormatsMustTakeTheOriginalsArguments)
         {"%s and %s", "%2$s und %1$s", false, true},     // reordered by position
         {"%1$s of %2$u", "%2$u von %1$s", false, true},
         {"%1$s of %2$u", "%2$s von %1$u", false, false},
-        {"saved %s", "gespeichert %s%n", false, false},  // %n writes memory
-        {"saved %s", "gespeichert %s %s", false, false},  // one argument more
-        {"saved %s", "gespeichert", false, false},       // one fewer: the rest would shift
+        {"saved %s", "gespeichert %s%n", false, false},      // %n writes memory
+        {"saved %s", "gespeichert %s %s", false, false},     // one argument more
+        {"saved %s", "gespeichert", false, false},           // one fewer: the rest would shift
         {"%zu settings", "%u Einstellungen", false, false},  // another length
         {"%zu settings", "%zu Einstellungen", false, true},
         {"%g s", "%.1f s", false, true},  // a double either way
         {"%d%%", "%d %%", false, true},
-        {"%*d", "%d", false, false},  // the width takes an argument of its own
+        {"%*d", "%d", false, false},                                      // the width takes an argument of its own
         {"%zu node answered", "ein Knoten hat geantwortet", true, true},  // a plural form may leave it out
         {"%s differs in %zu settings", "%s weicht ab", true, true},
         {"%s differs in %zu settings", "weicht in %zu ab", true, false},  // never one in between
@@ -92,7 +92,8 @@ TEST(CatalogueCheck, FormatsMustTakeTheOriginalsArguments)
         {"100%", "100 %", false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dxSameFormat(c.original, c.translation, c.pluralForm), c.same) << c.original << " / " << c.translation;
+        EXPECT_EQ(dxSameFormat(c.original, c.translation, c.pluralForm), c.same)
+            << c.original << " / " << c.translation;
 }
 
 TEST(CatalogueCheck, PluralExpressionsMustBeSafeToEvaluate)
@@ -105,8 +106,8 @@ TEST(CatalogueCheck, PluralExpressionsMustBeSafeToEvaluate)
         {"(n != 1)", true},
         {"n > 1", true},
         {"n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2", true},
-        {"n % 0", false},                 // division by zero
-        {"n / (1 - 1)", false},           // a divisor that is no plain number
+        {"n % 0", false},                                            // division by zero
+        {"n / (1 - 1)", false},                                      // a divisor that is no plain number
         {std::string(40, '(') + "n" + std::string(40, ')'), false},  // nesting without end
         {"n ? 0 : 1 : 2", false},
         {"(n != 1", false},
@@ -126,7 +127,9 @@ TEST(CatalogueCheck, HostileEntriesAreDroppedTheRestKept)
         {"node %u: %s", "Knoten %s: %u"},
         {"saved %s", "gespeichert %s"},
         {Plural("%zu node", "%zu nodes"), Plural("%zu Knoten", "%s Knoten")},
-        {"ctx\x04" "%d left", "noch %d"},
+        {"ctx\x04"
+         "%d left",
+         "noch %d"},
     });
     const dxCatalogueCheck checked = dxCheckCatalogue(mo);
     ASSERT_TRUE(checked.ok);
