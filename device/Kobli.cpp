@@ -342,8 +342,7 @@ std::vector<dxKobliField> dxKobli::GetUserFields() const
     for (int f = 0; f < FIELD_COUNT; ++f)
     {
         const auto field = static_cast<dxKobliField>(f);
-        if ((m_UserMarks & Bit(field)) || now[std::size_t(f)] != m_Baseline[std::size_t(f)] ||
-            HasEntryProblem(field))
+        if ((m_UserMarks & Bit(field)) || now[std::size_t(f)] != m_Baseline[std::size_t(f)] || HasEntryProblem(field))
             fields.push_back(field);
     }
     return fields;
@@ -738,7 +737,7 @@ dxFieldCheck dxKobli::CheckField(dxKobliField field) const
     // sent instead, marked, until the user sets that field.
     const int port = field == dxKobliField::Port1Mode || field == dxKobliField::Port1Universe   ? 0
                      : field == dxKobliField::Port2Mode || field == dxKobliField::Port2Universe ? 1
-                                                                                                 : -1;
+                                                                                                : -1;
     if (port < 0)
         return check;
     const dxKobliPortRecord& held = m_Config.m_Ports[std::size_t(port)];

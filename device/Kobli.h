@@ -288,11 +288,11 @@ private:
     std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
     dxKobliRecord m_BaseRecord;        // the record m_Baseline was taken from, when m_HasBase
     bool m_HasBase = false;
-    std::string m_BasePath;  // where the node of m_BaseRecord was plugged in
-    unsigned m_UserMarks = 0;                    // settings the user gave that equal the baseline (bit per field)
-    std::vector<dxKobliField> m_Conflicts;       // see GetConflicts
-    std::vector<dxKobliProblem> m_EntryProblems; // typed numbers no value holds, one per field
-    bool m_HasSource = false;                    // see GetSettingsSource
+    std::string m_BasePath;                       // where the node of m_BaseRecord was plugged in
+    unsigned m_UserMarks = 0;                     // settings the user gave that equal the baseline (bit per field)
+    std::vector<dxKobliField> m_Conflicts;        // see GetConflicts
+    std::vector<dxKobliProblem> m_EntryProblems;  // typed numbers no value holds, one per field
+    bool m_HasSource = false;                     // see GetSettingsSource
     wxString m_SourceName;
     std::uint32_t m_SourceSerial = 0;
 

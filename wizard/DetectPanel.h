@@ -107,10 +107,10 @@ private:
     int m_LastState = -1;  // the state the texts show; -1 before the first update
     wxString m_LastName;   // the node's name and serial the texts show
     unsigned m_LastSerial = 0;
-    wxStaticText* m_ResultText = nullptr;  // what the last programming did; built on first need
-    wxStaticText* m_RefusedText = nullptr; // the node's values that cannot go back as they are; built on first need
-    wxString m_LastReadError;              // the system's text shown with dxKOBLI_NOT_ANSWERING
-    dxHidOpenError m_LastError;            // the reason shown with dxKOBLI_NOT_ACCESSIBLE
+    wxStaticText* m_ResultText = nullptr;   // what the last programming did; built on first need
+    wxStaticText* m_RefusedText = nullptr;  // the node's values that cannot go back as they are; built on first need
+    wxString m_LastReadError;               // the system's text shown with dxKOBLI_NOT_ANSWERING
+    dxHidOpenError m_LastError;             // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;
     wxButton* m_UseNodeButton = nullptr;
     int m_LastKept = -1;                       // whether the kept-settings row shows; -1 before the first update

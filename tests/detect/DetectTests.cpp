@@ -540,20 +540,35 @@ TEST_F(MainWindowWithNode, ANodeHoldingRefusedValuesIsShownWithTheFieldsMarked)
         bool programs;
         const char* title = "";  // in the Detect page's title
     } const cases[] = {
-        {"LED address 600", [](unsigned char* b) { b[16] = 600 & 0xFF, b[17] = 600 >> 8; }, {{6, "512"}},
-         "LED Address on the Options page", false},
+        {"LED address 600",
+         [](unsigned char* b) { b[16] = 600 & 0xFF, b[17] = 600 >> 8; },
+         {{6, "512"}},
+         "LED Address on the Options page",
+         false},
         {"a static address without its mask",
          [](unsigned char* b) {
              const unsigned char ip[] = {5, 0, 0, 10, 0, 0, 0, 0};
              std::copy(std::begin(ip), std::end(ip), b);
          },
-         {{5, "mask"}}, "Subnet Mask on the IP Settings page", false},
-        {"a control character in the name", [](unsigned char* b) { b[18 + 3] = 0x1B; }, {{6, "control"}},
-         "Kobli Name on the Options page", false, "Its name is 'Sta\\x1be left'"},
-        {"a port mode that is neither input nor output", [](unsigned char* b) { b[44] = b[45] = 7; },
-         {{3, "port mode 7"}}, "Mode on the Port 1 Settings page", true},
-        {"an erased record", [](unsigned char* b) { std::fill(b, b + 60, 0xFF); },
-         {{3, "sACN"}, {4, "sACN"}, {5, "255.255.255.255"}, {6, "512"}}, "LED Address on the Options page", false},
+         {{5, "mask"}},
+         "Subnet Mask on the IP Settings page",
+         false},
+        {"a control character in the name",
+         [](unsigned char* b) { b[18 + 3] = 0x1B; },
+         {{6, "control"}},
+         "Kobli Name on the Options page",
+         false,
+         "Its name is 'Sta\\x1be left'"},
+        {"a port mode that is neither input nor output",
+         [](unsigned char* b) { b[44] = b[45] = 7; },
+         {{3, "port mode 7"}},
+         "Mode on the Port 1 Settings page",
+         true},
+        {"an erased record",
+         [](unsigned char* b) { std::fill(b, b + 60, 0xFF); },
+         {{3, "sACN"}, {4, "sACN"}, {5, "255.255.255.255"}, {6, "512"}},
+         "LED Address on the Options page",
+         false},
     };
     for (const Case& c : cases)
     {
@@ -1033,7 +1048,7 @@ TEST_F(MainWindowWithTwoNodes, PickingAnotherNodeWithEditsAsksWhatToDoWithThem)
     {
         const char* what;
         int answer;
-        const char* name;  // the node worked on afterwards, and the name the pages hold
+        const char* name;   // the node worked on afterwards, and the name the pages hold
         unsigned universe;  // port 2's universe ID in the pages afterwards
         const char* rows;
     } const cases[] = {

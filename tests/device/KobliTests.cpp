@@ -527,32 +527,41 @@ TEST_F(Device, ProgrammingPutsTheUsersChangesOnWhatTheNodeHoldsNow)
     struct Case
     {
         const char* what;
-        void (*user)(dxKobli&);        // the wizard's edits
+        void (*user)(dxKobli&);         // the wizard's edits
         void (*other)(dxKobliRecord&);  // what another program wrote meanwhile
         std::vector<dxKobliField> conflicts;
         void (*expect)(dxKobliRecord&);  // from StageLeft: what the node holds after programming
     } const cases[] = {
         {"name edited, LED programmed elsewhere: both stay",
-         [](dxKobli& k) { k.m_DeviceName.SetValue("Edited"); }, [](dxKobliRecord& r) { r.m_LedAddress = 99; }, {},
+         [](dxKobli& k) { k.m_DeviceName.SetValue("Edited"); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {},
          [](dxKobliRecord& r) {
              r.SetName("Edited");
              r.m_LedAddress = 99;
          }},
         {"both changed the LED to one value: no question",
-         [](dxKobli& k) { k.m_LedAddress.SetValue(99); }, [](dxKobliRecord& r) { r.m_LedAddress = 99; }, {},
+         [](dxKobli& k) { k.m_LedAddress.SetValue(99); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {},
          [](dxKobliRecord& r) { r.m_LedAddress = 99; }},
         {"both changed the LED, to different values: asked",
-         [](dxKobli& k) { k.m_LedAddress.SetValue(100); }, [](dxKobliRecord& r) { r.m_LedAddress = 99; },
-         {dxKobliField::LedAddress}, [](dxKobliRecord& r) { r.m_LedAddress = 100; }},
+         [](dxKobli& k) { k.m_LedAddress.SetValue(100); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {dxKobliField::LedAddress},
+         [](dxKobliRecord& r) { r.m_LedAddress = 100; }},
         {"a loaded file's LED equal to the read one still counts as the user's",
-         [](dxKobli& k) { k.MarkUserSettings(); }, [](dxKobliRecord& r) { r.m_LedAddress = 99; },
-         {dxKobliField::LedAddress}, [](dxKobliRecord&) {}},
+         [](dxKobli& k) { k.MarkUserSettings(); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {dxKobliField::LedAddress},
+         [](dxKobliRecord&) {}},
         {"universe type and ID edited, the other port programmed elsewhere",
          [](dxKobli& k) {
              k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
              k.m_Port1UniverseId.SetValue(0x25);
          },
-         [](dxKobliRecord& r) { r.m_Ports[1].m_Universe = 0x0210; }, {},
+         [](dxKobliRecord& r) { r.m_Ports[1].m_Universe = 0x0210; },
+         {},
          [](dxKobliRecord& r) {
              r.m_Ports[0].m_Universe = 0x0225;
              r.m_Ports[1].m_Universe = 0x0210;
