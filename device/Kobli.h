@@ -153,6 +153,10 @@ public:
     dxProgramResult ProgramAndVerify();
     // ProgramAndVerify().Ok().
     bool Program();
+    // The user asked to program the properties and nothing reached the node (it could
+    // not be read again before programming): they count as unsent, as after a failed
+    // ProgramAndVerify, until a programming succeeds.
+    void NoteNotProgrammed() { m_UserSettings = true; }
 
     // ---- rules ----------------------------------------------------------------
     // Every setting that is invalid (stops programming) or deserves a warning, in

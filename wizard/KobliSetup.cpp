@@ -1,5 +1,6 @@
 #include "wizard/KobliSetup.h"
 
+#include "cli/Text.h"
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -414,7 +415,18 @@ bool dxKobliSetup::ProgramConnectedNode()
         const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
         // What the node holds now, under the lock: another program may have programmed
         // it since the wizard read it, and what it changed and the user did not stays.
-        if (lock != dxHidLock::Taken || !g_Kobli->ReadFromDevice())
+        if (lock == dxHidLock::Taken && !g_Kobli->ReadFromDevice())
+        {
+            // Gone or broken since it was read: as if it had refused the settings.
+            dxProgramResult failed;
+            failed.status = dxProgramResult::SendFailed;
+            g_Kobli->NoteNotProgrammed();
+            m_DetectPanel->ShowProgramResult(failed.Summary());
+            wxMessageBox(failed.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+            RefreshAfterRead();
+            return false;
+        }
+        if (lock != dxHidLock::Taken)
         {
             // The Detect page shows the node as busy until the other program lets go.
             link.Close();
@@ -448,7 +460,9 @@ bool dxKobliSetup::ProgramConnectedNode()
                                         "(serial %u), which is plugged in too. Two nodes with one address disturb "
                                         "each other on the network.\n\nGive this Kobli another address on the IP "
                                         "Settings page."),
-                                      g_Kobli->m_IpAddress.GetValue(), holder.name, unsigned(holder.serial)),
+                                      g_Kobli->m_IpAddress.GetValue(),
+                                      wxString::FromUTF8(dxShown(std::string(holder.name.utf8_str()))),
+                                      unsigned(holder.serial)),
                      _("Kobli Setup"), wxOK | wxICON_ERROR, this);
         return false;
     }

@@ -296,6 +296,23 @@ TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSetting
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
 }
 
+// The node cannot be read again before programming (it broke or went since it was
+// read): nothing is sent, the message says it was not programmed, and the settings
+// count as unsent (closing asks).
+TEST_F(MainWindowWithNode, ANodeThatCannotBeReadAgainIsNotProgrammed)
+{
+    PlugIn();
+    Connect();
+    iface->failNextGet = true;
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(node->setCount, 0);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_TRUE(dxDialogs().Messages()[0].Contains("not programmed")) << dxDialogs().Messages()[0];
+    EXPECT_TRUE(g_Kobli->HoldsUserSettings()) << "unsent: closing asks";
+    dxProcessEvents();
+    EXPECT_TRUE(weakFrame) << "the window stays open";
+}
+
 // Another program holds the node: "Program and Exit" waits for it on the time it is
 // given, then sends nothing, says so, keeps the window and the settings and shows the
 // node as busy; once the other program lets go, the next press programs.
