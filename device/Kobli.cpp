@@ -101,6 +101,7 @@ dxKobli::dxKobli()
     m_SerialNumber = 0;
     m_State = dxKOBLI_NO_NODE;
     m_Baseline = Snapshot();
+    m_HasBase = false;
 }
 
 dxKobli::~dxKobli()
@@ -303,18 +304,114 @@ dxHidOpenError dxKobli::GetOpenError() const
     return m_State == dxKOBLI_NOT_ACCESSIBLE ? m_Hid.GetOpenError() : dxHidOpenError();
 }
 
+namespace {
+constexpr int FIELD_COUNT = int(dxKobliField::Port2Universe) + 1;
+constexpr unsigned ALL_FIELDS = (1u << FIELD_COUNT) - 1;
+
+unsigned Bit(dxKobliField field)
+{
+    return 1u << int(field);
+}
+
+bool Contains(const std::vector<dxKobliField>& fields, dxKobliField field)
+{
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+}  // namespace
+
 std::vector<wxString> dxKobli::Snapshot() const
 {
-    std::vector<wxString> values;
-    for (bxProperty* p : *GetProperties())
-        if (!p->IsCategory())
-            values.push_back(p->GetValueAsString(0));
+    // The lookup only compares addresses and reads values.
+    dxKobli& self = const_cast<dxKobli&>(*this);
+    std::vector<wxString> values(FIELD_COUNT);
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.property)
+            values[std::size_t(s.field)] += s.property(self)->GetValueAsString(0) + '\n';
     return values;
 }
 
 bool dxKobli::HoldsUserSettings() const
 {
-    return m_UserSettings || !m_EntryProblems.empty() || Snapshot() != m_Baseline;
+    return m_UserSettings || !GetUserFields().empty();
+}
+
+std::vector<dxKobliField> dxKobli::GetUserFields() const
+{
+    const std::vector<wxString> now = Snapshot();
+    std::vector<dxKobliField> fields;
+    for (int f = 0; f < FIELD_COUNT; ++f)
+    {
+        const auto field = static_cast<dxKobliField>(f);
+        if ((m_UserMarks & Bit(field)) || now[std::size_t(f)] != m_Baseline[std::size_t(f)] || HasEntryProblem(field))
+            fields.push_back(field);
+    }
+    return fields;
+}
+
+void dxKobli::MarkUserSettings()
+{
+    m_UserSettings = true;
+    m_UserMarks = ALL_FIELDS;
+    m_EntryProblems.clear();
+    m_HasSource = false;
+}
+
+std::vector<dxKobliField> dxKobli::GetConflicts() const
+{
+    // Only those still given by the user: one set back by hand is no question.
+    const std::vector<dxKobliField> user = GetUserFields();
+    std::vector<dxKobliField> open;
+    for (dxKobliField field : m_Conflicts)
+        if (Contains(user, field))
+            open.push_back(field);
+    return open;
+}
+
+void dxKobli::ResolveConflicts(bool keepMine)
+{
+    if (!keepMine && m_HasBase)
+    {
+        // The base is the node as last read: its values for these settings.
+        for (dxKobliField field : m_Conflicts)
+        {
+            for (const dxSettingInfo& s : dxSETTINGS)
+                if (s.field == field && s.decode)
+                    s.decode(m_BaseRecord, *this);
+            m_UserMarks &= ~Bit(field);
+            DropEntryProblem(field);
+        }
+    }
+    m_Conflicts.clear();
+}
+
+bool dxKobli::FindNodeWithSameAddress(dxKobliNode& holder)
+{
+    const wxString ip = m_IpAddress.GetValue();
+    std::uint32_t address = 0;
+    if (dxIsDynamicAddress(ip, m_SubnetMask.GetValue()) || !dxParseDottedQuad(ip, &address))
+        return false;
+    for (const dxHidInterfaceInfo& info : m_Present)
+    {
+        if (m_Hid.IsOpen() && info.path == m_Hid.GetPath())
+            continue;
+        // Read now, not from the list: another program may have changed it since.
+        dxHidDevice probe;
+        probe.SetPlatform(m_Hid.GetPlatform());
+        unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
+        if (!probe.Open(info) || !probe.GetFeature(data, REPORT_ID))
+            continue;
+        const dxKobliRecord record = dxKobliRecord::Decode(data);
+        const bool dynamic = record.m_IpAddress == 0 && record.m_SubnetMask == 0;
+        if (!dynamic && record.m_IpAddress == address)
+        {
+            holder.info = info;
+            holder.read = true;
+            holder.name = record.GetName();
+            holder.serial = record.m_SerialNumber;
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -386,7 +483,12 @@ dxFieldCheck dxKobli::EnterArtNetUniverse(dxKobliField field, long long subNet, 
 void dxKobli::SettingsNowTheNodes()
 {
     m_UserSettings = false;
+    m_UserMarks = 0;
+    m_Conflicts.clear();
     m_Baseline = Snapshot();
+    m_BaseRecord = m_Config;
+    m_HasBase = m_HasNodeRecord;
+    m_BasePath = m_Hid.GetPath();
 }
 
 void dxKobli::TakeSettingsFrom(const dxKobliRecord& config)
@@ -399,6 +501,55 @@ void dxKobli::TakeSettingsFrom(const dxKobliRecord& config)
     m_SourceName = config.GetName();
     m_SourceSerial = config.m_SerialNumber;
     SettingsNowTheNodes();
+    m_BaseRecord = config;
+    m_HasBase = true;
+}
+
+void dxKobli::TakeNodeSettingsUnderUsers(const dxKobliRecord& config)
+{
+    const std::vector<dxKobliField> user = GetUserFields();
+    // Another program changed what the user changed too: only the same node can have.
+    // Two nodes fresh from the factory report one serial and hardware address: where
+    // they are plugged in tells them apart.
+    const bool sameNode = m_HasBase && m_BaseRecord.m_SerialNumber == config.m_SerialNumber &&
+                          m_BaseRecord.m_MacAddress == config.m_MacAddress && m_BasePath == m_Hid.GetPath();
+    if (sameNode)
+    {
+        const std::vector<dxKobliField> changed = dxDifferingFields(m_BaseRecord, config);
+        const std::vector<dxKobliField> notMine = dxDifferingFields(BuildRecord(), config);
+        for (dxKobliField field : user)
+            if (Contains(changed, field) && Contains(notMine, field) && !Contains(m_Conflicts, field))
+                m_Conflicts.push_back(field);
+        std::sort(m_Conflicts.begin(), m_Conflicts.end());
+    }
+
+    // The user's values are set aside, the node's taken as the new baseline, and the
+    // user's put back over them.
+    struct Kept
+    {
+        bxProperty* property;
+        void* value;
+    };
+    std::vector<Kept> kept;
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.property && Contains(user, s.field))
+            kept.push_back({s.property(*this), s.property(*this)->CloneValue()});
+    for (const dxSettingInfo& s : dxSETTINGS)
+        if (s.decode)
+            s.decode(config, *this);
+    m_Baseline = Snapshot();
+    m_BaseRecord = config;
+    m_HasBase = true;
+    m_BasePath = m_Hid.GetPath();
+    for (const Kept& k : kept)
+    {
+        k.property->RestoreValue(k.value);
+        k.property->DeleteValue(k.value);
+    }
+    // A value of the user's equal to this node's still is the user's: it is carried to
+    // the next node and asked about when changed elsewhere.
+    for (dxKobliField field : user)
+        m_UserMarks |= Bit(field);
 }
 
 bool dxKobli::UseNodeSettings()
@@ -433,6 +584,8 @@ bool dxKobli::ReadFromDevice()
     // Settings the user loaded or typed are not replaced by whatever node turns up.
     if (!HoldsUserSettings())
         TakeSettingsFrom(m_Config);
+    else
+        TakeNodeSettingsUnderUsers(m_Config);
     return true;
 }
 
@@ -577,7 +730,34 @@ dxFieldCheck dxKobli::CheckField(dxKobliField field) const
         if (p.field == field)
             return p.check;
     const dxSettingInfo& s = dxSettingOf(field);
-    return s.check ? s.check(*this) : dxFieldCheck();
+    const dxFieldCheck check = s.check ? s.check(*this) : dxFieldCheck();
+    if (check.level != dxFieldCheck::Valid || !m_HasNodeRecord)
+        return check;
+    // A port value the node holds that no property can: the page shows what would be
+    // sent instead, marked, until the user sets that field.
+    const int port = field == dxKobliField::Port1Mode || field == dxKobliField::Port1Universe   ? 0
+                     : field == dxKobliField::Port2Mode || field == dxKobliField::Port2Universe ? 1
+                                                                                                : -1;
+    if (port < 0)
+        return check;
+    const dxKobliPortRecord& held = m_Config.m_Ports[std::size_t(port)];
+    wxString why;
+    int type = 0;
+    unsigned id = 0;
+    if ((field == dxKobliField::Port1Mode || field == dxKobliField::Port2Mode) && held.m_Mode != dxKOBLI_MODE_INPUT &&
+        held.m_Mode != dxKOBLI_MODE_OUTPUT)
+        why = wxString::Format(_("The Kobli holds the port mode %u, which is neither input (%u) nor output (%u)."),
+                               unsigned(held.m_Mode), unsigned(dxKOBLI_MODE_INPUT), unsigned(dxKOBLI_MODE_OUTPUT));
+    else if ((field == dxKobliField::Port1Universe || field == dxKobliField::Port2Universe) &&
+             !dxDecodeUniverseWord(held.m_Universe, type, id))
+        why = wxString::Format(_("The Kobli holds the universe word %u, which names no protocol."),
+                               unsigned(held.m_Universe));
+    if (why.empty())
+        return check;
+    const std::vector<dxKobliField> user = GetUserFields();
+    if (Contains(user, field))
+        return check;
+    return {dxFieldCheck::Warning, why};
 }
 
 namespace {

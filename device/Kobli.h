@@ -136,9 +136,13 @@ public:
     // Gets feature report 0 and copies it into the record, the properties, the
     // hardware address and the serial number. False when the link is closed (nothing
     // changes) or the exchange fails (link closed, not connected, values kept).
-    // While HoldsUserSettings() the properties are left alone: only the record and
-    // the identity are taken, so a node plugged in later never replaces settings
-    // the user loaded or typed.
+    // While HoldsUserSettings() only the settings the user did not give take the
+    // node's values (GetUserFields): the user's stay, so a node plugged in later (or
+    // read again before programming) never replaces what the user loaded or typed,
+    // and a change another program made to any other setting is kept. A setting the
+    // user gave that this same node (same serial, hardware address and place) has changed
+    // since it was last read, to a value other than the user's, is noted in
+    // GetConflicts.
     bool ReadFromDevice();
     // Checks every setting (Validate); with none invalid, rebuilds the record from
     // the properties (hardware address and serial number as last read), sends it as
@@ -149,6 +153,10 @@ public:
     dxProgramResult ProgramAndVerify();
     // ProgramAndVerify().Ok().
     bool Program();
+    // The user asked to program the properties and nothing reached the node (it could
+    // not be read again before programming): they count as unsent, as after a failed
+    // ProgramAndVerify, until a programming succeeds.
+    void NoteNotProgrammed() { m_UserSettings = true; }
 
     // ---- rules ----------------------------------------------------------------
     // Every setting that is invalid (stops programming) or deserves a warning, in
@@ -198,13 +206,16 @@ public:
     // True when the properties hold settings the user gave (a loaded file, an edit,
     // a Program that did not succeed) that no node has received yet.
     bool HoldsUserSettings() const;
-    // Marks the current properties as the user's (after a load from file).
-    void MarkUserSettings()
-    {
-        m_UserSettings = true;
-        m_EntryProblems.clear();
-        m_HasSource = false;
-    }
+    // The settings the user gave, in table order: edited since the values were last
+    // the node's, typed as a number no value holds, or loaded from a file (every
+    // setting of it, also those equal to what the pages showed). Programming sends
+    // these on top of what the node holds at that moment; every other setting takes
+    // the node's value.
+    std::vector<dxKobliField> GetUserFields() const;
+    // Marks every current setting as the user's (after a load from file): a node
+    // read later, or another node, keeps all of them. Drops typed numbers no value
+    // holds (the file's values replace them).
+    void MarkUserSettings();
     // The node whose settings the properties last took, as it reported its name and
     // serial; false before any, and after a load from file (the settings are the file's).
     bool GetSettingsSource(wxString& name, std::uint32_t& serial) const
@@ -216,6 +227,19 @@ public:
     // Takes the node's settings from the record last read into the properties and
     // drops the user's. False, nothing changed, when no node has been read.
     bool UseNodeSettings();
+    // Settings the user gave that the node changed meanwhile (another program
+    // programmed it) to a value other than the user's, in table order; see
+    // ReadFromDevice. Each stays as the user gave it until ResolveConflicts.
+    std::vector<dxKobliField> GetConflicts() const;
+    // Settles GetConflicts: with `keepMine` the user's values stay (and are programmed
+    // over the node's); otherwise those settings take the node's values and are no
+    // longer the user's.
+    void ResolveConflicts(bool keepMine);
+    // A present node other than the one the link is open on (each read afresh) that
+    // holds, as its static address, the static IP address the properties give: two
+    // nodes with one address disturb each other on the network. False when the
+    // address is dynamic or no other node holds it.
+    bool FindNodeWithSameAddress(dxKobliNode& holder);
 
     // Dotted-quad text <-> the record's 32-bit address value (see KobliRecord.h).
     static std::uint32_t IpFromString(const wxString& text) { return dxIpFromString(text); }
@@ -229,9 +253,12 @@ public:
     bool HasNodeRecord() const { return m_HasNodeRecord; }
 
 private:
-    // The properties' values as text, to tell later edits from what was read.
+    // The properties' values as text, one entry per setting (dxKobliField), to tell
+    // later edits from what was read.
     std::vector<wxString> Snapshot() const;
     void TakeSettingsFrom(const dxKobliRecord& config);
+    // The node's values for every setting but the user's (see ReadFromDevice).
+    void TakeNodeSettingsUnderUsers(const dxKobliRecord& config);
     void SettingsNowTheNodes();
     dxKobliRecord BuildRecord() const;
     // Lists the nodes present into m_Nodes, reading those not read yet when needed.
@@ -262,12 +289,16 @@ private:
     dxKobliRecord m_Config;
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
-    std::vector<wxString> m_Baseline;
-    std::vector<dxKobliProblem> m_EntryProblems;
-    bool m_HasSource = false;  // see GetSettingsSource
+    std::vector<wxString> m_Baseline;  // Snapshot() when the values last were the node's (or the defaults)
+    dxKobliRecord m_BaseRecord;        // the record m_Baseline was taken from, when m_HasBase
+    bool m_HasBase = false;
+    std::string m_BasePath;                       // where the node of m_BaseRecord was plugged in
+    unsigned m_UserMarks = 0;                     // settings the user gave that equal the baseline (bit per field)
+    std::vector<dxKobliField> m_Conflicts;        // see GetConflicts
+    std::vector<dxKobliProblem> m_EntryProblems;  // typed numbers no value holds, one per field
+    bool m_HasSource = false;                     // see GetSettingsSource
     wxString m_SourceName;
-    std::uint32_t m_SourceSerial = 0;  // typed numbers no value holds, one per field  // Snapshot() when the
-                                       // values last were the node's (or the defaults)
+    std::uint32_t m_SourceSerial = 0;
 
 public:
     dxKobliState m_State = dxKOBLI_NO_NODE;

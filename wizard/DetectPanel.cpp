@@ -1,6 +1,7 @@
 #include "wizard/DetectPanel.h"
 
 #include "device/Kobli.h"
+#include "cli/Text.h"
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
 #include "wizard/Accessible.h"
@@ -10,6 +11,8 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stockitem.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -18,6 +21,13 @@
 #include <wx/textctrl.h>
 
 namespace {
+// A name as the node reported it, its control characters shown as \xNN: a line break
+// or an escape in a name must not pass for the page's own text.
+wxString Shown(const wxString& name)
+{
+    return wxString::FromUTF8(dxShown(std::string(name.utf8_str())));
+}
+
 enum
 {
     ID_USE_NODE = 6001,
@@ -29,7 +39,7 @@ enum
 wxString NodeRow(const dxKobliNode& node)
 {
     if (node.read)
-        return wxString::Format(_("%s (serial %u)"), node.name, unsigned(node.serial));
+        return wxString::Format(_("%s (serial %u)"), Shown(node.name), unsigned(node.serial));
     return node.error.reason != dxHID_OPEN_OK ? _("A Kobli that cannot be opened") : _("A Kobli that does not answer");
 }
 }  // namespace
@@ -97,6 +107,33 @@ void dxDetectPanel::UpdateControls()
     UpdateState();
     UpdateNodeList();
     UpdateKeptSettings();
+    UpdateRefusedValues();
+}
+
+void dxDetectPanel::UpdateRefusedValues()
+{
+    wxString list;
+    if (g_Kobli && g_Kobli->IsConnected())
+        for (const dxKobliProblem& problem : g_Kobli->RefusedNodeValues())
+            list += (list.empty() ? "" : ", ") + dxFieldDescription(problem.field);
+    const wxString text =
+        list.empty() ? wxString()
+                     : wxString::Format(_("This Kobli holds values that cannot be programmed back as they are: %s. "
+                                          "Their pages mark them."),
+                                        list);
+    if (!m_RefusedText)
+    {
+        if (text.empty())
+            return;
+        m_RefusedText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+        m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    }
+    if (m_RefusedText->GetLabel() == text && m_RefusedText->IsShown() == !text.empty())
+        return;
+    m_RefusedText->SetLabelText(text);
+    m_RefusedText->Wrap(FromDIP(540));
+    m_RefusedText->Show(!text.empty());
+    Relayout();
 }
 
 void dxDetectPanel::UpdateNodeList()
@@ -168,7 +205,7 @@ void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
     CallAfter([this, row] {
         if (!g_Kobli || row == g_Kobli->GetCurrentNode())
             return;
-        if (row < 0 || !g_Kobli->PickNode(std::size_t(row)))
+        if (row < 0 || !AskBeforeSwitching(std::size_t(row)) || !g_Kobli->PickNode(std::size_t(row)))
         {
             // Nothing picked (the selection was taken away): it shows the node
             // worked on again.
@@ -180,6 +217,41 @@ void dxDetectPanel::OnNodePicked(wxCommandEvent& /*event*/)
         if (!ProcessWindowEvent(picked))
             UpdateControls();
     });
+}
+
+bool dxDetectPanel::AskBeforeSwitching(std::size_t row)
+{
+    if (!g_Kobli->HoldsUserSettings() || row >= g_Kobli->GetNodes().size())
+        return true;
+    const dxKobliNode& target = g_Kobli->GetNodes()[row];
+    const wxString message =
+        g_Kobli->HasNodeRecord()
+            ? wxString::Format(_("Your changes have not been programmed into '%s' (serial %u)."),
+                               Shown(g_Kobli->GetRecord().GetName()), unsigned(g_Kobli->GetRecord().m_SerialNumber))
+            : _("Your changes have not been programmed into the Kobli.");
+    // Only what was edited goes: a node's name and address are its own unless typed.
+    const wxString detail =
+        target.read ? wxString::Format(_("Carry them over to '%s' (serial %u), or discard them? Only the settings you "
+                                         "changed are carried over; its other settings stay as they are, its name "
+                                         "and IP address too unless you changed them."),
+                                       Shown(target.name), unsigned(target.serial))
+                    : _("Carry them over to the Kobli you picked, or discard them? Only the settings you changed are "
+                        "carried over; its other settings stay as they are, its name and IP address too unless you "
+                        "changed them.");
+    wxMessageDialog question(wxGetTopLevelParent(this), message, _("Kobli Setup"),
+                             wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+    question.SetExtendedMessage(detail);
+    question.SetYesNoCancelLabels(_("C&arry over"), _("&Discard"), wxGetStockLabel(wxID_CANCEL));
+    switch (question.ShowModal())
+    {
+    case wxID_YES:
+        return true;
+    case wxID_NO:
+        // The node worked on until now gives its settings back; the next one read gives its own.
+        return g_Kobli->UseNodeSettings();
+    default:
+        return false;
+    }
 }
 
 void dxDetectPanel::UpdateState()
@@ -207,7 +279,7 @@ void dxDetectPanel::UpdateState()
     {
         // The node's own name, as it reported it: the properties may hold the user's
         // settings instead. Later edits show at the next change of state.
-        m_TitleText->SetLabelText(wxString::Format(_("I found my Kobli!\nIts name is '%s'"), name));
+        m_TitleText->SetLabelText(wxString::Format(_("I found my Kobli!\nIts name is '%s'"), Shown(name)));
         m_DetailText->SetLabelText(wxString::Format(_("Serialnumber: %u"), g_Kobli->m_SerialNumber));
         ShowCommands(wxEmptyString);
     }
@@ -236,7 +308,7 @@ void dxDetectPanel::UpdateState()
         if (pickedAbsent && g_Kobli->GetPickedNode(picked, pickedSerial))
             m_DetailText->SetLabelText(wxString::Format(_("The Kobli you picked, '%s' (serial %u), is not plugged in.\n"
                                                           "Plug it in again, or pick another one from the list."),
-                                                        picked, unsigned(pickedSerial)));
+                                                        Shown(picked), unsigned(pickedSerial)));
         else
             m_DetailText->SetLabelText(wxEmptyString);
         ShowCommands(wxEmptyString);
@@ -309,8 +381,9 @@ wxString dxDetectPanel::KeptText()
     wxString source;
     std::uint32_t serial = 0;
     if (g_Kobli && g_Kobli->GetSettingsSource(source, serial) && serial != g_Kobli->m_SerialNumber)
-        return wxString::Format(_("The settings from '%s' (serial %u) will be programmed onto '%s' (serial %u)."),
-                                source, unsigned(serial), g_Kobli->GetRecord().GetName(),
+        return wxString::Format(_("Your changes to the settings of '%s' (serial %u) will be programmed onto '%s' "
+                                  "(serial %u); its other settings stay."),
+                                Shown(source), unsigned(serial), Shown(g_Kobli->GetRecord().GetName()),
                                 unsigned(g_Kobli->m_SerialNumber));
     return _("The settings you loaded or edited are kept and will be programmed.");
 }

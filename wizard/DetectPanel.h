@@ -46,6 +46,11 @@ public:
     // touches nothing while that state holds.
     void UpdateKeptSettings();
 
+    // Shows a line naming each value the connected node holds that cannot be programmed
+    // back as it is (dxKobli::RefusedNodeValues); hidden when there is none.
+    void UpdateRefusedValues();
+    wxStaticText* GetRefusedText() const { return m_RefusedText; }
+
     // Shows the list of nodes while two or more are plugged in (or while the picked
     // one is away and others are there), the node worked on selected; hidden
     // otherwise. Rewrites the rows only when they changed.
@@ -83,6 +88,10 @@ private:
     void ShowCommands(const wxString& commands);
     void OnUseNodeSettings(wxCommandEvent& event);
     void OnNodePicked(wxCommandEvent& event);
+    // Before the node at `row` of the list is worked on: with settings not yet
+    // programmed, asks whether to carry them over to it or discard them (the settings
+    // of the node worked on until now come back). False when the user cancels.
+    bool AskBeforeSwitching(std::size_t row);
     // Selects `row` of the list (none for -1) without taking it for the user's pick.
     void SelectListed(int row);
     void OnCheckNetwork(wxCommandEvent& event);
@@ -98,9 +107,10 @@ private:
     int m_LastState = -1;  // the state the texts show; -1 before the first update
     wxString m_LastName;   // the node's name and serial the texts show
     unsigned m_LastSerial = 0;
-    wxStaticText* m_ResultText = nullptr;  // what the last programming did; built on first need
-    wxString m_LastReadError;              // the system's text shown with dxKOBLI_NOT_ANSWERING
-    dxHidOpenError m_LastError;            // the reason shown with dxKOBLI_NOT_ACCESSIBLE
+    wxStaticText* m_ResultText = nullptr;   // what the last programming did; built on first need
+    wxStaticText* m_RefusedText = nullptr;  // the node's values that cannot go back as they are; built on first need
+    wxString m_LastReadError;               // the system's text shown with dxKOBLI_NOT_ANSWERING
+    dxHidOpenError m_LastError;             // the reason shown with dxKOBLI_NOT_ACCESSIBLE
     wxStaticText* m_KeptText = nullptr;
     wxButton* m_UseNodeButton = nullptr;
     int m_LastKept = -1;                       // whether the kept-settings row shows; -1 before the first update

@@ -1,5 +1,6 @@
 #include "wizard/KobliSetup.h"
 
+#include "cli/Text.h"
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -331,6 +332,10 @@ void dxKobliSetup::RunConnectionStep()
     g_Kobli->Connect();
     m_DetectPanel->UpdateControls();
     const bool connected = g_Kobli->IsConnected();
+    // A node just read gives its values to every setting the user did not give: the
+    // page on show follows.
+    if (connected && !m_LabelIsProgram && m_CurrentPage != m_DetectPanel)
+        m_CurrentPage->UpdateControls();
     if (connected != m_LabelIsProgram)
     {
         // Rewrite the label only on a change, so the button does not flicker.
@@ -405,18 +410,60 @@ bool dxKobliSetup::ProgramConnectedNode()
         wxMilliSleep(ms);
         return true;
     };
-    const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
-    if (lock != dxHidLock::Taken)
+    for (;;)
     {
-        // The Detect page shows the node as busy until the other program lets go.
-        link.Close();
-        g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
-        wxMessageBox(lock == dxHidLock::Busy
-                         ? _("Another program is using the Kobli. Nothing was programmed; your settings "
-                             "are kept. Close the other program and press \"Program and Exit\" again.")
-                         : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
+        const dxHidLock lock = link.Lock(dxPROGRAM_LOCK_WAIT_MS, m_LockPause ? m_LockPause : sleep);
+        // What the node holds now, under the lock: another program may have programmed
+        // it since the wizard read it, and what it changed and the user did not stays.
+        if (lock == dxHidLock::Taken && !g_Kobli->ReadFromDevice())
+        {
+            // Gone or broken since it was read: as if it had refused the settings.
+            dxProgramResult failed;
+            failed.status = dxProgramResult::SendFailed;
+            g_Kobli->NoteNotProgrammed();
+            m_DetectPanel->ShowProgramResult(failed.Summary());
+            wxMessageBox(failed.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+            RefreshAfterRead();
+            return false;
+        }
+        if (lock != dxHidLock::Taken)
+        {
+            // The Detect page shows the node as busy until the other program lets go.
+            link.Close();
+            g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
+            wxMessageBox(lock == dxHidLock::Busy
+                             ? _("Another program is using the Kobli. Nothing was programmed; your settings "
+                                 "are kept. Close the other program and press \"Program and Exit\" again.")
+                             : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
+                         _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+            RefreshAfterRead();
+            return false;
+        }
+        RefreshAfterRead();
+        const std::vector<dxKobliField> conflicts = g_Kobli->GetConflicts();
+        if (conflicts.empty())
+            break;
+        // Not while the user thinks: the other program may wait for the node meanwhile.
+        link.Unlock();
+        const int answer = AskAboutConflicts(conflicts);
+        if (answer == wxID_CANCEL)
+            return false;
+        g_Kobli->ResolveConflicts(answer == wxID_YES);
+        RefreshAfterRead();
+        // Locked and read again: the node may have changed once more while the question was open.
+    }
+    dxKobliNode holder;
+    if (g_Kobli->FindNodeWithSameAddress(holder))
+    {
+        link.Unlock();
+        wxMessageBox(wxString::Format(_("Nothing was programmed: the IP address %s is already the address of '%s' "
+                                        "(serial %u), which is plugged in too. Two nodes with one address disturb "
+                                        "each other on the network.\n\nGive this Kobli another address on the IP "
+                                        "Settings page."),
+                                      g_Kobli->m_IpAddress.GetValue(),
+                                      wxString::FromUTF8(dxShown(std::string(holder.name.utf8_str()))),
+                                      unsigned(holder.serial)),
                      _("Kobli Setup"), wxOK | wxICON_ERROR, this);
-        m_DetectPanel->UpdateControls();
         return false;
     }
     const dxProgramResult result = g_Kobli->ProgramAndVerify();
@@ -431,6 +478,31 @@ bool dxKobliSetup::ProgramConnectedNode()
         return false;
     }
     return true;
+}
+
+void dxKobliSetup::RefreshAfterRead()
+{
+    // Settings the user did not give may have taken the node's values.
+    m_CurrentPage->UpdateControls();
+    if (m_CurrentPage != m_DetectPanel)
+        m_DetectPanel->UpdateControls();
+}
+
+int dxKobliSetup::AskAboutConflicts(const std::vector<dxKobliField>& fields)
+{
+    wxString list;
+    for (dxKobliField field : fields)
+        list += "\n- " + dxFieldDescription(field);
+    wxMessageDialog question(this,
+                             wxString::Format(_("Another program has changed these settings on the Kobli since the "
+                                                "wizard read it, and you changed them too:%s"),
+                                              list),
+                             _("Kobli Setup"), wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+    question.SetExtendedMessage(_("Program your values over the Kobli's, or keep the Kobli's values for these "
+                                  "settings? Your other changes are programmed either way."));
+    question.SetYesNoCancelLabels(_("Program &mine"), _("&Keep the Kobli's"), wxGetStockLabel(wxID_CANCEL));
+    const int answer = question.ShowModal();
+    return answer == wxID_YES ? wxID_YES : answer == wxID_NO ? wxID_NO : wxID_CANCEL;
 }
 
 void dxKobliSetup::OnClose(wxCloseEvent& event)

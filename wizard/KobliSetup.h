@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+enum class dxKobliField;
 
 class wxBoxSizer;
 class wxButton;
@@ -97,6 +100,11 @@ private:
     // True when the node kept every setting; otherwise false with the reason shown and
     // the settings kept.
     bool ProgramConnectedNode();
+    // The settings another program changed on the node that the user changed too:
+    // wxID_YES programs the user's, wxID_NO keeps the node's, wxID_CANCEL programs nothing.
+    int AskAboutConflicts(const std::vector<dxKobliField>& fields);
+    // The page on show, and the Detect page, after the node was read again.
+    void RefreshAfterRead();
     // Settings no node has received would be lost: asks whether to program them, save
     // them to a file, discard them or stay (the close is then vetoed).
     void OnClose(wxCloseEvent& event);

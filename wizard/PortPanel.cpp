@@ -56,7 +56,7 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
-    dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
+    wxSizer* modeRow = dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
     m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
@@ -77,6 +77,21 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     // The first label reads "Sub-Net" or "ID" by protocol: the column fits both.
     dxAlignLabels(labels, {_("Sub-Net"), _("ID")});
     m_Reason = dxAddReasonText(this, m_ColumnSizer);
+
+    // A mode the node holds that is neither input nor output is named under its field.
+    // Made after the fields' texts and before the summary lines, which keep their
+    // places among the page's children; moved under the mode's row.
+    m_ModeReason = dxAddReasonText(this, m_ColumnSizer);
+    for (std::size_t i = 0; i < m_ColumnSizer->GetItemCount(); ++i)
+        if (m_ColumnSizer->GetItem(i)->GetSizer() == modeRow)
+        {
+            const wxSizerItem* added = m_ColumnSizer->GetItem(m_ModeReason);
+            const int flag = added->GetFlag();
+            const int border = added->GetBorder();
+            m_ColumnSizer->Detach(m_ModeReason);
+            m_ColumnSizer->Insert(i + 1, m_ModeReason, 0, flag, border);
+            break;
+        }
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
@@ -198,6 +213,8 @@ void dxPortPanel::UpdateUniverseLabel()
     const dxFieldCheck check = g_Kobli->CheckField(Field());
     dxMarkField(m_IdSpin, m_Reason, check);
     dxMarkField(m_ArtNetUniverseSpin, check);
+    dxMarkField(m_ModeCombo, m_ModeReason,
+                g_Kobli->CheckField(m_PortIndex == 0 ? dxKobliField::Port1Mode : dxKobliField::Port2Mode));
 }
 
 void dxPortPanel::ReadSpins()

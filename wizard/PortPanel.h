@@ -70,6 +70,7 @@ private:
     wxStaticText* m_PortAddressLabel = nullptr;
     wxStaticText* m_IdLabel = nullptr;
     wxStaticText* m_Reason = nullptr;
+    wxStaticText* m_ModeReason = nullptr;
     wxComboBox* m_ModeCombo = nullptr;
     wxComboBox* m_TypeCombo = nullptr;
     wxSpinCtrl* m_IdSpin = nullptr;

@@ -1,4 +1,6 @@
 // The Save and Load pages' buttons: trace line, file dialog, file, messages.
+#include "device/DeviceIds.h"
+#include "device/HidSimulated.h"
 #include "device/Kobli.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/LoadPanel.h"
@@ -154,6 +156,76 @@ TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
     EXPECT_EQ(m_Kobli->m_LedAddress.GetValue(), 37u);
     EXPECT_TRUE(m_Load->GetResultText()->GetLabel().StartsWith("Loaded " + m_Dir.File("in.kob")))
         << m_Load->GetResultText()->GetLabel();
+}
+
+// Whatever file is loaded, also one equal to what the pages show, is the user's: every
+// setting of it goes onto the node, also onto another node swapped in, no node is named as
+// where the settings came from, and a number typed before the load is gone with it.
+TEST_F(ConfigFlow, ALoadedFileIsTheUsersEvenWhenItMatchesThePages)
+{
+    dxKobliRecord stageLeft;
+    stageLeft.SetName("Stage left");
+    stageLeft.m_IpAddress = 0x0A000005;
+    stageLeft.m_SubnetMask = 0xFF000000;
+    stageLeft.m_LedAddress = 17;
+    stageLeft.m_SerialNumber = 4660;
+    stageLeft.m_Ports[0] = {dxKOBLI_MODE_INPUT, dxKOBLI_MODE_INPUT, 0x0301, 0, 0};
+    stageLeft.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0205, 0, 0};
+    dxKobliRecord other;
+    other.SetName("FOH rack");
+    other.m_LedAddress = 300;
+    other.m_SerialNumber = 2000;
+    other.m_Ports[0] = other.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0200, 0, 0};
+
+    struct Case
+    {
+        const char* what;
+        void (*before)(dxKobli&);  // after saving the file, before loading it
+    } const cases[] = {
+        {"a file equal to the pages", [](dxKobli&) {}},
+        {"a file that differs from the pages", [](dxKobli& k) { k.m_Port2UniverseId.SetValue(9); }},
+        {"a number no value holds typed before the load",
+         [](dxKobli& k) { k.EnterNumber(dxKobliField::LedAddress, 70000); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dxDialogs().Reset();
+        dxHidSimulated sim;
+        auto node = std::make_shared<dxHidMemoryNode>();
+        stageLeft.Encode(node->block.data());
+        auto plugged = sim.Add("sim:a", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+        dxKobli kobli;
+        g_Kobli = &kobli;
+        kobli.GetHid().SetPlatform(&sim);
+        ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+        const wxString path = m_Dir.File("show.kob");
+        ASSERT_TRUE(m_Save->SaveConfiguration(path));
+        c.before(kobli);
+
+        dxDialogs().paths.push_back(path);
+        Press(m_Load);
+        EXPECT_TRUE(dxDialogs().Messages().empty());
+        EXPECT_TRUE(kobli.HoldsUserSettings());
+        EXPECT_EQ(kobli.GetUserFields().size(), std::size_t(dxKobliField::Port2Universe) + 1) << "every setting";
+        EXPECT_FALSE(kobli.HasEntryProblem(dxKobliField::LedAddress));
+        wxString source;
+        std::uint32_t serial = 0;
+        EXPECT_FALSE(kobli.GetSettingsSource(source, serial)) << "credited to " << source;
+
+        // Swapped for another node: the file's settings stay and are what it gets.
+        sim.Unplug(plugged);
+        kobli.Connect();
+        other.Encode(node->block.data());
+        sim.Add("sim:b", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+        ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+        EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Stage left");
+        ASSERT_TRUE(kobli.Program());
+        dxKobliRecord expected = stageLeft;
+        expected.m_SerialNumber = 2000;
+        EXPECT_EQ(dxKobliRecord::Decode(node->block.data()), expected);
+        g_Kobli = m_Kobli;
+    }
 }
 
 // A value the settings cannot take is named in the Load page's message as Program's

@@ -296,6 +296,23 @@ TEST_F(MainWindowWithNode, FailingNodeShowsTheMessageAndKeepsTheWindowAndSetting
     EXPECT_TRUE(dxWaitUntil([&] { return !weakFrame; }, 2000));
 }
 
+// The node cannot be read again before programming (it broke or went since it was
+// read): nothing is sent, the message says it was not programmed, and the settings
+// count as unsent (closing asks).
+TEST_F(MainWindowWithNode, ANodeThatCannotBeReadAgainIsNotProgrammed)
+{
+    PlugIn();
+    Connect();
+    iface->failNextGet = true;
+    Click(frame->GetProgramButton());
+    EXPECT_EQ(node->setCount, 0);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    EXPECT_TRUE(dxDialogs().Messages()[0].Contains("not programmed")) << dxDialogs().Messages()[0];
+    EXPECT_TRUE(g_Kobli->HoldsUserSettings()) << "unsent: closing asks";
+    dxProcessEvents();
+    EXPECT_TRUE(weakFrame) << "the window stays open";
+}
+
 // Another program holds the node: "Program and Exit" waits for it on the time it is
 // given, then sends nothing, says so, keeps the window and the settings and shows the
 // node as busy; once the other program lets go, the next press programs.
@@ -445,6 +462,169 @@ TEST_F(MainWindowWithNode, ClosingWithUnsentSettingsAsksAndDoesWhatWasChosen)
         const wxString file = dir.File("show.kob");
         EXPECT_EQ(wxFileExists(file) && dxReadFileBytes(file).find("Not sent") != std::string::npos, c.saved);
     }
+}
+
+// Another program (the command line) programmed the node while the wizard held edits:
+// "Program and Exit" reads it again under the lock and sends the user's changes on top
+// of what it holds now. A setting both changed, to different values, is asked about
+// first, and each answer does what it says.
+TEST_F(MainWindowWithNode, ProgramAndExitPutsTheEditsOnWhatTheNodeHoldsNow)
+{
+    struct Case
+    {
+        const char* what;
+        bool ledEdited;  // the user set the LED address to 100 as well as the name
+        int answer;      // to the question, when asked
+        bool asked;
+        bool sent;
+        unsigned led;  // on the node afterwards
+    } const cases[] = {
+        {"the name only: the other program's LED address stays", false, 0, false, true, 99},
+        {"the LED address too, program mine", true, wxID_YES, true, true, 100},
+        {"the LED address too, keep the Kobli's", true, wxID_NO, true, true, 99},
+        {"the LED address too, cancel", true, wxID_CANCEL, true, false, 99},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (iface && iface->plugged)
+            sim.Unplug(iface);
+        TearDown();
+        SetUp();
+        dxDialogs().Reset();
+        PlugIn();
+        Connect();
+        TypeName(frame, "Edited");
+        if (c.ledEdited)
+            g_Kobli->m_LedAddress.SetValue(100);
+        dxKobliRecord elsewhere = dxKobliRecord::Decode(node->block.data());
+        elsewhere.m_LedAddress = 99;
+        elsewhere.Encode(node->block.data());
+        if (c.asked)
+            dxDialogs().answers.push_back(c.answer);
+
+        Click(frame->GetProgramButton());
+        const std::vector<wxString> messages = dxDialogs().Messages();
+        ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+        {
+            EXPECT_TRUE(messages[0].Contains("LED Address on the Options page")) << messages[0];
+            EXPECT_FALSE(messages[0].Contains("Kobli Name")) << "the name was changed by the user alone";
+        }
+        EXPECT_EQ(node->setCount, c.sent ? 1 : 0);
+        const dxKobliRecord held = dxKobliRecord::Decode(node->block.data());
+        EXPECT_EQ(held.m_LedAddress, c.led);
+        EXPECT_EQ(held.GetName(), c.sent ? "Edited" : "Stage left");
+        EXPECT_EQ(held.m_Ports[1].m_Universe, 0x0205) << "a setting nobody changed";
+        EXPECT_EQ(dxWaitUntil([&] { return !weakFrame; }, c.sent ? 2000 : 50), c.sent);
+        if (!c.sent)
+        {
+            EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "Edited") << "cancel keeps the edits";
+        }
+    }
+}
+
+namespace {
+// The reasons the page on show gives in words under its marked fields, one per line.
+wxString MarkedReasons(wxWindow* page)
+{
+    wxString reasons;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            if (text->IsShown() &&
+                (text->GetLabel().StartsWith("Not programmable: ") || text->GetLabel().StartsWith("Check: ")))
+            {
+                wxString label = text->GetLabel();
+                label.Replace("\n", " ");
+                reasons += label + "\n";
+            }
+    return reasons;
+}
+}  // namespace
+
+// A node that holds values the rules refuse is read and shown as it is: the Detect page
+// names each such value (and shows a control character of the name as \xNN), and each
+// field is marked on its page. Values the rules refuse are not programmed until the
+// user corrects them; a port value no field can show is marked as a warning.
+TEST_F(MainWindowWithNode, ANodeHoldingRefusedValuesIsShownWithTheFieldsMarked)
+{
+    struct Case
+    {
+        const char* what;
+        void (*hold)(unsigned char* block);
+        std::vector<std::pair<int, const char*>> marked;  // page index, a word of its reason
+        const char* named;                                // in the Detect page's line
+        bool programs;
+        const char* title = "";  // in the Detect page's title
+    } const cases[] = {
+        {"LED address 600",
+         [](unsigned char* b) { b[16] = 600 & 0xFF, b[17] = 600 >> 8; },
+         {{6, "512"}},
+         "LED Address on the Options page",
+         false},
+        {"a static address without its mask",
+         [](unsigned char* b) {
+             const unsigned char ip[] = {5, 0, 0, 10, 0, 0, 0, 0};
+             std::copy(std::begin(ip), std::end(ip), b);
+         },
+         {{5, "mask"}},
+         "Subnet Mask on the IP Settings page",
+         false},
+        {"a control character in the name",
+         [](unsigned char* b) { b[18 + 3] = 0x1B; },
+         {{6, "control"}},
+         "Kobli Name on the Options page",
+         false,
+         "Its name is 'Sta\\x1be left'"},
+        {"a port mode that is neither input nor output",
+         [](unsigned char* b) { b[44] = b[45] = 7; },
+         {{3, "port mode 7"}},
+         "Mode on the Port 1 Settings page",
+         true},
+        {"an erased record",
+         [](unsigned char* b) { std::fill(b, b + 60, 0xFF); },
+         {{3, "sACN"}, {4, "sACN"}, {5, "255.255.255.255"}, {6, "512"}},
+         "LED Address on the Options page",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (iface && iface->plugged)
+            sim.Unplug(iface);
+        TearDown();
+        SetUp();
+        c.hold(node->block.data());
+        PlugIn();
+        Tick();
+        ASSERT_TRUE(g_Kobli->IsConnected()) << "read as it is";
+        ASSERT_NE(detect->GetRefusedText(), nullptr);
+        EXPECT_TRUE(detect->GetRefusedText()->IsShown());
+        wxString line = detect->GetRefusedText()->GetLabel();
+        line.Replace("\n", " ");  // wrapped to the page's width
+        EXPECT_TRUE(line.Contains(c.named)) << line;
+        EXPECT_FALSE(Title().Contains(wxUniChar(0x1B))) << "a raw control character";
+        EXPECT_TRUE(Title().Contains(c.title)) << Title();
+        for (const auto& [page, word] : c.marked)
+        {
+            while (frame->GetPageIndex() < page)
+                Click(frame->GetNextButton());
+            const wxString reasons = MarkedReasons(frame->GetCurrentPage());
+            EXPECT_TRUE(reasons.Contains(word)) << "page " << page << ": " << reasons;
+        }
+        const int sets = node->setCount;
+        Click(frame->GetProgramButton());
+        EXPECT_EQ(node->setCount, sets + (c.programs ? 1 : 0));
+        dxDialogs().Reset();
+    }
+}
+
+// A sound node: no such line.
+TEST_F(MainWindowWithNode, NoRefusedValuesLineForASoundNode)
+{
+    PlugIn();
+    Connect();
+    EXPECT_FALSE(detect->GetRefusedText() && detect->GetRefusedText()->IsShown());
 }
 
 // Each change the watch reports runs exactly one connection step, and the Detect
@@ -667,7 +847,8 @@ TEST_F(MainWindowWithNode, SettingsCarriedToAnotherNodeNameBoth)
     ASSERT_NE(detect->GetKeptText(), nullptr);
     ASSERT_TRUE(detect->GetKeptText()->IsShown());
     EXPECT_EQ(detect->GetKeptText()->GetLabel(),
-              "The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' (serial 2000).");
+              "Your changes to the settings of 'Stage left' (serial 4660) will be programmed onto 'FOH rack' "
+              "(serial 2000); its other settings stay.");
     Click(detect->GetUseNodeButton());
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "FOH rack");
     EXPECT_FALSE(detect->GetKeptText()->IsShown());
@@ -858,4 +1039,104 @@ TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
     EXPECT_EQ(Rows(), "FOH rack (serial 2000), *Dimmer city (serial 1041)");
     EXPECT_EQ(detect->GetDetailText()->GetLabel(), "Serialnumber: 1041");
+}
+
+namespace {
+// Picks a row of the Detect page's list as the user's click does.
+void PickRow(dxDetectPanel* detect, int row)
+{
+    wxListBox* list = detect->GetNodeList();
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(row);
+    wxCommandEvent picked(wxEVT_LISTBOX, list->GetId());
+    picked.SetEventObject(list);
+    picked.SetInt(row);
+    list->ProcessWindowEvent(picked);
+    dxProcessEvents();
+}
+}  // namespace
+
+// Picking another node while the pages hold edits asks: carry them over (only what was
+// edited goes: the other node keeps its name), discard them (the other node's own
+// settings), or cancel (the node worked on stays, with the edits).
+TEST_F(MainWindowWithTwoNodes, PickingAnotherNodeWithEditsAsksWhatToDoWithThem)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;
+        const char* name;   // the node worked on afterwards, and the name the pages hold
+        unsigned universe;  // port 2's universe ID in the pages afterwards
+        const char* rows;
+    } const cases[] = {
+        {"carry over", wxID_YES, "FOH rack", 9, "Dimmer city (serial 1041), *FOH rack (serial 2000)"},
+        {"discard", wxID_NO, "FOH rack", 0, "Dimmer city (serial 1041), *FOH rack (serial 2000)"},
+        {"cancel", wxID_CANCEL, "Dimmer city", 9, "*Dimmer city (serial 1041), FOH rack (serial 2000)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        dxDialogs().Reset();
+        frame->RunConnectionStep();
+        ASSERT_EQ(Rows(), "*Dimmer city (serial 1041), FOH rack (serial 2000)");
+        g_Kobli->m_Port2UniverseId.SetValue(9);
+        dxDialogs().answers.push_back(c.answer);
+        PickRow(detect, 1);
+        ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+        EXPECT_EQ(dxDialogs().Messages()[0], "Your changes have not been programmed into 'Dimmer city' (serial 1041).");
+        EXPECT_EQ(Title(), wxString::Format("I found my Kobli!\nIts name is '%s'", c.name));
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), c.name);
+        EXPECT_EQ(g_Kobli->m_Port2UniverseId.GetValue(), c.universe);
+    }
+
+    // Without edits nothing is asked.
+    TearDown();
+    SetUp();
+    dxDialogs().Reset();
+    frame->RunConnectionStep();
+    PickRow(detect, 1);
+    EXPECT_TRUE(dxDialogs().seen.empty());
+    EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'FOH rack'");
+}
+
+// A static address another node plugged in holds is refused before anything is sent,
+// naming that node.
+TEST_F(MainWindowWithTwoNodes, AnAddressAnotherNodeHoldsIsRefused)
+{
+    unsigned char block[dxKOBLI_REPORT_DATA_SIZE] = {};
+    const std::string bytes = dxReadFileBytes(second);
+    ASSERT_EQ(bytes.size(), sizeof block);
+    std::copy(bytes.begin(), bytes.end(), block);
+    dxKobliRecord foh = dxKobliRecord::Decode(block);
+    foh.m_IpAddress = 0x0A000007;
+    foh.m_SubnetMask = 0xFF000000;
+    foh.Encode(block);
+    {
+        wxFFile file(second, "wb");
+        ASSERT_EQ(file.Write(block, sizeof block), sizeof block);
+    }
+    frame->RunConnectionStep();
+    ASSERT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
+    g_Kobli->m_IpAddress.SetValue("10.0.0.7");
+    g_Kobli->m_SubnetMask.SetValue("255.0.0.0");
+    const std::string before = dxReadFileBytes(first);
+    wxCommandEvent press(wxEVT_BUTTON, frame->GetProgramButton()->GetId());
+    press.SetEventObject(frame->GetProgramButton());
+    frame->GetProgramButton()->ProcessWindowEvent(press);
+    ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+    const wxString message = dxDialogs().Messages()[0];
+    EXPECT_TRUE(message.Contains("10.0.0.7") && message.Contains("'FOH rack' (serial 2000)")) << message;
+    EXPECT_EQ(dxReadFileBytes(first), before) << "nothing was programmed";
+    dxProcessEvents();
+    EXPECT_TRUE(weakFrame) << "the window stays";
+
+    // Another address goes through.
+    dxDialogs().Reset();
+    g_Kobli->m_IpAddress.SetValue("10.0.0.8");
+    frame->GetProgramButton()->ProcessWindowEvent(press);
+    EXPECT_TRUE(dxDialogs().seen.empty());
+    EXPECT_NE(dxReadFileBytes(first), before);
 }

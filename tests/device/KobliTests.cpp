@@ -494,7 +494,9 @@ TEST_F(Device, SettingsTheUserGaveSurviveANodePluggedInLater)
     ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "From the file");
     EXPECT_EQ(kobli.m_Port1UniverseId.GetValue(), 35u);
-    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "0.0.0.0") << "every property stays as the user left it";
+    // A default the user never touched is no choice of the user's: the node's stays.
+    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "192.168.0.10");
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 17u);
     EXPECT_EQ(kobli.GetRecord().GetName(), "Stage left");
     EXPECT_EQ(kobli.m_SerialNumber, 4660u);
 
@@ -515,6 +517,129 @@ TEST_F(Device, SettingsTheUserGaveSurviveANodePluggedInLater)
     kobli.m_State = dxKOBLI_NO_NODE;
     ASSERT_EQ(kobli.Connect(), dxConnectStep::StillOpen);
     EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Other");
+}
+
+// Another program (the command line) programs the node while the wizard holds edits:
+// the read before programming keeps what it changed, sends the user's changes on top,
+// and notes a setting both changed (to different values) for the user to settle.
+TEST_F(Device, ProgrammingPutsTheUsersChangesOnWhatTheNodeHoldsNow)
+{
+    struct Case
+    {
+        const char* what;
+        void (*user)(dxKobli&);         // the wizard's edits
+        void (*other)(dxKobliRecord&);  // what another program wrote meanwhile
+        std::vector<dxKobliField> conflicts;
+        void (*expect)(dxKobliRecord&);  // from StageLeft: what the node holds after programming
+    } const cases[] = {
+        {"name edited, LED programmed elsewhere: both stay",
+         [](dxKobli& k) { k.m_DeviceName.SetValue("Edited"); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {},
+         [](dxKobliRecord& r) {
+             r.SetName("Edited");
+             r.m_LedAddress = 99;
+         }},
+        {"both changed the LED to one value: no question",
+         [](dxKobli& k) { k.m_LedAddress.SetValue(99); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {},
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; }},
+        {"both changed the LED, to different values: asked",
+         [](dxKobli& k) { k.m_LedAddress.SetValue(100); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {dxKobliField::LedAddress},
+         [](dxKobliRecord& r) { r.m_LedAddress = 100; }},
+        {"a loaded file's LED equal to the read one still counts as the user's",
+         [](dxKobli& k) { k.MarkUserSettings(); },
+         [](dxKobliRecord& r) { r.m_LedAddress = 99; },
+         {dxKobliField::LedAddress},
+         [](dxKobliRecord&) {}},
+        {"universe type and ID edited, the other port programmed elsewhere",
+         [](dxKobli& k) {
+             k.m_Port1UniverseType.SetValue(dxUNIVERSE_ARTNET);
+             k.m_Port1UniverseId.SetValue(0x25);
+         },
+         [](dxKobliRecord& r) { r.m_Ports[1].m_Universe = 0x0210; },
+         {},
+         [](dxKobliRecord& r) {
+             r.m_Ports[0].m_Universe = 0x0225;
+             r.m_Ports[1].m_Universe = 0x0210;
+         }},
+    };
+    PlugIn();
+    for (const Case& c : cases)
+    {
+        SetNodeRecord(StageLeft());
+        dxKobli k;
+        k.GetHid().SetPlatform(&sim);
+        ASSERT_EQ(k.Connect(), dxConnectStep::NewlyOpened) << c.what;
+        c.user(k);
+        dxKobliRecord elsewhere = StageLeft();
+        c.other(elsewhere);
+        SetNodeRecord(elsewhere);
+        ASSERT_TRUE(k.ReadFromDevice()) << c.what << ": read again, as under the lock before programming";
+        EXPECT_EQ(k.GetConflicts(), c.conflicts) << c.what;
+        k.ResolveConflicts(true);
+        EXPECT_TRUE(k.GetConflicts().empty()) << c.what;
+        ASSERT_TRUE(k.Program()) << c.what;
+        dxKobliRecord expected = StageLeft();
+        c.expect(expected);
+        EXPECT_EQ(dxKobliRecord::Decode(node->block.data()), expected) << c.what;
+    }
+
+    // Keeping the node's value for a setting both changed: it is no longer the user's.
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+    kobli.m_LedAddress.SetValue(100);
+    kobli.m_DeviceName.SetValue("Edited");
+    dxKobliRecord elsewhere = StageLeft();
+    elsewhere.m_LedAddress = 99;
+    SetNodeRecord(elsewhere);
+    ASSERT_TRUE(kobli.ReadFromDevice());
+    ASSERT_EQ(kobli.GetConflicts(), std::vector<dxKobliField>{dxKobliField::LedAddress});
+    kobli.ResolveConflicts(false);
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 99u);
+    EXPECT_EQ(kobli.GetUserFields(), std::vector<dxKobliField>{dxKobliField::Name});
+    // Read again without another change: nothing more to ask.
+    ASSERT_TRUE(kobli.ReadFromDevice());
+    EXPECT_TRUE(kobli.GetConflicts().empty());
+    ASSERT_TRUE(kobli.Program());
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).m_LedAddress, 99);
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName(), "Edited");
+}
+
+// Another node plugged in: only what the user changed goes with the settings; its
+// own name and static address stay, and nothing is asked (no program changed it).
+TEST_F(Device, AnotherNodeKeepsItsIdentityAndTakesOnlyTheEdits)
+{
+    PlugIn();
+    SetNodeRecord(StageLeft());
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+    kobli.m_Port2UniverseId.SetValue(9);
+    sim.Unplug(iface);
+    kobli.Connect();
+
+    dxKobliRecord b = StageLeft();
+    b.SetName("FOH rack");
+    b.m_IpAddress = 0x0A000007;
+    b.m_SubnetMask = 0xFF000000;
+    b.m_LedAddress = 40;
+    b.m_SerialNumber = 2000;
+    b.m_MacAddress = {0x02, 0x4B, 0x4F, 0x00, 0x07, 0xD0};
+    SetNodeRecord(b);
+    PlugIn();
+    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+    EXPECT_EQ(kobli.m_DeviceName.GetValue(), "FOH rack");
+    EXPECT_EQ(kobli.m_IpAddress.GetValue(), "10.0.0.7");
+    EXPECT_EQ(kobli.m_LedAddress.GetValue(), 40u);
+    EXPECT_EQ(kobli.m_Port2UniverseId.GetValue(), 9u);
+    EXPECT_TRUE(kobli.GetConflicts().empty());
+    EXPECT_TRUE(kobli.HoldsUserSettings());
+    ASSERT_TRUE(kobli.Program());
+    dxKobliRecord expected = b;
+    dxEncodeUniverseWord(dxUNIVERSE_SHOWNET, 9, expected.m_Ports[1].m_Universe);
+    EXPECT_EQ(dxKobliRecord::Decode(node->block.data()), expected);
 }
 
 TEST_F(Device, ALoadUnchangedFromTheDefaultsIsStillTheUsers)
@@ -840,6 +965,31 @@ TEST_F(SeveralNodes, PickingCarriesEditsAndTellsNodesApart)
     c->openFailure = dxHID_OPEN_OK;
     kobli.Connect();
     EXPECT_EQ(Linked(), "Charlie");
+}
+
+// A static address another node plugged in holds is found (read afresh, not from the
+// list); a dynamic address or another address is not.
+TEST_F(SeveralNodes, AStaticAddressAnotherNodeHoldsIsFound)
+{
+    Plug("sim:a", "Alpha", 10);
+    Plug("sim:b", "Bravo", 20);
+    kobli.Connect();
+    ASSERT_EQ(Linked(), "Alpha");
+    dxKobliNode holder;
+    EXPECT_FALSE(kobli.FindNodeWithSameAddress(holder)) << "both dynamic";
+
+    // Bravo is given 10.0.0.7 by another program after it was listed.
+    dxKobliRecord bravo = dxKobliRecord::Decode(nodes["sim:b"]->block.data());
+    bravo.m_IpAddress = 0x0A000007;
+    bravo.m_SubnetMask = 0xFF000000;
+    bravo.Encode(nodes["sim:b"]->block.data());
+    kobli.m_IpAddress.SetValue("10.0.0.7");
+    kobli.m_SubnetMask.SetValue("255.0.0.0");
+    ASSERT_TRUE(kobli.FindNodeWithSameAddress(holder));
+    EXPECT_EQ(holder.name, "Bravo");
+    EXPECT_EQ(holder.serial, 20u);
+    kobli.m_IpAddress.SetValue("10.0.0.8");
+    EXPECT_FALSE(kobli.FindNodeWithSameAddress(holder));
 }
 
 // The command line's choice: only the node with that serial, never another.

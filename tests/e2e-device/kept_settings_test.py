@@ -7,7 +7,12 @@ does not keep it says so.
 - dropped: the node drops the LED address it is sent (its fault knob file); after
   programming the message names the setting, and the window stays open.
 
-Usage: kept_settings_test.py loaded|dropped
+- swapped: the node already holds exactly the file's settings when the file is loaded;
+  then it is swapped for another node: the loaded settings are still the user's, so
+  "Program and Exit" writes the file's settings onto the other node (with its own
+  hardware address and serial number), not that node's own.
+
+Usage: kept_settings_test.py loaded|dropped|unconfirmed|swapped
 """
 import contextlib
 import os
@@ -145,6 +150,33 @@ def test_dropped():
         app.screenshot("e2e-not-kept-detect")
 
 
+def test_swapped():
+    holding_the_file = record(b"From file", 0x0A000005, 0xFF000000, 0x1, 37, MAC, 4660, port(1, 0x0307),
+                              port(2, 0x0223))
+    other_mac = [0x02, 0x4B, 0x4F, 0x00, 0x07, 0xD0]
+    other = record(b"FOH rack", 0xC0A8000B, 0xFFFFFF00, 0x3, 5, other_mac, 2000, port(2, 0x0201), port(2, 0x0202))
+    with scenario("e2e-kept-swapped", node=holding_the_file) as (app, node_path, kob_path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'From file'")
+        go_to_load_page(app)
+        load_through_dialog(app, kob_path)
+        app.press("Previous")
+        app.press("Previous")
+
+        os.remove(node_path)
+        app.wait_for_label(NOT_FOUND)
+        with open(node_path + ".new", "wb") as f:
+            f.write(other)
+        os.rename(node_path + ".new", node_path)
+        app.wait_for_label("I found my Kobli!\nIts name is 'FOH rack'")
+        app.wait_for_label(KEPT)
+
+        app.click("Program and Exit")
+        expect_exit_ok(app)
+        expect_node_file(node_path, record(b"From file", 0x0A000005, 0xFF000000, 0x1, 37, other_mac, 2000,
+                                           port(1, 0x0307), port(2, 0x0223)),
+                         "expected the file's settings on the other node")
+
+
 def test_unconfirmed():
     with scenario("e2e-kept-unconfirmed", node=NODE, fault="fail-readback\n") as (app, node_path, kob_path):
         app.wait_for_label(FOUND)
@@ -171,4 +203,5 @@ def test_unconfirmed():
 
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "loaded"
-    sys.exit(run({"loaded": test_loaded, "dropped": test_dropped, "unconfirmed": test_unconfirmed}[which]))
+    sys.exit(run({"loaded": test_loaded, "dropped": test_dropped, "unconfirmed": test_unconfirmed,
+                  "swapped": test_swapped}[which]))

@@ -1,6 +1,13 @@
-"""End-to-end: two file-backed simulated nodes (--simulate given twice). The Detect page
-lists both by name and serial; the user picks the second with the mouse; unplugging and
-replugging the first keeps the pick; "Program and Exit" writes the picked node only.
+"""End-to-end: two file-backed simulated nodes (--simulate given twice).
+
+- pick (default): the Detect page lists both by name and serial; the user picks the
+  second with the mouse; unplugging and replugging the first keeps the pick; "Program
+  and Exit" writes the picked node only.
+- switch: a name typed while the first node (with a static address) is worked on, then
+  the second picked: the wizard asks what to do with the edits; "Carry over" takes the
+  name to the second node, which keeps its own dynamic address.
+
+Usage: several_nodes_test.py [pick|switch]
 """
 import os
 import shutil
@@ -9,13 +16,13 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+from kobli_e2e import KobliApp, expect_exit_ok, fail, is_showing, run, text_of, walk, wait_until
 
 
-def node(name, serial):
-    """A node's 64 bytes: dynamic address, two output ports on Art-Net universe 0."""
+def node(name, serial, ip=0, mask=0):
+    """A node's 64 bytes: dynamic address unless given, two output ports on Art-Net universe 0."""
     b = bytearray(64)
-    struct.pack_into("<IIIIH", b, 0, 0, 0, 0, 3, 0)
+    struct.pack_into("<IIIIH", b, 0, ip, mask, 0, 3, 0)
     b[18:18 + len(name)] = name
     b[36:42] = bytes([0x02, 0x4B, 0x4F, 0, serial >> 8, serial & 0xFF])
     struct.pack_into("<H", b, 42, serial)
@@ -83,5 +90,71 @@ def test_pick():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+SWITCH_QUESTION = "Your changes have not been programmed into 'Dimmer city' (serial 1041)."
+
+
+def switch_question(app):
+    """The question asked on picking another node with edits: (dialog, its buttons by name)."""
+    def look():
+        for i in range(app.app.childCount):
+            child = app.app.getChildAtIndex(i)
+            try:
+                if child is None or child == app.frame or not is_showing(child):
+                    continue
+                if any(SWITCH_QUESTION in (n.name or "") or SWITCH_QUESTION in text_of(n) for n in walk(child)):
+                    return child
+            except Exception:
+                continue
+        return None
+    dialog = wait_until(look, 15, what="the question about the edits")
+    return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
+
+
+def test_switch():
+    folder = tempfile.mkdtemp(prefix="kobli-e2e-")
+    first, second = os.path.join(folder, "node-a.bin"), os.path.join(folder, "node-b.bin")
+    place(first, node(b"Dimmer city", 1041, ip=0x0A000005, mask=0xFF000000))
+    place(second, node(b"FOH rack", 2000))
+    app = None
+    try:
+        app = KobliApp(["--simulate=" + first, "--simulate=" + second], log_name="e2e-switch-nodes")
+        app.start()
+        app.wait_for_label(found("Dimmer city"))
+        for _ in range(6):
+            app.press("Next")
+        app.wait_for_label("Options")
+        app.set_text(app.find("text", "Kobli Name"), "Balcony")
+        for _ in range(6):
+            app.press("Previous")
+        table = app.find(name="Kobli nodes")
+        app.click_node(app.find("table cell", "FOH rack (serial 2000)", root=table))
+        dialog, buttons = switch_question(app)
+        if set(buttons) != {"Carry over", "Discard", "Cancel"}:
+            fail(f"the question's buttons are {sorted(buttons)}")
+        app.screenshot("e2e-switch-question", title="Kobli Setup")
+        app.click_node(buttons["Carry over"])
+        app.wait_for_label(found("FOH rack"))
+        app.wait_for_label("Your changes to the settings of 'Dimmer city' (serial 1041) will be programmed onto "
+                           "'FOH rack' (serial 2000); its other settings stay.")
+
+        untouched = open(first, "rb").read()
+        app.click("Program and Exit")
+        expect_exit_ok(app)
+        written = open(second, "rb").read()
+        if written[18:25] != b"Balcony":
+            fail(f"the second node holds the name {written[18:36]!r}, expected the edited one")
+        if written[0:8] != bytes(8):
+            fail(f"the first node's static address was carried over: {written[0:8].hex(' ')}")
+        if struct.unpack_from("<H", written, 42)[0] != 2000:
+            fail("the second node's serial changed")
+        if open(first, "rb").read() != untouched:
+            fail("the node not picked was written")
+    finally:
+        if app:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
-    sys.exit(run(test_pick))
+    which = sys.argv[1] if len(sys.argv) > 1 else "pick"
+    sys.exit(run({"pick": test_pick, "switch": test_switch}[which]))

@@ -9,17 +9,27 @@
   Detect page names both nodes; "Program and Exit" writes the settings onto the second
   node, keeping its own serial number.
 
-Usage: unsent_settings_test.py close|unplugged|carried
+- another-program: a name typed in the wizard; meanwhile the command line programs the
+  same node's LED address (--set led=99); "Program and Exit" then keeps both: the wizard
+  sends the user's changes on top of what the node holds at that moment.
+
+- conflict: as another-program, but the command line renames the node too: "Program and
+  Exit" asks about the name both changed; "Program mine" writes the wizard's name and
+  keeps the command line's LED address.
+
+Usage: unsent_settings_test.py close|unplugged|carried|another-program|conflict
 """
 import contextlib
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, close_box_question, close_question, fail, is_showing, run, wait_until
+from kobli_e2e import (TIME_SCALE, KobliApp, close_box_question, close_question, expect_exit_ok, fail, is_showing,
+                       run, text_of, wait_until, walk)
 
 NOT_FOUND = "I cannot find my Kobli.. :("
 
@@ -37,6 +47,11 @@ def record(name, serial):
 def name_in(path):
     with open(path, "rb") as f:
         return f.read()[18:36].rstrip(b"\0")
+
+
+def led_in(path):
+    with open(path, "rb") as f:
+        return struct.unpack_from("<H", f.read(), 16)[0]
 
 
 def serial_in(path):
@@ -135,8 +150,8 @@ def test_carried():
         app.wait_for_label(NOT_FOUND)
         replace_node(path, record(b"FOH rack", 2000))
         app.wait_for_label("I found my Kobli!\nIts name is 'FOH rack'")
-        app.wait_for_label("The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' "
-                           "(serial 2000).")
+        app.wait_for_label("Your changes to the settings of 'Stage left' (serial 4660) will be programmed onto "
+                           "'FOH rack' (serial 2000); its other settings stay.")
         app.button("Use the Kobli's settings")
         app.screenshot("e2e-settings-carried")
         app.click("Program and Exit")
@@ -147,6 +162,65 @@ def test_carried():
             fail(f"the second node holds {name_in(path)!r}, serial {serial_in(path)}")
 
 
+def test_another_program():
+    with wizard("e2e-unsent-another-program", record(b"Stage left", 4660)) as (app, path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
+        type_name(app, "Edited")
+        cli = subprocess.run([app.binary, "--simulate=" + path, "--set", "led=99"], capture_output=True, text=True,
+                             timeout=30 * TIME_SCALE)
+        if cli.returncode != 0 or led_in(path) != 99:
+            fail(f"the command line did not program the LED address (exit {cli.returncode}):\n{cli.stderr}")
+        app.click("Program and Exit")
+        expect_exit_ok(app)
+        if name_in(path) != b"Edited" or led_in(path) != 99:
+            fail(f"the node holds the name {name_in(path)!r} and LED address {led_in(path)}; "
+                 "expected the wizard's name and the command line's LED address 99")
+        if serial_in(path) != 4660:
+            fail(f"the node's serial became {serial_in(path)}")
+
+
+CONFLICT_QUESTION = "Another program has changed these settings on the Kobli since the wizard read it"
+
+
+def conflict_question(app):
+    def look():
+        for i in range(app.app.childCount):
+            child = app.app.getChildAtIndex(i)
+            try:
+                if child is None or child == app.frame or not is_showing(child):
+                    continue
+                if any(CONFLICT_QUESTION in (n.name or "") or CONFLICT_QUESTION in text_of(n) for n in walk(child)):
+                    return child
+            except Exception:
+                continue
+        return None
+    dialog = wait_until(look, 15, what="the question about the settings both changed")
+    return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
+
+
+def test_conflict():
+    with wizard("e2e-unsent-conflict", record(b"Stage left", 4660)) as (app, path):
+        app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
+        type_name(app, "Edited")
+        cli = subprocess.run([app.binary, "--simulate=" + path, "--set", "name=Other", "--set", "led=99"],
+                             capture_output=True, text=True, timeout=30 * TIME_SCALE)
+        if cli.returncode != 0 or name_in(path) != b"Other":
+            fail(f"the command line did not program the node (exit {cli.returncode}):\n{cli.stderr}")
+        app.click("Program and Exit")
+        dialog, buttons = conflict_question(app)
+        if set(buttons) != {"Program mine", "Keep the Kobli's", "Cancel"}:
+            fail(f"the question's buttons are {sorted(buttons)}")
+        if not any("Kobli Name on the Options page" in text_of(n) for n in walk(dialog)):
+            fail("the question does not name the setting both changed")
+        app.screenshot("e2e-conflict-question", title="Kobli Setup")
+        app.click_node(buttons["Program mine"])
+        expect_exit_ok(app)
+        if name_in(path) != b"Edited" or led_in(path) != 99:
+            fail(f"the node holds the name {name_in(path)!r} and LED address {led_in(path)}; "
+                 "expected the wizard's name and the command line's LED address 99")
+
+
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "close"
-    sys.exit(run({"close": test_close, "unplugged": test_unplugged, "carried": test_carried}[which]))
+    sys.exit(run({"close": test_close, "unplugged": test_unplugged, "carried": test_carried,
+                  "another-program": test_another_program, "conflict": test_conflict}[which]))
