@@ -70,7 +70,8 @@ expat_options=(
   -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
   -DEXPAT_BUILD_PKGCONFIG=OFF
 )
-# Only what the wizard links (base, core, xml, propgrid) and what those need;
+# Only what the wizard links (base, core, xml, propgrid, the data view of the
+# network window) and what those need;
 # everything else, libraries and the controls and dialogs the wizard does not use,
 # is off to keep the build short. Precompiled headers spare
 # every file from parsing the same toolkit headers again.
@@ -84,7 +85,7 @@ wx_options=(
   --disable-html --disable-htmlhelp --disable-mshtmlhelp --disable-richtext --disable-stc
   --disable-aui --disable-ribbon --disable-xrc --disable-debugreport
   --disable-joystick --disable-gif --disable-pcx --disable-iff --disable-pnm
-  --disable-tga --disable-grid --disable-dataviewctrl
+  --disable-tga --disable-grid
   --disable-treelist --disable-webviewie --disable-webviewedge
   --disable-docview --disable-mdi --disable-mdidoc --disable-printarch --disable-postscript --disable-help
   --disable-wizarddlg --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
