@@ -12,8 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-from kobli_e2e import (KobliApp, TITLE, expect_exit_ok, expect_node_file, fail, is_showing, run, text_of,
-                       wait_until, walk)
+from kobli_e2e import (KobliApp, TITLE, expect_exit_ok, expect_node_file, fail, focus_window, is_showing, run,
+                       text_of, wait_until, walk)
 
 import pyatspi
 
@@ -91,8 +91,7 @@ def test():
         app.wait_for_label(TITLES[0], timeout=15)
         app.button("Program and Exit")
         # Without a window manager no window gets the keyboard by itself.
-        subprocess.run(["xdotool", "search", "--sync", "--name", "^" + TITLE + "$", "windowfocus", "--sync"],
-                       check=True, stdout=subprocess.DEVNULL)
+        focus_window(TITLE + "$")
         expect_focus(app, FIRST_FOCUS[0], "Detect page")
 
         # F1: the help of the page on show, in a dialog that Escape closes.
@@ -102,8 +101,7 @@ def test():
         wait_until(lambda: not window_shown("Kobli Setup"), what="the help dialog to close")
 
         for page in range(1, len(TITLES)):
-            subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowfocus", "--sync"],
-                           check=True, stdout=subprocess.DEVNULL)
+            focus_window(TITLE + "$")
             key("alt+n")
             app.wait_for_label(TITLES[page])
             expect_focus(app, FIRST_FOCUS[page], TITLES[page])
@@ -113,8 +111,7 @@ def test():
                 wait_until(lambda: window_shown("Save my Kobli's configuration"), what="the save dialog")
                 key("Escape")
                 wait_until(lambda: not window_shown("Save my Kobli's configuration"), what="the save dialog to close")
-                subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowfocus", "--sync"],
-                               check=True, stdout=subprocess.DEVNULL)
+                focus_window(TITLE + "$")
             if page == 3:
                 for name in PORT_TAB_ORDER:
                     key("Tab")

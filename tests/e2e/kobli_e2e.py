@@ -324,6 +324,17 @@ def close_question_within(app, seconds):
     return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
 
 
+def focus_window(title, timeout=10.0):
+    """Gives the keyboard to the window whose title starts with `title` (no window
+    manager does it here). xdotool fails when a window it looks at goes away during its
+    search (a dialog just closed: BadWindow), so the search is tried again until then."""
+    def focused():
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title,
+                               "windowfocus", "--sync"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    wait_until(focused, timeout, what=f"the keyboard on '{title}'")
+
+
 def load_through_dialog(app, path):
     """Loads a file through the real open dialog of the Load page (the page must show)."""
     title = "Load my Kobli's configuration"
@@ -331,8 +342,7 @@ def load_through_dialog(app, path):
     find_window(app, title)
     # The open dialog has no name field until Ctrl+L; without a window manager it gets
     # the keyboard only when focused explicitly.
-    subprocess.run(["xdotool", "search", "--sync", "--name", "^" + title, "windowfocus", "--sync"],
-                   check=True, stdout=subprocess.DEVNULL)
+    focus_window(title)
     subprocess.run(["xdotool", "key", "ctrl+l"], check=True)
     subprocess.run(["xdotool", "type", "--delay", "5", path], check=True)
     subprocess.run(["xdotool", "key", "Return"], check=True)
