@@ -7,6 +7,7 @@ KOBLI_RUN_PACKAGES=(
   cmake g++ make pkg-config
   libwxgtk3.2-dev
   nlohmann-json3-dev   # the command line's --json output
+  libcsv-dev   # the rig plan's CSV (rig/)
 )
 # Testing: the suite, its own X display and accessibility bus, the end-to-end driver.
 KOBLI_TEST_PACKAGES=(
@@ -52,6 +53,30 @@ kobli_install_deps() {
     kobli_as_root apt-get update -qq
     kobli_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# A deb-src twin of every Debian archive entry the machine already uses, so that
+# apt-get fetches (and verifies against the signed index) the source packages.
+kobli_ensure_deb_src() {
+  if [ -n "$(apt-cache showsrc --only-source wxwidgets3.2 2>/dev/null)" ]; then return; fi
+  echo "adding deb-src entries for the Debian archive in use" >&2
+  local f out=/etc/apt/sources.list.d/kobli-deb-src
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    # deb822 stanzas: keep those of type deb whose URIs point at a Debian archive.
+    awk 'function flush() { if (deb && debian) printf "%s\n", stanza; stanza = ""; deb = debian = 0 }
+         /^[ \t]*$/ { flush(); next }
+         /^Types:/ { if ($0 ~ /[ :]deb( |$)/) deb = 1; stanza = stanza "Types: deb-src\n"; next }
+         /^URIs:/ { if ($0 ~ /debian/) debian = 1 }
+         { stanza = stanza $0 "\n" }
+         END { flush() }' "$f"
+  done | kobli_as_root tee "$out.sources" >/dev/null
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [ -e "$f" ]; then sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' "$f"; fi
+  done | kobli_as_root tee "$out.list" >/dev/null
+  [ -s "$out.sources" ] || kobli_as_root rm -f "$out.sources"
+  [ -s "$out.list" ] || kobli_as_root rm -f "$out.list"
+  kobli_as_root apt-get update -qq
 }
 
 # kobli_build DIR [cmake options...]: configures and builds DIR.
