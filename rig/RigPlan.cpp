@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 const char* const dxPLAN_SERIAL = "serial";
@@ -439,6 +440,31 @@ bool dxRigPlan::Serial(std::size_t row, std::uint32_t& serial) const
         return false;
     serial = std::uint32_t(value);
     return true;
+}
+
+bool dxRigPlan::Mac(std::size_t row, std::array<std::uint8_t, 6>& mac) const
+{
+    const std::string text = LowerAscii(Value(row, dxPLAN_MAC));
+    if (text.size() != 17)
+        return false;
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        const char hi = text[3 * i], lo = text[3 * i + 1];
+        if (!std::isxdigit(static_cast<unsigned char>(hi)) || !std::isxdigit(static_cast<unsigned char>(lo)) ||
+            (i < 5 && text[3 * i + 2] != ':' && text[3 * i + 2] != '-'))
+            return false;
+        auto nibble = [](char c) { return unsigned(c <= '9' ? c - '0' : c - 'a' + 10); };
+        mac[i] = std::uint8_t(nibble(hi) << 4 | nibble(lo));
+    }
+    return true;
+}
+
+bool dxRigPlan::Gives(std::size_t row, dxKobliField field) const
+{
+    for (std::size_t c = 0; c < m_Columns.size(); ++c)
+        if (m_Columns[c].setting && m_Columns[c].setting->field == field && !IsBlank(Cell(row, c)))
+            return true;
+    return false;
 }
 
 int dxRigPlan::FindSerial(std::uint32_t serial) const

@@ -21,6 +21,7 @@
 
 class dxKobli;
 struct dxSettingInfo;
+enum class dxKobliField;
 
 // What a plan may hold at most; a larger one is refused whole.
 constexpr std::size_t dxPLAN_MAX_ROWS = 10000;             // nodes (rows below the header)
@@ -103,6 +104,10 @@ public:
     std::vector<std::string> Assignments(std::size_t row) const;
     // The row's serial cell as a number; false when empty or not a number.
     bool Serial(std::size_t row, std::uint32_t& serial) const;
+    // The row's mac cell ("02:00:00:12:34:56", also with "-"); false when empty or not one.
+    bool Mac(std::size_t row, std::array<std::uint8_t, 6>& mac) const;
+    // True when the row gives a value of the setting (a non-empty cell of one of its columns).
+    bool Gives(std::size_t row, dxKobliField field) const;
     // The row whose serial cell holds `serial`; -1 when none.
     int FindSerial(std::uint32_t serial) const;
     // The first row whose serial cell is empty; -1 when every row has one.
