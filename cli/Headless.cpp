@@ -8,6 +8,7 @@
 #include "device/Kobli.h"
 #include "cli/HeadlessSettings.h"
 #include "cli/NetworkCommands.h"
+#include "cli/RigCommands.h"
 #include "cli/Text.h"
 #include "net/KobliOnNetwork.h"
 
@@ -515,12 +516,62 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
     return dxProblemList(dxCheckSettings(node));
 }
 
+// The clone loop's line for a node, or (with a rig plan) its row's, as text or JSON.
+void NodeLine(std::ostream& out, const dxRigLoop* rig, const dxOptions& options, unsigned serial, dxKobli& kobli,
+              const std::string& failure)
+{
+    const std::string name = Utf8(kobli.m_DeviceName.GetValue());
+    const std::string address = dxIsDynamicAddress(kobli.m_IpAddress.GetValue(), kobli.m_SubnetMask.GetValue())
+                                    ? std::string("dynamic")
+                                    : Utf8(kobli.m_IpAddress.GetValue());
+    const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
+    const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
+    if (rig && options.json)
+    {
+        nlohmann::ordered_json j;
+        j["row"] = rig->Row();
+        j["serial"] = serial;
+        j["again"] = rig->Again();
+        j["name"] = name;
+        j["address"] = address;
+        j["port1"] = port1;
+        j["port2"] = port2;
+        j["result"] = failure.empty() ? "ok" : "failed";
+        if (!failure.empty())
+            j["reason"] = failure;
+        out << j.dump() << std::endl;
+        return;
+    }
+    if (rig)
+        out << "row " << rig->Row() << "  ";
+    out << "serial " << serial << "  name \"" << name << "\"";
+    if (rig)
+        out << "  address " << address;
+    out << "  port1 " << port1 << "  port2 " << port2 << "  "
+        << (failure.empty() ? (rig && rig->Again() ? "ok (programmed again)" : "ok") : "failed: " + failure)
+        << std::endl;
+}
+
 int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
 {
+    // A rig plan gives each node its row; the loop is the same.
+    std::unique_ptr<dxRigLoop> rig;
+    if (options.hasRig)
+    {
+        rig = std::make_unique<dxRigLoop>();
+        if (const int rc = rig->Open(options, err, hooks))
+            return rc;
+        if (rig->Finished())
+        {
+            Say(err, _("every row of the plan has a serial already; nothing to program"));
+            return dxEXIT_OK;
+        }
+    }
     // The file is read and checked once: editing it during the run changes nothing.
     dxKobli planned;
-    if (const int rc = LoadFile(planned, options, err))
+    if (const int rc = rig ? int(dxEXIT_OK) : LoadFile(planned, options, err))
         return rc;
+    if (!rig)
     {
         const std::string error = dxApplySettings(planned, options.settings);
         if (!error.empty())
@@ -529,8 +580,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             return dxEXIT_BAD_INPUT;
         }
     }
-    if (!dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) && !options.hasIpStep &&
-        !options.sameIp)
+    if (!rig && !dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) &&
+        !options.hasIpStep && !options.sameIp)
     {
         Say(err, wxString::Format(_("the settings give every node the static address %s; use --ip-step N to move it "
                                     "up per node, or --same-ip if every node is to have it; nothing was programmed"),
@@ -538,7 +589,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         return dxEXIT_BAD_INPUT;
     }
     // With a known number of nodes each is checked before the first is programmed.
-    for (unsigned i = 0; i < options.count; ++i)
+    for (unsigned i = 0; i < options.count && !rig; ++i)
     {
         dxKobli node;
         const std::string error = PlanNode(node, planned, options, i);
@@ -583,14 +634,18 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             if (!kobli.IsConnected() || lock != dxHidLock::Taken)
             {
                 ++failed;
-                out << "serial ?  failed: "
-                    << dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
-                               : opened != dxConnectStep::NoNode              ? _("cannot be read")
-                               : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
-                                                                         : _("went away"))
-                    << std::endl;
+                const std::string why =
+                    dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
+                            : opened != dxConnectStep::NoNode              ? _("cannot be read")
+                            : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
+                                                                      : _("went away"));
+                if (rig && options.json)
+                    out << nlohmann::ordered_json{{"serial", nullptr}, {"result", "failed"}, {"reason", why}}.dump()
+                        << std::endl;
+                else
+                    out << "serial ?  failed: " << why << std::endl;
             }
-            else if (serials.count(kobli.m_SerialNumber) != 0)
+            else if (!rig && serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
                 out << "serial " << kobli.m_SerialNumber
@@ -600,27 +655,36 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             {
                 const unsigned number = options.start + done;
                 dxKobli wanted;
-                const std::string error = PlanNode(wanted, planned, options, done);
+                const std::string error = rig ? rig->Settle(kobli) : PlanNode(wanted, planned, options, done);
                 if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    Say(err, wxString::Format(_("node %u: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
+                    Say(err,
+                        rig ? wxString::Format(_("row %zu: %s"), rig->Row(), dxFromBytes(dxNothingProgrammed(error)))
+                            : wxString::Format(_("node %u: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
-                kobli.CopyFrom(&wanted);
+                if (!rig)
+                    kobli.CopyFrom(&wanted);
                 const unsigned serial = kobli.m_SerialNumber;
-                const std::string name = Utf8(kobli.m_DeviceName.GetValue());
-                const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
-                const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
                 const dxProgramResult result = kobli.ProgramAndVerify();
                 const std::string failure = dxProgramFailure(result);
-                out << "serial " << serial << "  name \"" << name << "\"  port1 " << port1 << "  port2 " << port2
-                    << "  " << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
+                // The row is written before the line says ok: whoever reads the line may read the plan.
+                const std::string notWritten = rig && failure.empty() ? rig->Record(kobli) : std::string();
+                NodeLine(out, rig.get(), options, serial, kobli, failure);
                 if (failure.empty())
                 {
                     ++done;
                     serials.insert(serial);
+                    if (!notWritten.empty())
+                    {
+                        // The node has its settings, the plan does not say so: stop before the next.
+                        Say(err, wxString::Format(_("serial %u was programmed, but the plan was not written: %s"),
+                                                  serial, dxFromBytes(notWritten)));
+                        rc = dxEXIT_BAD_INPUT;
+                        break;
+                    }
                 }
                 else if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
                 {
@@ -631,7 +695,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                     ++failed;
             }
         }  // the link (and its lock) is closed here, before waiting for the node to go
-        if (options.count != 0 && done >= options.count)
+        if ((options.count != 0 && done >= options.count) || (rig && rig->Finished()))
             break;
         Say(err, _("unplug the Kobli"));
         err.flush();
@@ -643,7 +707,10 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         Say(err, _("waiting for the next Kobli"));
         err.flush();
     }
-    out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
+    if (rig && options.json)
+        out << nlohmann::ordered_json{{"done", done}, {"failed", failed}, {"skipped", skipped}}.dump() << std::endl;
+    else
+        out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (stopped)
         return StopCode(hooks);
     if (rc == dxEXIT_OK && failed != 0)
@@ -800,7 +867,11 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
     case dxCommand::Discover:
         return dxRunDiscover(options, out, err, hooks);
     case dxCommand::CheckNetwork:
+        if (options.hasRig)
+            return dxRunRigNetworkCheck(options, out, err, hooks);
         return dxRunCheckNetworkAlone(options, out, err, hooks);
+    case dxCommand::RigCheck:
+        return dxRunRigCheck(options, out, err);
     case dxCommand::Wizard:
         break;
     }

@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 
+#include <ctime>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -29,6 +30,8 @@ struct dxHeadlessHooks
     // How long programming waits for another program to let go of the node before
     // saying it is busy.
     int lockWaitMs = 3000;
+    // The time a rig plan's row records as programmed; unset: the real clock.
+    std::function<std::time_t()> now;
 };
 
 // Hooks on the real clock that stop at SIGINT (installed here, once).
