@@ -18,7 +18,9 @@ fi
 mkdir -p "$KOBLI_CACHE"
 
 kobli_ensure_deb_src
-version=$(apt-cache showsrc --only-source libcsv | sed -n 's/^Version: //p' | sort -Vr | head -n 1)
+# apt_src: apt options of a temporary source configuration, when kobli_ensure_deb_src made one.
+apt_src=(${apt_src[@]+"${apt_src[@]}"})
+version=$(apt-cache "${apt_src[@]}" showsrc --only-source libcsv | sed -n 's/^Version: //p' | sort -Vr | head -n 1)
 [ -n "$version" ] || { echo "fetch-libcsv-source: libcsv's source package not found" >&2; exit 1; }
 folder=$KOBLI_CACHE/libcsv-$version
 if [ -f "$folder/libcsv.c" ] && [ -f "$folder/csv.h" ]; then echo "$folder"; exit 0; fi
@@ -28,7 +30,7 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"   # apt's download user writes here
 cd "$work"
 echo "fetch-libcsv-source: fetching libcsv $version" >&2
-apt-get source --download-only -qq "libcsv=$version" >/dev/null
+apt-get "${apt_src[@]}" source --download-only -qq "libcsv=$version" >/dev/null
 dpkg-source -x --no-check "$(ls libcsv_*.dsc)" src >/dev/null   # apt already verified the files
 mkdir -p "$folder.part"
 cp src/libcsv.c src/csv.h src/COPYING.LESSER "$folder.part/"
