@@ -10,11 +10,20 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace {
 
-using Fields = std::set<dxKobliField>;
+// A set of settings, one bit each (a plan has up to ten thousand rows: no allocation per row).
+class Fields
+{
+public:
+    void insert(dxKobliField field) { m_Bits |= Bit(field); }
+    std::size_t count(dxKobliField field) const { return (m_Bits & Bit(field)) != 0; }
+
+private:
+    static std::uint32_t Bit(dxKobliField field) { return std::uint32_t(1) << unsigned(field); }
+    std::uint32_t m_Bits = 0;
+};
 
 std::string Lower(std::string s)
 {

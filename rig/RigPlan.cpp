@@ -218,8 +218,10 @@ struct dxPlanReader
 
     void EndRow()
     {
+        const std::size_t width = cells.size();
         rows.push_back({sheetRow, at, std::move(cells)});
         cells.clear();
+        cells.reserve(width);  // the next row is most likely as wide
         lastEnd = at;
         cellStart = at + 1;
     }
