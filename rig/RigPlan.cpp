@@ -406,10 +406,11 @@ int dxRigPlan::FindColumn(const std::string& key) const
     return -1;
 }
 
-std::string dxRigPlan::Cell(std::size_t row, std::size_t column) const
+const std::string& dxRigPlan::Cell(std::size_t row, std::size_t column) const
 {
+    static const std::string none;
     const std::vector<CellSpan>& cells = m_Rows[row].cells;
-    return column < cells.size() ? cells[column].text : std::string();
+    return column < cells.size() ? cells[column].text : none;
 }
 
 std::string dxRigPlan::Value(std::size_t row, const std::string& key) const

@@ -93,7 +93,7 @@ public:
     // The spreadsheet's number of a row (the header is row 1; blank lines count).
     std::size_t SheetRow(std::size_t row) const { return m_Rows[row].sheetRow; }
     // A cell's text as UTF-8; empty for a cell the row does not reach.
-    std::string Cell(std::size_t row, std::size_t column) const;
+    const std::string& Cell(std::size_t row, std::size_t column) const;
     // A cell of a known key, without surrounding spaces; empty when absent.
     std::string Value(std::size_t row, const std::string& key) const;
 
