@@ -117,6 +117,12 @@ int dxRigLoop::Open(const dxOptions& options, std::ostream& err, const dxHeadles
     int rc = dxEXIT_OK;
     if (!dxOpenRigPlan(options, m_Plan, m_Base, err, rc))
         return rc;
+    if (m_Plan.RowCount() == 0)
+    {
+        Say(err,
+            wxString::Format(_("%s has no rows below its header; nothing to program"), dxFromBytes(options.rigPlan)));
+        return dxEXIT_BAD_INPUT;
+    }
     wxString holder;
     if (dxPlanOpenInSpreadsheet(m_Path, &holder))
         Say(err, wxString::Format(_("%s is open in a spreadsheet (%s): save nothing there until this run ends, or its "

@@ -164,6 +164,13 @@ class RigLoop(unittest.TestCase):
         with open(self.plan, "rb") as f:
             self.assertEqual(f.read(), PLAN.replace(b";2;", b";99999;"))
 
+    def test_a_plan_without_rows(self):
+        with open(self.plan, "wb") as f:
+            f.write(b"name,ip\r\n,,\r\n")
+        rc, _, err = run("--simulate=" + self.node, "--rig", self.plan, "--repeat")
+        self.assertEqual(rc, 4, err)
+        self.assertIn("has no rows below its header", err)
+
     def test_spreadsheet_lock_is_named(self):
         with open(os.path.join(self.tmp.name, ".~lock.rig.csv#"), "w") as f:
             f.write("Anna,stage-pc,anna,17.12.2026 10:01,file:///home/anna;")
