@@ -105,20 +105,13 @@ wxString OpenFailureText(const dxHidOpenError& error, bool present)
                         : wxString::Format(_("cannot be opened: %s (%s)"), reason, text);
 }
 
-// A name as one line of --list: control characters (a node programmed elsewhere may
-// hold them) are shown as \xNN, so that no name can end its line or fake another.
-std::string OneLine(const std::string& name)
+// A node's path as --list shows it: the bytes the system gave, each one that is no
+// text as \xNN. A simulated node's path is UTF-8 text in which such bytes are kept
+// as private-use characters; they are turned back into the bytes first.
+std::string ShownPath(const std::string& path)
 {
-    std::string line;
-    for (const unsigned char c : name)
-        if (c < 0x20 || c == 0x7F)
-        {
-            static const char digits[] = "0123456789abcdef";
-            line += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        }
-        else
-            line += char(c);
-    return line;
+    const wxString text = wxString::FromUTF8(path.c_str(), path.size());
+    return dxShown(text.empty() ? path : dxBytes(text));
 }
 
 struct ListedNode
@@ -172,18 +165,18 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
             j["serial"] = n.serial;
             j["name"] = n.name;
             if (!options.json)
-                out << n.path << '\t' << n.serial << '\t' << OneLine(n.name) << '\n';
+                out << ShownPath(n.path) << '\t' << n.serial << '\t' << dxShown(n.name) << '\n';
         }
         else
         {
             j["error"] = n.reason;
             if (!options.json)
-                out << n.path << "\t-\t" << n.reason << '\n';
+                out << ShownPath(n.path) << "\t-\t" << dxShown(n.reason) << '\n';
         }
         list.push_back(j);
     }
     if (options.json)
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     if (nodes.empty())
         Say(err, _("no Kobli found"));
     else if (!anyReadable)
@@ -234,17 +227,10 @@ wxString FilePath(const std::string& bytes)
     return wxString(bytes.c_str(), *wxConvFileName);
 }
 
-// A message of the configuration file code, with the file's name shown as the
-// system gives it (the bytes of the argument) rather than as converted text.
+// A message of the configuration file code, shown as dxFileMessage shows it.
 std::string FileMessage(const dxConfigResult& result)
 {
-    std::string text = Utf8(result.message);
-    const std::string shown = Utf8(result.path);
-    const std::string bytes = bxPathBytes(result.path);
-    if (!shown.empty() && shown != bytes)
-        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
-            text.replace(at, shown.size(), bytes);
-    return text;
+    return dxFileMessage(result.message, result.path);
 }
 
 int StopCode(const dxHeadlessHooks& hooks)
@@ -371,18 +357,39 @@ int CheckInputs(const dxOptions& options, std::ostream& err)
     return dxEXIT_OK;
 }
 
-// Loads the file (if any) and the settings on top of what the node holds.
+// Loads the file (if any) and the settings on top of what the node holds. Reading
+// judges only the settings given, not what the node holds (RefusedOnNode).
 int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings, std::ostream& err)
 {
     if (const int rc = LoadFile(kobli, options, err))
         return rc;
-    const std::string error = dxApplySettings(kobli, settings);
+    const std::string error = dxApplySettings(kobli, settings, options.command != dxCommand::Read);
     if (!error.empty())
     {
         err << "kobli-setup: " << NothingDone(options, error) << '\n';
         return dxEXIT_BAD_INPUT;
     }
     return dxEXIT_OK;
+}
+
+// Reading is how a node is backed up and inspected, so a node holding values that
+// could not be programmed back (set by other means, an erased record) is still read,
+// printed and saved as it is; each such value is named on `err`. True when any was.
+bool RefusedOnNode(const dxKobli& kobli, const std::vector<std::string>& settings, std::ostream& err)
+{
+    bool any = false;
+    for (const dxKobliProblem& problem : kobli.RefusedNodeValues())
+    {
+        // A value the user replaced with --set is no longer what is printed or saved.
+        const std::string key = dxFieldKey(problem.field);
+        if (std::any_of(settings.begin(), settings.end(),
+                        [&key](const std::string& s) { return s.compare(0, key.size() + 1, key + "=") == 0; }))
+            continue;
+        Say(err, wxString::Format(_("warning: the Kobli holds a value that cannot be programmed: %s"),
+                                  dxFromBytes(dxShown(dxProblemText(problem)))));
+        any = true;
+    }
+    return any;
 }
 
 int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
@@ -404,13 +411,15 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     switch (options.command)
     {
     case dxCommand::Read:
+    {
+        const int rc = RefusedOnNode(kobli, options.settings, err) ? dxEXIT_READ_REFUSED : dxEXIT_OK;
         if (options.file.empty())
         {
             if (options.json)
-                out << dxSettingsJson(kobli).dump(2) << '\n';
+                out << dxJsonText(dxSettingsJson(kobli)) << '\n';
             else
                 out << dxSettingsText(kobli);
-            return dxEXIT_OK;
+            return rc;
         }
         else
         {
@@ -424,8 +433,9 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
                                           ? _("saved serial %u to %s")
                                           : _("saved serial %u to %s with your changes; the Kobli was not programmed"),
                                       unsigned(kobli.m_SerialNumber), dxFromBytes(bxPathBytes(saved.path))));
-            return dxEXIT_OK;
+            return rc;
         }
+    }
     case dxCommand::Verify:
         for (const std::string& line : changes)
             out << line << '\n';
@@ -460,6 +470,16 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     return dxEXIT_OK;
 }
 
+// --check-network alone: the node read over USB (waiting as --wait allows), then
+// checked on the network.
+int RunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    dxKobli kobli;
+    if (const int rc = ConnectNode(kobli, options, err, hooks))
+        return rc;
+    return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
+}
+
 // --- Clone loop -------------------------------------------------------------------
 
 std::string PortText(const bxEnumProperty& type, const bxUIntProperty& id)
@@ -481,6 +501,12 @@ std::string StepUniverse(const char* key, bxUIntProperty& id, unsigned long long
     return std::string();
 }
 
+// The number of node `index` (0 for the first) of the loop, as --name shows it.
+unsigned long long NodeNumber(const dxOptions& options, unsigned index)
+{
+    return static_cast<unsigned long long>(options.start) + index;
+}
+
 // Node number `index` (0 for the first) of the loop: the file's settings with the
 // name, universes and address it gets. Empty when the node could take them, else why
 // not (nothing of `node` may then be programmed).
@@ -489,6 +515,10 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
     node.CopyFrom(const_cast<dxKobli*>(&planned));
     if (options.hasNameTemplate)
     {
+        // Counted without wrapping around: past the last number a name would start at 0 again.
+        if (NodeNumber(options, index) > 0xFFFFFFFFull)
+            return dxBytes(wxString::Format(_("name: node number %llu is beyond the largest, %u"),
+                                            NodeNumber(options, index), 0xFFFFFFFFu));
         const std::string error =
             dxApplySettings(node, {"name=" + dxNumberedName(options.nameTemplate, options.start + index)}, false);
         if (!error.empty())
@@ -520,6 +550,7 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
 void NodeLine(std::ostream& out, const dxRigLoop* rig, const dxOptions& options, unsigned serial, dxKobli& kobli,
               const std::string& failure)
 {
+    // The name comes from the node or the plan: JSON escapes it itself, a line shows it safely.
     const std::string name = Utf8(kobli.m_DeviceName.GetValue());
     const std::string address = dxIsDynamicAddress(kobli.m_IpAddress.GetValue(), kobli.m_SubnetMask.GetValue())
                                     ? std::string("dynamic")
@@ -539,16 +570,16 @@ void NodeLine(std::ostream& out, const dxRigLoop* rig, const dxOptions& options,
         j["result"] = failure.empty() ? "ok" : "failed";
         if (!failure.empty())
             j["reason"] = failure;
-        out << j.dump() << std::endl;
+        out << dxJsonText(j, -1) << std::endl;
         return;
     }
     if (rig)
         out << "row " << rig->Row() << "  ";
-    out << "serial " << serial << "  name \"" << name << "\"";
+    out << "serial " << serial << "  name \"" << dxShown(name) << "\"";
     if (rig)
-        out << "  address " << address;
+        out << "  address " << dxShown(address);
     out << "  port1 " << port1 << "  port2 " << port2 << "  "
-        << (failure.empty() ? (rig && rig->Again() ? "ok (programmed again)" : "ok") : "failed: " + failure)
+        << (failure.empty() ? (rig && rig->Again() ? "ok (programmed again)" : "ok") : "failed: " + dxShown(failure))
         << std::endl;
 }
 
@@ -564,7 +595,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         if (rig->Finished())
         {
             Say(err, _("every row of the plan has a serial already; nothing to program"));
-            return dxEXIT_OK;
+            // Asked for a number of nodes, none of which can be programmed: no success.
+            return options.count != 0 ? dxEXIT_INCOMPLETE : dxEXIT_OK;
         }
     }
     // The file is read and checked once: editing it during the run changes nothing.
@@ -595,7 +627,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = PlanNode(node, planned, options, i);
         if (!error.empty())
         {
-            Say(err, wxString::Format(_("node %u: %s"), options.start + i, dxFromBytes(dxNothingProgrammed(error))));
+            Say(err,
+                wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
             return dxEXIT_BAD_INPUT;
         }
     }
@@ -604,6 +637,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     std::set<unsigned> serials;  // programmed in this run
     int rc = dxEXIT_OK;
     bool stopped = false;
+    bool outputLost = false;
+    bool timedOut = false;
     Say(err, _("waiting for a Kobli (Ctrl+C ends)"));
     while (options.count == 0 || done < options.count)
     {
@@ -616,6 +651,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         if (found == WaitResult::TimedOut)
         {
             Say(err, wxString::Format(_("no Kobli appeared within %g s"), options.waitSeconds));
+            timedOut = true;
             break;
         }
         {
@@ -640,28 +676,32 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                             : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
                                                                       : _("went away"));
                 if (rig && options.json)
-                    out << nlohmann::ordered_json{{"serial", nullptr}, {"result", "failed"}, {"reason", why}}.dump()
+                    out << dxJsonText(
+                               nlohmann::ordered_json{{"serial", nullptr}, {"result", "failed"}, {"reason", why}}, -1)
                         << std::endl;
                 else
                     out << "serial ?  failed: " << why << std::endl;
+                outputLost = !out;
             }
             else if (!rig && serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
                 out << "serial " << kobli.m_SerialNumber
                     << "  skipped: " << dxBytes(_("already programmed in this run")) << std::endl;
+                outputLost = !out;
             }
             else
             {
-                const unsigned number = options.start + done;
+                const unsigned long long number = NodeNumber(options, done);
                 dxKobli wanted;
                 const std::string error = rig ? rig->Settle(kobli) : PlanNode(wanted, planned, options, done);
                 if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    Say(err,
-                        rig ? wxString::Format(_("row %zu: %s"), rig->Row(), dxFromBytes(dxNothingProgrammed(error)))
-                            : wxString::Format(_("node %u: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
+                    // The reasons may quote cells of the plan or values of the file.
+                    const wxString why = dxFromBytes(dxShown(dxNothingProgrammed(error)));
+                    Say(err, rig ? wxString::Format(_("row %zu: %s"), rig->Row(), why)
+                                 : wxString::Format(_("node %llu: %s"), number, why));
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
@@ -673,6 +713,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                 // The row is written before the line says ok: whoever reads the line may read the plan.
                 const std::string notWritten = rig && failure.empty() ? rig->Record(kobli) : std::string();
                 NodeLine(out, rig.get(), options, serial, kobli, failure);
+                outputLost = !out;
                 if (failure.empty())
                 {
                     ++done;
@@ -695,6 +736,13 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                     ++failed;
             }
         }  // the link (and its lock) is closed here, before waiting for the node to go
+        if (outputLost)
+        {
+            // Whoever read the lines is gone (a closed pipe, a full disk): programming
+            // more nodes would go unreported. The node at hand is finished.
+            Say(err, _("the output could not be written; the loop ends after this node"));
+            break;
+        }
         if ((options.count != 0 && done >= options.count) || (rig && rig->Finished()))
             break;
         Say(err, _("unplug the Kobli"));
@@ -708,13 +756,27 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         err.flush();
     }
     if (rig && options.json)
-        out << nlohmann::ordered_json{{"done", done}, {"failed", failed}, {"skipped", skipped}}.dump() << std::endl;
+        out << dxJsonText(nlohmann::ordered_json{{"done", done}, {"failed", failed}, {"skipped", skipped}}, -1)
+            << std::endl;
     else
         out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (stopped)
         return StopCode(hooks);
+    // The more serious outcome counts: a node that failed before one that never came.
     if (rc == dxEXIT_OK && failed != 0)
         rc = dxEXIT_PROGRAM;
+    if (options.count != 0 && done < options.count && !outputLost && rc != dxEXIT_BAD_INPUT)
+    {
+        Say(err, wxString::Format(wxPLURAL("only %u of %u node was programmed", "only %u of %u nodes were programmed",
+                                           options.count),
+                                  done, options.count));
+        if (rc == dxEXIT_OK)
+            rc = dxEXIT_INCOMPLETE;
+    }
+    else if (options.count == 0 && timedOut && done == 0 && rc == dxEXIT_OK)
+        rc = dxEXIT_NO_NODE;  // the loop ended without a node: no success either
+    if (outputLost && rc == dxEXIT_OK)
+        rc = dxEXIT_BAD_INPUT;
     return rc;
 }
 
@@ -807,7 +869,9 @@ int dxFinishOutput(int rc)
         error ? wxString::Format(_("the output could not be written: %s"), dxFromBytes(std::strerror(error)))
               : wxString(_("the output could not be written"));
     std::fprintf(stderr, "kobli-setup: %s\n", dxBytes(message).c_str());
-    return rc == dxEXIT_INTERRUPTED || rc == dxEXIT_TERMINATED ? rc : dxEXIT_BAD_INPUT;
+    // A failure the command already had (a node that failed, a signal) is the more
+    // serious one and keeps its status; the output's is said above.
+    return rc == dxEXIT_OK ? int(dxEXIT_BAD_INPUT) : rc;
 }
 
 dxHeadlessHooks dxProcessHooks()
@@ -815,6 +879,11 @@ dxHeadlessHooks dxProcessHooks()
     // The handler only sets the flag; the waits look at it between polls.
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+#ifndef _WIN32
+    // A reader that went away (`| head -1`) must not end the program in the middle of
+    // a node: writing then fails, which the commands see and report.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     dxHeadlessHooks hooks;
     hooks.interrupted = [] { return g_Interrupted.load(); };
@@ -846,8 +915,8 @@ int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
                                        "%ld Kobli nodes are plugged in; choose one with --serial N:", usable),
                               long(usable)));
     for (const ListedNode& n : nodes)
-        err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
-            << (n.readable ? OneLine(n.name) : n.reason) << '\n';
+        err << "  " << ShownPath(n.path) << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
+            << dxShown(n.readable ? n.name : n.reason) << '\n';
     return dxEXIT_USAGE;
 }
 
@@ -869,11 +938,36 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
     case dxCommand::CheckNetwork:
         if (options.hasRig)
             return dxRunRigNetworkCheck(options, out, err, hooks);
-        return dxRunCheckNetworkAlone(options, out, err, hooks);
+        return RunCheckNetworkAlone(options, out, err, hooks);
     case dxCommand::RigCheck:
         return dxRunRigCheck(options, out, err);
     case dxCommand::Wizard:
         break;
     }
     return dxEXIT_USAGE;
+}
+
+std::string dxFileMessage(const wxString& message, const wxString& path, bool oneLine)
+{
+    // The message may quote values from the file: it is shown safely, each of its
+    // lines (or all of it as one), so that none can add a line or send a terminal an escape.
+    const std::string lines = Utf8(message);
+    std::string text;
+    for (std::size_t from = 0;;)
+    {
+        const std::size_t end = oneLine ? std::string::npos : lines.find('\n', from);
+        text += dxShown(lines.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        text += '\n';
+        from = end + 1;
+    }
+    // The file's name is the user's own argument, shown with the bytes it has
+    // (unless it holds control characters, which stay escaped).
+    const std::string shown = Utf8(path);
+    const std::string bytes = bxPathBytes(path);
+    if (!shown.empty() && shown != bytes && dxShown(shown) == shown)
+        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
+            text.replace(at, shown.size(), bytes);
+    return text;
 }

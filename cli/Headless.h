@@ -11,6 +11,8 @@
 #include <iosfwd>
 #include <string>
 
+#include <wx/string.h>
+
 class dxKobli;
 struct dxProgramResult;
 
@@ -63,9 +65,17 @@ void dxReserveStandardStreams();
 // Windows names are wide text already.
 void dxUseExactFileNames();
 
+// A message about a file (its check, a refusal, a failed save) for standard error:
+// every line made safe to print (dxShown), since it may quote what the file holds,
+// and the file's name, the user's own argument `path`, shown with the bytes it has
+// unless it holds control characters. `oneLine`: a line break in the message is
+// the file's too, and shown escaped.
+std::string dxFileMessage(const wxString& message, const wxString& path, bool oneLine = false);
+
 // Flushes standard output (std::cout and stdout) and checks every write to it.
 // Returns `rc` when all output got out; otherwise names the failure on standard
-// error and returns dxEXIT_BAD_INPUT (or `rc` when a signal ended the command).
+// error and returns dxEXIT_BAD_INPUT, or `rc` when the command had failed already
+// (a node that failed, a signal): the more serious status is kept.
 int dxFinishOutput(int rc);
 
 // The outcome of dxKobli::ProgramAndVerify for the command line: empty when

@@ -27,10 +27,19 @@ const char* LevelKey(const dxPlanMessage& m)
     return m.level == dxPlanMessage::Error ? "error" : "warning";
 }
 
-// One finding as a line of standard error: "error: row 7, column ip: ...".
-void SayFinding(std::ostream& err, const dxPlanMessage& m)
+// A message about the plan or the base file: it may quote their cells (a quoted
+// cell may hold a line break), their column names or a lock file's text, so it is
+// shown safely on one line.
+void SayAbout(std::ostream& err, const wxString& message, const std::string& path)
 {
-    Say(err, wxString::Format(m.level == dxPlanMessage::Error ? _("error: %s") : _("warning: %s"), m.Text()));
+    err << "kobli-setup: " << dxFileMessage(message, FilePath(path), true) << '\n';
+}
+
+// One finding as a line of standard error: "error: row 7, column ip: ...".
+void SayFinding(std::ostream& err, const dxPlanMessage& m, const std::string& path)
+{
+    SayAbout(err, wxString::Format(m.level == dxPlanMessage::Error ? _("error: %s") : _("warning: %s"), m.Text()),
+             path);
 }
 
 }  // namespace
@@ -42,7 +51,8 @@ bool dxOpenRigPlan(const dxOptions& options, dxRigPlan& plan, std::unique_ptr<dx
     wxString why;
     if (!dxLoadPlan(FilePath(options.rigPlan), plan, &why))
     {
-        Say(err, wxString::Format(_("%s: %s Nothing was programmed."), dxFromBytes(options.rigPlan), why));
+        SayAbout(err, wxString::Format(_("%s: %s Nothing was programmed."), FilePath(options.rigPlan), why),
+                 options.rigPlan);
         return false;
     }
     base.reset();
@@ -52,13 +62,13 @@ bool dxOpenRigPlan(const dxOptions& options, dxRigPlan& plan, std::unique_ptr<dx
         const dxConfigResult loaded = dxLoadConfiguration(*base, FilePath(options.file));
         if (!loaded.Ok())
         {
-            err << "kobli-setup: " << dxBytes(loaded.message) << '\n';
+            err << "kobli-setup: " << dxFileMessage(loaded.message, loaded.path) << '\n';
             return false;
         }
     }
     const std::vector<dxPlanMessage> messages = dxCheckPlan(plan, base.get());
     for (const dxPlanMessage& m : messages)
-        SayFinding(err, m);
+        SayFinding(err, m, options.rigPlan);
     if (dxPlanRefused(messages))
     {
         Say(err, _("The plan has errors; nothing was programmed."));
@@ -74,7 +84,7 @@ int dxRunRigCheck(const dxOptions& options, std::ostream& out, std::ostream& err
     wxString why;
     if (!dxLoadPlan(FilePath(options.rigPlan), plan, &why))
     {
-        Say(err, wxString::Format(_("%s: %s"), dxFromBytes(options.rigPlan), why));
+        SayAbout(err, wxString::Format(_("%s: %s"), FilePath(options.rigPlan), why), options.rigPlan);
         return dxEXIT_BAD_INPUT;
     }
     const std::vector<dxPlanMessage> messages = dxCheckPlan(plan, nullptr);
@@ -90,11 +100,11 @@ int dxRunRigCheck(const dxOptions& options, std::ostream& out, std::ostream& err
             j["message"] = dxBytes(m.text);
             list.push_back(j);
         }
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     }
     else
         for (const dxPlanMessage& m : messages)
-            SayFinding(err, m);
+            SayFinding(err, m, options.rigPlan);
     const std::size_t errors = std::count_if(messages.begin(), messages.end(),
                                              [](const dxPlanMessage& m) { return m.level == dxPlanMessage::Error; });
     if (errors != 0)
@@ -119,15 +129,17 @@ int dxRigLoop::Open(const dxOptions& options, std::ostream& err, const dxHeadles
         return rc;
     if (m_Plan.RowCount() == 0)
     {
-        Say(err,
-            wxString::Format(_("%s has no rows below its header; nothing to program"), dxFromBytes(options.rigPlan)));
+        SayAbout(err, wxString::Format(_("%s has no rows below its header; nothing to program"), m_Path),
+                 options.rigPlan);
         return dxEXIT_BAD_INPUT;
     }
     wxString holder;
     if (dxPlanOpenInSpreadsheet(m_Path, &holder))
-        Say(err, wxString::Format(_("%s is open in a spreadsheet (%s): save nothing there until this run ends, or its "
+        SayAbout(err,
+                 wxString::Format(_("%s is open in a spreadsheet (%s): save nothing there until this run ends, or its "
                                     "next save drops the serials written here"),
-                                  dxFromBytes(options.rigPlan), holder));
+                                  m_Path, holder),
+                 options.rigPlan);
     return dxEXIT_OK;
 }
 
@@ -154,6 +166,6 @@ std::string dxRigLoop::Record(const dxKobli& kobli)
     const dxPlanFill fill{kobli.m_SerialNumber, kobli.m_MacAddress, dxPlanStatus(m_Now())};
     wxString why;
     if (!dxWritePlanRow(m_Path, m_Plan, m_Row, fill, m_Base.get(), &why))
-        return dxBytes(why);
+        return dxFileMessage(why, m_Path, true);
     return std::string();
 }

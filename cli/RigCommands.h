@@ -38,7 +38,7 @@ public:
     // True when Settle gave the node the row it already had.
     bool Again() const { return m_Again; }
     // Writes serial, mac and status into the row after the node was programmed and
-    // verified. Empty, or why the row was not written.
+    // verified. Empty, or why the row was not written (a message for standard error).
     std::string Record(const dxKobli& kobli);
 
 private:
