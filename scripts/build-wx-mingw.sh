@@ -17,18 +17,17 @@ host=x86_64-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
 
-if [ -z "${KOBLI_CACHE:-}" ]; then
-  KOBLI_CACHE=/var/cache/kobli
-  if ! mkdir -p "$KOBLI_CACHE" 2>/dev/null || [ ! -w "$KOBLI_CACHE" ]; then
-    KOBLI_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/kobli
-  fi
-fi
-mkdir -p "$KOBLI_CACHE"
+KOBLI_CACHE=$(kobli_cache_dir)
 log() { echo "build-wx-mingw: $*" >&2; }
+# This run's temporary folders (apt_dir: kobli_ensure_deb_src's), removed however it ends.
+apt_dir= work=
+trap 'rm -rf ${apt_dir:+"$apt_dir"} ${work:+"$work"}' EXIT
+
+# kobli_ensure_deb_src (common.sh) sets apt_src and apt_dir.
 
 # The versions of a source package the configured archives offer, newest first.
 source_versions() {
-  apt-cache showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -Vr | uniq
+  apt-cache "${apt_src[@]}" showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -Vr | uniq
 }
 # The build's recipe: what goes into the cache key besides the versions. Raise
 # the revision when a step below changes what gets built.
@@ -39,7 +38,8 @@ expat_options=(
   -DEXPAT_BUILD_PKGCONFIG=OFF
 )
 # Only what the wizard links (base, core, xml, propgrid) and what those need;
-# everything else is off to keep the build short. Precompiled headers spare
+# everything else, libraries and the controls and dialogs the wizard does not use,
+# is off to keep the build short. Precompiled headers spare
 # every file from parsing the same toolkit headers again.
 wx_options=(
   --with-msw --disable-shared --enable-unicode --disable-dependency-tracking --enable-pch
@@ -53,6 +53,13 @@ wx_options=(
   --disable-joystick --disable-gif --disable-pcx --disable-iff --disable-pnm
   --disable-tga --disable-grid --disable-dataviewctrl
   --disable-treelist --disable-webviewie --disable-webviewedge
+  --disable-docview --disable-mdi --disable-mdidoc --disable-printarch --disable-postscript --disable-help
+  --disable-wizarddlg --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
+  --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox --disable-hyperlink
+  --disable-richmsgdlg --disable-richtooltip --disable-splash --disable-addremovectrl
+  --disable-fswatcher --disable-metafile --disable-infobar --disable-notifmsg
+  --disable-taskbaricon --disable-toolbook --disable-treebook --disable-listbook --disable-choicebook
+  --disable-tipdlg --disable-splines --disable-rearrangectrl --disable-collpane --disable-searchctrl
 )
 toolchain=$(dpkg-query -W -f='${Version} ' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev)
 cache_folder() {   # cache_folder WX_VERSION EXPAT_VERSION
@@ -86,7 +93,6 @@ for stale in "$KOBLI_CACHE"/wx-mingw-*/ "$KOBLI_CACHE"/work.*/; do
 done
 
 work=$(mktemp -d "$KOBLI_CACHE/work.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"   # apt's download user writes here
 cd "$work"
 
@@ -97,7 +103,7 @@ fetch() {
   local pkg=$1 v; shift
   for v in "$@"; do
     log "fetching $pkg $v"
-    if apt-get source --download-only -qq "$pkg=$v" >/dev/null 2>"$work/fetch.err"; then
+    if apt-get "${apt_src[@]}" source --download-only -qq "$pkg=$v" >/dev/null 2>"$work/fetch.err"; then
       echo "$v"; return 0
     fi
     rm -f "${pkg}_"*

@@ -43,14 +43,16 @@ class RigNetwork(unittest.TestCase):
 
     def test_rig_against_the_plan(self):
         self.answer([([2, 0, 0, 11], MACS[0], b"FOH"), ([2, 0, 0, 12], MACS[1], b"Truss 2"),
-                     ([2, 0, 0, 99], MACS[3], b"Guest")])
+                     ([2, 0, 0, 99], MACS[3], b"Guest\x1b[2J")])
         rc, out, err = run("--rig", self.plan, "--check-network", "2")
         self.assertEqual(rc, 2, err)  # Floor was not seen
         lines = out.splitlines()
         self.assertIn("row 2  02:4b:4f:00:00:01  as planned (2.0.0.11)", lines)
         self.assertIn("row 3  02:4b:4f:00:00:02  name: planned Truss, the node reports Truss 2", lines)
         self.assertIn("row 4  02:4b:4f:00:00:03  not seen", lines)
-        self.assertIn('not in the plan  02:4b:4f:00:00:04  2.0.0.99  "Guest"', lines)
+        # A name from the wire is shown, never sent to the terminal as an escape.
+        self.assertIn('not in the plan  02:4b:4f:00:00:04  2.0.0.99  "Guest\\x1b[2J"', lines)
+        self.assertNotIn("\x1b", out)
         self.assertNotIn("row 5", out)  # no mac yet: nothing to compare
 
         rc, out, err = run("--rig", self.plan, "--check-network", "2", "--json")
