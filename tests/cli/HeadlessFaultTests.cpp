@@ -420,6 +420,76 @@ TEST_F(CommandFaults, TheLoopStopsWhenItsOutputFails)
     }
 }
 
+// A rig plan is checked as a whole before anything is sent: --check names every
+// finding, and a refused plan (or one without rows) programs no node and stays as it was.
+TEST_F(CommandFaults, TheRigPlanIsCheckedBeforeAnyNodeIsProgrammed)
+{
+    // Excel's German CSV: Windows-1252 ("B\xfchne"), semicolons, CRLF; a note with a semicolon.
+    const std::string plan = "Name;Port1.Mode;Port1.Protocol;Port1.Universe;Notizen\r\n"
+                             "B\xfchne 1;input;sACN;1;\"links; oben\"\r\n"
+                             "B\xfchne 2;output;sACN;2;\r\n"
+                             "Truss 3;output;ArtNet;1.3;Leiter\r\n";
+    std::string bad = plan;
+    bad.replace(bad.find(";2;"), 3, ";99999;");
+    bad.replace(bad.find("Truss 3"), 7, "B\xfchne 1");
+    const wxString path = dir.File("rig.csv");
+    const std::string planPath(path.utf8_str());
+
+    ASSERT_TRUE(WriteBytes(path, plan));
+    const Outcome good = Run(Args({"--rig", planPath, "--check"}));
+    EXPECT_EQ(good.rc, dxEXIT_OK) << good.err;
+    EXPECT_EQ(good.out, "");
+    EXPECT_TRUE(Has(good.err, "the plan of 3 nodes can be programmed")) << good.err;
+
+    ASSERT_TRUE(WriteBytes(path, bad));
+    const Outcome check = Run(Args({"--rig", planPath, "--check"}));
+    EXPECT_EQ(check.rc, dxEXIT_BAD_INPUT) << check.err;
+    EXPECT_TRUE(Has(check.err, "error: row 3, column Port1.Universe: '99999' is not a universe number")) << check.err;
+    EXPECT_TRUE(Has(check.err, "warning: row 4, column Name: the name \"B\xc3\xbchne 1\" is also in row 2."))
+        << check.err;
+    const Outcome json = Run(Args({"--rig", planPath, "--check", "--json"}));
+    EXPECT_EQ(json.rc, dxEXIT_BAD_INPUT) << json.err;
+    const nlohmann::json found = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(found.is_array()) << json.out;
+    ASSERT_EQ(found.size(), 2u) << json.out;
+    EXPECT_EQ(found[0]["level"], "error");
+    EXPECT_EQ(found[0]["row"], 3);
+    EXPECT_EQ(found[0]["column"], "Port1.Universe");
+    EXPECT_EQ(found[1]["level"], "warning");
+    EXPECT_EQ(found[1]["row"], 4);
+    EXPECT_EQ(found[1]["column"], "Name");
+
+    // Refused plans: nothing reaches the node, the file keeps every byte.
+    auto node = Plug(Factory());
+    const struct
+    {
+        std::string bytes, message;
+    } refused[] = {
+        {bad, "nothing was programmed"},
+        {"name,ip\r\n,,\r\n", "has no rows below its header"},
+        {"Bezeichnung;Adresse\r\nA;B\r\n", "names none of the columns"},
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.message);
+        ASSERT_TRUE(WriteBytes(path, r.bytes));
+        const Outcome o = Run(Args({"--rig", planPath, "--repeat", "--wait", "1"}));
+        EXPECT_EQ(o.rc, dxEXIT_BAD_INPUT) << o.err;
+        EXPECT_TRUE(Has(o.err, r.message)) << o.err;
+        EXPECT_EQ(node->setCount, 0);
+        EXPECT_EQ(dxReadFileBytes(path), r.bytes);
+    }
+
+    // The rig's commands go together only as they are meant to.
+    for (const auto& args :
+         {Args({"--rig", planPath}), Args({"--check"}), Args({"--rig", planPath, "--check", "--repeat"}),
+          Args({"--rig", planPath, "--repeat", "--set", "led=1"})})
+    {
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.rc, dxEXIT_USAGE) << o.err;
+    }
+}
+
 // A rig plan's loop is the clone loop: fewer nodes than --count, none at all, or
 // output that fails are no success, and a row is written only for a node programmed.
 TEST_F(CommandFaults, TheRigLoopFollowsTheLoopsExitRules)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The rig plan through the real kobli-setup binary: --rig PLAN --check, and three
-simulated nodes plugged one after another through --rig PLAN --repeat, the plan
-filled in row by row and every other byte of it kept."""
+"""The rig plan through the real kobli-setup binary: three simulated nodes plugged one
+after another through --rig PLAN --repeat, the plan filled in row by row and every
+other byte of it kept, and a spreadsheet's lock named. (The plan's check and its
+refusals run in process: tests/cli/HeadlessFaultTests.cpp.)"""
 
 import csv
 import json
@@ -15,53 +16,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
-from cli_test import BIN, ENV, TIMEOUT, decode, node_bytes, plug, run  # noqa: E402
+from cli_test import BIN, ENV, TIMEOUT, decode, node_bytes, plug  # noqa: E402
 
 # Excel's German CSV: Windows-1252, semicolons, CRLF; a note of the user's with a semicolon.
 PLAN = ("Name;Port1.Mode;Port1.Protocol;Port1.Universe;Notizen\r\n"
         "B\u00fchne 1;input;sACN;1;\"links; oben\"\r\n"
         "B\u00fchne 2;output;sACN;2;\r\n"
         "Truss 3;output;ArtNet;1.3;Leiter\r\n").encode("cp1252")
-
-
-class RigCheck(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.plan = os.path.join(self.tmp.name, "rig.csv")
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def test_check(self):
-        with open(self.plan, "wb") as f:
-            f.write(PLAN)
-        rc, out, err = run("--rig", self.plan, "--check")
-        self.assertEqual((rc, out), (0, ""), err)
-        self.assertIn("the plan of 3 nodes can be programmed", err)
-        bad = PLAN.replace(b";2;", b";99999;").replace(b"Truss 3", "B\u00fchne 1".encode("cp1252"))
-        with open(self.plan, "wb") as f:
-            f.write(bad)
-        rc, out, err = run("--rig", self.plan, "--check")
-        self.assertEqual(rc, 4, err)
-        self.assertIn("error: row 3, column Port1.Universe: '99999' is not a universe number", err)
-        self.assertIn("warning: row 4, column Name: the name \"B\u00fchne 1\" is also in row 2.", err)
-        rc, out, err = run("--rig", self.plan, "--check", "--json")
-        self.assertEqual(rc, 4, err)
-        found = json.loads(out)
-        self.assertEqual([(m["level"], m["row"], m["column"]) for m in found],
-                         [("error", 3, "Port1.Universe"), ("warning", 4, "Name")])
-
-    def test_refusals(self):
-        with open(self.plan, "wb") as f:
-            f.write(b"Bezeichnung;Adresse\r\nA;B\r\n")
-        rc, _, err = run("--rig", self.plan, "--check")
-        self.assertEqual(rc, 4, err)
-        self.assertIn("names none of the columns", err)
-        for args in (("--rig", self.plan), ("--check",), ("--rig", self.plan, "--check", "--repeat"),
-                     ("--rig", self.plan, "--repeat", "--set", "led=1")):
-            with self.subTest(args=args):
-                rc, _, err = run(*args)
-                self.assertEqual(rc, 1, err)
 
 
 class RigLoop(unittest.TestCase):
@@ -151,25 +112,6 @@ class RigLoop(unittest.TestCase):
         self.assertEqual([r[5] for r in rows[1:4]], ["21", "22", "23"])
         self.assertEqual(rows[1][:5], ["B\u00fchne 1", "input", "sACN", "1", "links; oben"])
         self.assertEqual(rows[3][:5], ["Truss 3", "output", "ArtNet", "1.3", "Leiter"])
-
-    def test_a_refused_plan_programs_nothing(self):
-        with open(self.plan, "wb") as f:
-            f.write(PLAN.replace(b";2;", b";99999;"))
-        plug(self.node, node_bytes(serial=30))
-        rc, _, err = run("--simulate=" + self.node, "--rig", self.plan, "--repeat")
-        self.assertEqual(rc, 4, err)
-        self.assertIn("nothing was programmed", err)
-        with open(self.node, "rb") as f:
-            self.assertEqual(decode(f.read())["name"], b"My Kobli")
-        with open(self.plan, "rb") as f:
-            self.assertEqual(f.read(), PLAN.replace(b";2;", b";99999;"))
-
-    def test_a_plan_without_rows(self):
-        with open(self.plan, "wb") as f:
-            f.write(b"name,ip\r\n,,\r\n")
-        rc, _, err = run("--simulate=" + self.node, "--rig", self.plan, "--repeat")
-        self.assertEqual(rc, 4, err)
-        self.assertIn("has no rows below its header", err)
 
     def test_spreadsheet_lock_is_named(self):
         with open(os.path.join(self.tmp.name, ".~lock.rig.csv#"), "w") as f:
