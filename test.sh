@@ -57,8 +57,9 @@ case "$mode" in
     exec scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds" ;;
   windows)
     wx=$(scripts/build-wx-mingw.sh | tail -n 1)
+    libcsv=$(scripts/fetch-libcsv-source.sh | tail -n 1)
     kobli_configure build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOBLI_WX_PREFIX="$wx" \
-      -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF
+      -DKOBLI_LIBCSV_SOURCE="$libcsv" -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF
     cmake --build build-windows -j"$(nproc)"
     dir=build-windows
     # One Wine prefix for the whole run, ended and removed afterwards. Its server may

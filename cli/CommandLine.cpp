@@ -84,6 +84,8 @@ const char* CommandName(dxCommand command)
         return "--discover";
     case dxCommand::CheckNetwork:
         return "--check-network";
+    case dxCommand::RigCheck:
+        return "--check";
     case dxCommand::Wizard:
         break;
     }
@@ -220,6 +222,26 @@ const Option OPTIONS[] = {
      }},
     {"--same-ip", Arg::None, "--same-ip", wxTRANSLATE("with a static address in FILE: give every node that same address"),
      [](dxOptions& o, Seen&, const std::string&, bool) { o.sameIp = true; return std::string(); }},
+
+    {"--rig", Arg::Required, "--rig PLAN",
+     wxTRANSLATE("the rig plan: a CSV file from a spreadsheet, one row per node, columns named by the keys of --set plus "
+     "serial, mac and status"),
+     [](dxOptions& o, Seen&, const std::string& v, bool) {
+         o.rigPlan = v;
+         o.hasRig = true;
+         return std::string();
+     },
+     wxTRANSLATE("A rig from a plan:")},
+    {"--check", Arg::None, "--rig PLAN --check",
+     wxTRANSLATE("check the plan alone: each row by the rules of --set, then the rig as a whole; exit 4 naming each error"),
+     [](dxOptions& o, Seen&, const std::string&, bool) { return SetCommand(o, dxCommand::RigCheck, ""); }},
+    {"--rig", Arg::HelpOnly, "--rig PLAN [--write BASE] --repeat",
+     wxTRANSLATE("program node after node: a node whose serial is in the plan gets its row again, any other the first row "
+     "without a serial; empty cells keep BASE's setting, else the node's own; each row gets serial, mac and status "
+     "written back; ends when every row has a serial"), nullptr},
+    {"--rig", Arg::HelpOnly, "--rig PLAN --check-network [SECONDS]",
+     wxTRANSLATE("compare each row that has a mac with what its node reports on the network; exit 0 all as planned, 3 "
+     "differences, 2 a planned node not seen"), nullptr},
 };
 // clang-format on
 
@@ -227,7 +249,7 @@ const Option OPTIONS[] = {
 bool IsSingle(const char* name)
 {
     for (const char* single : {"--serial", "--count", "--name", "--start", "--universe-step", "--ip-step", "--wait",
-                               "--timeout", "--check-network"})
+                               "--timeout", "--check-network", "--rig"})
         if (std::strcmp(name, single) == 0)
             return true;
     return false;
@@ -274,6 +296,38 @@ const Option* FindOption(const char* arg, std::size_t& equals)
         }
     }
     return nullptr;
+}
+
+// The rig's commands: --check, --repeat or --check-network with --rig, and what goes
+// with them. Sets the command; an empty text or the usage error.
+std::string RigOptions(dxOptions& options, const Seen& seen)
+{
+    if (!options.hasRig)
+        return options.command == dxCommand::RigCheck ? dxBytes(_("--check goes with --rig PLAN")) : std::string();
+    const bool numbering = seen.start || seen.step || options.hasNameTemplate || options.hasIpStep || options.sameIp;
+    if (!options.settings.empty() || numbering || options.hasSerial || seen.timeout)
+        return dxBytes(_("--rig takes no --set, --serial, --name, --start, --universe-step, --ip-step, --same-ip or "
+                         "--timeout: the plan gives each node its settings"));
+    const int commands = (options.command == dxCommand::RigCheck) + options.repeat + options.checkNetwork;
+    if (commands != 1)
+        return dxBytes(_("--rig PLAN goes with one of --check, --repeat or --check-network"));
+    if (options.command == dxCommand::RigCheck && seen.count)
+        return dxBytes(_("--count goes with --repeat"));
+    if (options.repeat)
+    {
+        // --write BASE is optional here: without it empty cells keep the node's own settings.
+        if (options.command == dxCommand::Wizard)
+            options.command = dxCommand::Write;
+        return options.command == dxCommand::Write ? std::string()
+                                                   : dxBytes(_("--rig PLAN --repeat takes --write BASE.kob only"));
+    }
+    if (options.checkNetwork)
+    {
+        if (options.command != dxCommand::Wizard || seen.count || seen.wait)
+            return dxBytes(_("--rig PLAN --check-network takes no other command, --count or --wait"));
+        options.command = dxCommand::CheckNetwork;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -354,6 +408,8 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         }
         if (option->arg == Arg::Required && !hasValue)
         {
+            if (std::strcmp(option->name, "--rig") == 0)
+                return UsageError(dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg))));
             if (std::strcmp(option->name, "--set") == 0)
                 return UsageError(dxBytes(_("--set needs KEY=VALUE")));
             if (std::strcmp(option->name, "--name") == 0)
@@ -372,20 +428,22 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
             return UsageError(error);
     }
 
+    if (const std::string error = RigOptions(options, seen); !error.empty())
+        return UsageError(error);
     // --set alone programs the node with what was read plus the settings.
     if (options.command == dxCommand::Wizard && !options.settings.empty())
         options.command = dxCommand::Write;
     if (options.checkNetwork && options.command == dxCommand::Wizard)
         options.command = dxCommand::CheckNetwork;
     if (options.checkNetwork && options.command != dxCommand::CheckNetwork &&
-        (options.command != dxCommand::Write || options.repeat))
+        (options.command != dxCommand::Write || options.repeat || options.hasRig))
         return UsageError(dxBytes(_("--check-network goes with --write or --set, or alone")));
     if (seen.timeout && options.command != dxCommand::Discover)
         return UsageError(dxBytes(_("--timeout goes with --discover")));
     if (options.command == dxCommand::Discover && (!options.settings.empty() || seen.wait))
         return UsageError(dxBytes(_("--discover takes no --set or --wait")));
     if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List &&
-        options.command != dxCommand::Discover)
+        options.command != dxCommand::Discover && !options.hasRig)
         return UsageError(dxBytes(_("--json goes with --read, --list or --discover")));
     if (options.json && options.command == dxCommand::Read && !options.file.empty())
         return UsageError(dxBytes(_("--json prints the settings; it does not go with --read FILE")));
@@ -396,7 +454,7 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         return UsageError(dxBytes(_("--list takes no --set or --wait")));
     const bool loopOptions =
         seen.count || seen.start || seen.step || options.hasNameTemplate || options.hasIpStep || options.sameIp;
-    if (options.repeat && (options.command != dxCommand::Write || options.file.empty()))
+    if (options.repeat && (options.command != dxCommand::Write || (options.file.empty() && !options.hasRig)))
         return UsageError(dxBytes(_("--repeat goes with --write FILE")));
     if (loopOptions && !options.repeat)
         return UsageError(dxBytes(

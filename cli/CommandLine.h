@@ -15,6 +15,7 @@ enum class dxCommand
     Verify,        // --verify FILE
     Discover,      // --discover: Art-Net nodes on the network
     CheckNetwork,  // --check-network alone: the node's settings read over USB, checked on the network
+    RigCheck,      // --rig PLAN --check: the plan checked alone
 };
 
 // Exit codes of the headless commands (the window always ends with 0).
@@ -60,6 +61,8 @@ struct dxOptions
     double checkSeconds = 10;    // its SECONDS: how long to wait for the node to answer
     unsigned serial = 0;         // --serial: the node to work on when several are plugged in
     bool hasSerial = false;
+    std::string rigPlan;  // --rig PLAN: the rig plan (CSV) of --check, --repeat or --check-network
+    bool hasRig = false;
 
     bool Headless() const { return command != dxCommand::Wizard; }
 };

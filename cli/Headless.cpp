@@ -8,6 +8,7 @@
 #include "device/Kobli.h"
 #include "cli/HeadlessSettings.h"
 #include "cli/NetworkCommands.h"
+#include "cli/RigCommands.h"
 #include "cli/Text.h"
 #include "net/KobliOnNetwork.h"
 
@@ -226,31 +227,10 @@ wxString FilePath(const std::string& bytes)
     return wxString(bytes.c_str(), *wxConvFileName);
 }
 
-// A message of the configuration file code, with the file's name shown as the
-// system gives it (the bytes of the argument) rather than as converted text.
+// A message of the configuration file code, shown as dxFileMessage shows it.
 std::string FileMessage(const dxConfigResult& result)
 {
-    // The message may quote values from the file: each of its lines is shown
-    // safely, so that none can add a line or send a terminal an escape.
-    const std::string message = Utf8(result.message);
-    std::string text;
-    for (std::size_t from = 0;;)
-    {
-        const std::size_t end = message.find('\n', from);
-        text += dxShown(message.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos)
-            break;
-        text += '\n';
-        from = end + 1;
-    }
-    // The file's name is the user's own argument, shown with the bytes it has
-    // (unless it holds control characters, which stay escaped).
-    const std::string shown = Utf8(result.path);
-    const std::string bytes = bxPathBytes(result.path);
-    if (!shown.empty() && shown != bytes && dxShown(shown) == shown)
-        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
-            text.replace(at, shown.size(), bytes);
-    return text;
+    return dxFileMessage(result.message, result.path);
 }
 
 int StopCode(const dxHeadlessHooks& hooks)
@@ -566,12 +546,64 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
     return dxProblemList(dxCheckSettings(node));
 }
 
+// The clone loop's line for a node, or (with a rig plan) its row's, as text or JSON.
+void NodeLine(std::ostream& out, const dxRigLoop* rig, const dxOptions& options, unsigned serial, dxKobli& kobli,
+              const std::string& failure)
+{
+    // The name comes from the node or the plan: JSON escapes it itself, a line shows it safely.
+    const std::string name = Utf8(kobli.m_DeviceName.GetValue());
+    const std::string address = dxIsDynamicAddress(kobli.m_IpAddress.GetValue(), kobli.m_SubnetMask.GetValue())
+                                    ? std::string("dynamic")
+                                    : Utf8(kobli.m_IpAddress.GetValue());
+    const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
+    const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
+    if (rig && options.json)
+    {
+        nlohmann::ordered_json j;
+        j["row"] = rig->Row();
+        j["serial"] = serial;
+        j["again"] = rig->Again();
+        j["name"] = name;
+        j["address"] = address;
+        j["port1"] = port1;
+        j["port2"] = port2;
+        j["result"] = failure.empty() ? "ok" : "failed";
+        if (!failure.empty())
+            j["reason"] = failure;
+        out << dxJsonText(j, -1) << std::endl;
+        return;
+    }
+    if (rig)
+        out << "row " << rig->Row() << "  ";
+    out << "serial " << serial << "  name \"" << dxShown(name) << "\"";
+    if (rig)
+        out << "  address " << dxShown(address);
+    out << "  port1 " << port1 << "  port2 " << port2 << "  "
+        << (failure.empty() ? (rig && rig->Again() ? "ok (programmed again)" : "ok") : "failed: " + dxShown(failure))
+        << std::endl;
+}
+
 int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
 {
+    // A rig plan gives each node its row; the loop is the same.
+    std::unique_ptr<dxRigLoop> rig;
+    if (options.hasRig)
+    {
+        rig = std::make_unique<dxRigLoop>();
+        if (const int rc = rig->Open(options, err, hooks))
+            return rc;
+        if (rig->Finished())
+        {
+            Say(err, _("every row of the plan has a serial already; nothing to program"));
+            // Asked for a number of nodes, none of which can be programmed: no success.
+            return options.count != 0 ? dxEXIT_INCOMPLETE : dxEXIT_OK;
+        }
+    }
     // The file is read and checked once: editing it during the run changes nothing.
     dxKobli planned;
-    if (const int rc = LoadFile(planned, options, err))
+    if (const int rc = rig ? int(dxEXIT_OK) : LoadFile(planned, options, err))
         return rc;
+    if (!rig)
     {
         const std::string error = dxApplySettings(planned, options.settings);
         if (!error.empty())
@@ -580,8 +612,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             return dxEXIT_BAD_INPUT;
         }
     }
-    if (!dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) && !options.hasIpStep &&
-        !options.sameIp)
+    if (!rig && !dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) &&
+        !options.hasIpStep && !options.sameIp)
     {
         Say(err, wxString::Format(_("the settings give every node the static address %s; use --ip-step N to move it "
                                     "up per node, or --same-ip if every node is to have it; nothing was programmed"),
@@ -589,7 +621,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         return dxEXIT_BAD_INPUT;
     }
     // With a known number of nodes each is checked before the first is programmed.
-    for (unsigned i = 0; i < options.count; ++i)
+    for (unsigned i = 0; i < options.count && !rig; ++i)
     {
         dxKobli node;
         const std::string error = PlanNode(node, planned, options, i);
@@ -638,15 +670,20 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             if (!kobli.IsConnected() || lock != dxHidLock::Taken)
             {
                 ++failed;
-                out << "serial ?  failed: "
-                    << dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
-                               : opened != dxConnectStep::NoNode              ? _("cannot be read")
-                               : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
-                                                                         : _("went away"))
-                    << std::endl;
+                const std::string why =
+                    dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
+                            : opened != dxConnectStep::NoNode              ? _("cannot be read")
+                            : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
+                                                                      : _("went away"));
+                if (rig && options.json)
+                    out << dxJsonText(
+                               nlohmann::ordered_json{{"serial", nullptr}, {"result", "failed"}, {"reason", why}}, -1)
+                        << std::endl;
+                else
+                    out << "serial ?  failed: " << why << std::endl;
                 outputLost = !out;
             }
-            else if (serials.count(kobli.m_SerialNumber) != 0)
+            else if (!rig && serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
                 out << "serial " << kobli.m_SerialNumber
@@ -657,28 +694,38 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             {
                 const unsigned long long number = NodeNumber(options, done);
                 dxKobli wanted;
-                const std::string error = PlanNode(wanted, planned, options, done);
+                const std::string error = rig ? rig->Settle(kobli) : PlanNode(wanted, planned, options, done);
                 if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    Say(err, wxString::Format(_("node %llu: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
+                    // The reasons may quote cells of the plan or values of the file.
+                    const wxString why = dxFromBytes(dxShown(dxNothingProgrammed(error)));
+                    Say(err, rig ? wxString::Format(_("row %zu: %s"), rig->Row(), why)
+                                 : wxString::Format(_("node %llu: %s"), number, why));
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
-                kobli.CopyFrom(&wanted);
+                if (!rig)
+                    kobli.CopyFrom(&wanted);
                 const unsigned serial = kobli.m_SerialNumber;
-                const std::string name = dxShown(Utf8(kobli.m_DeviceName.GetValue()));
-                const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
-                const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
                 const dxProgramResult result = kobli.ProgramAndVerify();
                 const std::string failure = dxProgramFailure(result);
-                out << "serial " << serial << "  name \"" << name << "\"  port1 " << port1 << "  port2 " << port2
-                    << "  " << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
+                // The row is written before the line says ok: whoever reads the line may read the plan.
+                const std::string notWritten = rig && failure.empty() ? rig->Record(kobli) : std::string();
+                NodeLine(out, rig.get(), options, serial, kobli, failure);
                 outputLost = !out;
                 if (failure.empty())
                 {
                     ++done;
                     serials.insert(serial);
+                    if (!notWritten.empty())
+                    {
+                        // The node has its settings, the plan does not say so: stop before the next.
+                        Say(err, wxString::Format(_("serial %u was programmed, but the plan was not written: %s"),
+                                                  serial, dxFromBytes(notWritten)));
+                        rc = dxEXIT_BAD_INPUT;
+                        break;
+                    }
                 }
                 else if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
                 {
@@ -696,7 +743,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
             Say(err, _("the output could not be written; the loop ends after this node"));
             break;
         }
-        if (options.count != 0 && done >= options.count)
+        if ((options.count != 0 && done >= options.count) || (rig && rig->Finished()))
             break;
         Say(err, _("unplug the Kobli"));
         err.flush();
@@ -708,7 +755,11 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         Say(err, _("waiting for the next Kobli"));
         err.flush();
     }
-    out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
+    if (rig && options.json)
+        out << dxJsonText(nlohmann::ordered_json{{"done", done}, {"failed", failed}, {"skipped", skipped}}, -1)
+            << std::endl;
+    else
+        out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (stopped)
         return StopCode(hooks);
     // The more serious outcome counts: a node that failed before one that never came.
@@ -885,9 +936,38 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
     case dxCommand::Discover:
         return dxRunDiscover(options, out, err, hooks);
     case dxCommand::CheckNetwork:
+        if (options.hasRig)
+            return dxRunRigNetworkCheck(options, out, err, hooks);
         return RunCheckNetworkAlone(options, out, err, hooks);
+    case dxCommand::RigCheck:
+        return dxRunRigCheck(options, out, err);
     case dxCommand::Wizard:
         break;
     }
     return dxEXIT_USAGE;
+}
+
+std::string dxFileMessage(const wxString& message, const wxString& path, bool oneLine)
+{
+    // The message may quote values from the file: it is shown safely, each of its
+    // lines (or all of it as one), so that none can add a line or send a terminal an escape.
+    const std::string lines = Utf8(message);
+    std::string text;
+    for (std::size_t from = 0;;)
+    {
+        const std::size_t end = oneLine ? std::string::npos : lines.find('\n', from);
+        text += dxShown(lines.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        text += '\n';
+        from = end + 1;
+    }
+    // The file's name is the user's own argument, shown with the bytes it has
+    // (unless it holds control characters, which stay escaped).
+    const std::string shown = Utf8(path);
+    const std::string bytes = bxPathBytes(path);
+    if (!shown.empty() && shown != bytes && dxShown(shown) == shown)
+        for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
+            text.replace(at, shown.size(), bytes);
+    return text;
 }

@@ -6,9 +6,12 @@
 
 #include "cli/CommandLine.h"
 
+#include <ctime>
 #include <functional>
 #include <iosfwd>
 #include <string>
+
+#include <wx/string.h>
 
 class dxKobli;
 struct dxProgramResult;
@@ -29,6 +32,8 @@ struct dxHeadlessHooks
     // How long programming waits for another program to let go of the node before
     // saying it is busy.
     int lockWaitMs = 3000;
+    // The time a rig plan's row records as programmed; unset: the real clock.
+    std::function<std::time_t()> now;
 };
 
 // Hooks on the real clock that stop at SIGINT (installed here, once).
@@ -59,6 +64,13 @@ void dxReserveStandardStreams();
 // its file, whatever the locale. Call before any path is converted. POSIX only;
 // Windows names are wide text already.
 void dxUseExactFileNames();
+
+// A message about a file (its check, a refusal, a failed save) for standard error:
+// every line made safe to print (dxShown), since it may quote what the file holds,
+// and the file's name, the user's own argument `path`, shown with the bytes it has
+// unless it holds control characters. `oneLine`: a line break in the message is
+// the file's too, and shown escaped.
+std::string dxFileMessage(const wxString& message, const wxString& path, bool oneLine = false);
 
 // Flushes standard output (std::cout and stdout) and checks every write to it.
 // Returns `rc` when all output got out; otherwise names the failure on standard

@@ -344,9 +344,9 @@ nlohmann::ordered_json dxSettingsJson(dxKobli& k)
     return j;
 }
 
-std::string dxJsonText(const nlohmann::ordered_json& value)
+std::string dxJsonText(const nlohmann::ordered_json& value, int indent)
 {
-    const std::string raw = value.dump(2, ' ', false, json::error_handler_t::replace);
+    const std::string raw = value.dump(indent, ' ', false, json::error_handler_t::replace);
     std::string text;
     text.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i)

@@ -6,12 +6,15 @@
 #include "net/Discovery.h"
 #include "net/KobliOnNetwork.h"
 #include "net/SimulatedNode.h"
+#include "cli/RigCommands.h"
 #include "cli/Text.h"
+#include "device/KobliSettings.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -236,4 +239,137 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
                                        "the Kobli %s answered from %s; %u settings differ", differing),
                               mac, ip, differing));
     return dxEXIT_PROGRAM;
+}
+
+int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    dxRigPlan plan;
+    std::unique_ptr<dxKobli> base;
+    int rc = dxEXIT_OK;
+    if (!dxOpenRigPlan(options, plan, base, err, rc))
+        return rc;
+
+    // What each row with a mac plans, as the record its node would show.
+    struct Planned
+    {
+        std::size_t row;
+        dxKobliRecord record;
+    };
+    std::vector<Planned> planned;
+    for (std::size_t r = 0; r < plan.RowCount(); ++r)
+    {
+        std::array<std::uint8_t, 6> mac{};
+        if (!plan.Mac(r, mac))
+            continue;
+        dxKobli kobli;
+        if (base)
+            kobli.CopyFrom(base.get());
+        dxApplyPlanRow(plan, r, kobli);
+        kobli.m_MacAddress = mac;
+        planned.push_back({r, dxNetworkRecord(kobli)});
+    }
+    if (planned.empty())
+    {
+        Say(err, _("no row of the plan has a mac yet: program the rig with --rig PLAN --repeat first"));
+        return dxEXIT_BAD_INPUT;
+    }
+
+    dxDiscoveryOptions discovery;
+    discovery.windowMs = SecondsToMs(options.checkSeconds);
+    for (const Planned& p : planned)
+        if (!dxRecordIsDynamic(p.record))
+            discovery.targets.push_back(p.record.m_IpAddress);
+    // Done once every planned node has answered for each of its ports.
+    discovery.found = [&planned](const dxArtNetNodeList& nodes) {
+        return std::all_of(planned.begin(), planned.end(), [&nodes](const Planned& p) {
+            const dxArtNetNode* node = dxFindProgrammedNode(nodes, p.record);
+            return node && node->replies >= p.record.m_Ports.size();
+        });
+    };
+    discovery.finishMs = 500;
+    dxDiscoveryResult result;
+    if (!Discover(discovery, hooks, err, result))
+        return dxEXIT_NO_NODE;
+    // Stopped early: the rows are compared with what was heard, and said to be only part of it.
+    const bool cancelled = result.cancelled;
+
+    bool missing = false, differing = false;
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    std::vector<std::array<std::uint8_t, 6>> known;
+    for (const Planned& p : planned)
+    {
+        const std::string mac = dxMacText(p.record.m_MacAddress);
+        known.push_back(p.record.m_MacAddress);
+        const std::size_t sheetRow = plan.SheetRow(p.row);
+        nlohmann::ordered_json j{{"row", sheetRow}, {"mac", mac}};
+        const dxArtNetNode* node = dxFindProgrammedNode(result.nodes, p.record);
+        if (!node)
+        {
+            missing = true;
+            j["result"] = "not seen";
+            if (!options.json)
+                out << "row " << sheetRow << "  " << mac << "  not seen\n";
+            rows.push_back(j);
+            continue;
+        }
+        nlohmann::ordered_json differences = nlohmann::ordered_json::array();
+        for (const dxNetworkFinding& f : dxCompareWithNode(p.record, *node))
+        {
+            // A setting the row leaves empty is the node's own: nothing was planned.
+            const dxSettingInfo* setting = dxFindSetting(f.key.c_str());
+            if (f.same || (!base && setting && !plan.Gives(p.row, setting->field)))
+                continue;
+            differences.push_back({{"key", f.key}, {"planned", f.programmed}, {"reported", f.reported}});
+            if (!options.json)
+                out << "row " << sheetRow << "  " << mac << "  " << f.key << ": planned " << dxShown(f.programmed)
+                    << ", the node reports " << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported))
+                    << '\n';
+        }
+        j["ip"] = dxAddressText(node->ip);
+        if (differences.empty())
+        {
+            j["result"] = "as planned";
+            if (!options.json)
+                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(node->ip) << ")\n";
+        }
+        else
+        {
+            differing = true;
+            j["result"] = "differs";
+            j["differences"] = differences;
+        }
+        rows.push_back(j);
+    }
+    nlohmann::ordered_json unknown = nlohmann::ordered_json::array();
+    for (const dxArtNetNode& node : result.nodes.Nodes())
+    {
+        if (std::find(known.begin(), known.end(), node.mac) != known.end())
+            continue;
+        unknown.push_back(NodeJson(node));
+        if (!options.json)
+            out << "not in the plan  " << dxMacText(node.mac) << "  " << dxAddressText(node.ip) << "  \""
+                << dxShown(node.shortName) << "\"\n";
+    }
+    if (options.json)
+        out << dxJsonText(nlohmann::ordered_json{{"rows", rows}, {"unknown", unknown}}) << '\n';
+
+    if (cancelled)
+    {
+        Say(err, _("interrupted: the rig was compared with the nodes that answered before that; the comparison is "
+                   "partial"));
+        return StopCode(hooks);
+    }
+
+    if (missing)
+    {
+        Say(err, wxString::Format(_("a planned node did not answer within %s"), Seconds(discovery.windowMs)));
+        return dxEXIT_NO_NODE;
+    }
+    if (differing)
+    {
+        Say(err, _("the rig differs from the plan"));
+        return dxEXIT_PROGRAM;
+    }
+    Say(err, _("the rig is as planned"));
+    return dxEXIT_OK;
 }

@@ -27,3 +27,10 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
 // Before programming: the reachability advice for the record about to be sent, on
 // `err`, when this computer is not in the node's network. Sends nothing.
 void dxAdviseReachability(const dxKobliRecord& record, std::ostream& err);
+
+// --rig PLAN --check-network [SECONDS] [--json]: one discovery for the whole rig, then
+// per row that has a mac what its node reports against what the row plans (settings
+// the row leaves empty are not compared), then the nodes seen that the plan does not
+// know. dxEXIT_OK all as planned, dxEXIT_PROGRAM a difference, dxEXIT_NO_NODE a
+// planned node not seen, dxEXIT_BAD_INPUT an unusable plan.
+int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);

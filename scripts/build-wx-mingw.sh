@@ -19,44 +19,11 @@ cxx=$host-g++-posix
 
 KOBLI_CACHE=$(kobli_cache_dir)
 log() { echo "build-wx-mingw: $*" >&2; }
-# This run's temporary folders, removed however it ends.
+# This run's temporary folders (apt_dir: kobli_ensure_deb_src's), removed however it ends.
 apt_dir= work=
 trap 'rm -rf ${apt_dir:+"$apt_dir"} ${work:+"$work"}' EXIT
 
-# Where the machine's archives offer no source packages, a deb-src twin of every
-# Debian archive entry it already uses, in a sources list, package lists and apt
-# cache of this run's own: apt-get fetches (and verifies against the signed index)
-# the source packages, and the machine's apt sources and lists stay as they were.
-# apt_src: the apt options of that temporary configuration (empty when the machine's
-# own sources offer the source packages).
-apt_src=()
-kobli_ensure_deb_src() {
-  if [ -n "$(apt-cache showsrc --only-source wxwidgets3.2 2>/dev/null)" ]; then return; fi
-  log "reading the Debian archive's source lists into a temporary apt configuration"
-  apt_dir=$(mktemp -d)
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  chmod -R 755 "$apt_dir"   # apt's download user reads and writes here
-  : >"$apt_dir/sources.list"
-  local f out=$apt_dir/sources.list.d/kobli-deb-src
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    # deb822 stanzas: keep those of type deb whose URIs point at a Debian archive.
-    awk 'function flush() { if (deb && debian) printf "%s\n", stanza; stanza = ""; deb = debian = 0 }
-         /^[ \t]*$/ { flush(); next }
-         /^Types:/ { if ($0 ~ /[ :]deb( |$)/) deb = 1; stanza = stanza "Types: deb-src\n"; next }
-         /^URIs:/ { if ($0 ~ /debian/) debian = 1 }
-         { stanza = stanza $0 "\n" }
-         END { flush() }' "$f"
-  done >"$out.sources"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    if [ -e "$f" ]; then sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' "$f"; fi
-  done >"$out.list"
-  [ -s "$out.sources" ] || rm -f "$out.sources"
-  [ -s "$out.list" ] || rm -f "$out.list"
-  apt_src=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-  kobli_as_root apt-get "${apt_src[@]}" update -qq
-}
+# kobli_ensure_deb_src (common.sh) sets apt_src and apt_dir.
 
 # The versions of a source package the configured archives offer, newest first.
 source_versions() {

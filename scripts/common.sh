@@ -7,6 +7,7 @@ KOBLI_RUN_PACKAGES=(
   cmake g++ make pkg-config
   libwxgtk3.2-dev
   nlohmann-json3-dev   # the command line's --json output
+  libcsv-dev   # the rig plan's CSV (rig/)
 )
 # Testing: the suite, its own X display and accessibility bus, the end-to-end driver.
 KOBLI_TEST_PACKAGES=(
@@ -55,6 +56,42 @@ kobli_install_deps() {
     kobli_as_root apt-get update -qq
     kobli_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# kobli_ensure_deb_src: where the machine's archives offer no source packages, a
+# deb-src twin of every Debian archive entry it already uses, in a sources list,
+# package lists and apt cache of the caller's run only: apt-get fetches (and verifies
+# against the signed index) the source packages, and the machine's apt sources and
+# lists stay as they were. Sets apt_src to the apt options of that temporary
+# configuration (empty when the machine's own sources offer the source packages) and
+# apt_dir to its folder, which the caller removes when it ends.
+apt_src=() apt_dir=
+kobli_ensure_deb_src() {
+  if [ -n "$(apt-cache showsrc --only-source wxwidgets3.2 2>/dev/null)" ]; then return; fi
+  echo "reading the Debian archive's source lists into a temporary apt configuration" >&2
+  apt_dir=$(mktemp -d)
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  chmod -R 755 "$apt_dir"   # apt's download user reads and writes here
+  : >"$apt_dir/sources.list"
+  local f out=$apt_dir/sources.list.d/kobli-deb-src
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    # deb822 stanzas: keep those of type deb whose URIs point at a Debian archive.
+    awk 'function flush() { if (deb && debian) printf "%s\n", stanza; stanza = ""; deb = debian = 0 }
+         /^[ \t]*$/ { flush(); next }
+         /^Types:/ { if ($0 ~ /[ :]deb( |$)/) deb = 1; stanza = stanza "Types: deb-src\n"; next }
+         /^URIs:/ { if ($0 ~ /debian/) debian = 1 }
+         { stanza = stanza $0 "\n" }
+         END { flush() }' "$f"
+  done >"$out.sources"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [ -e "$f" ]; then sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' "$f"; fi
+  done >"$out.list"
+  [ -s "$out.sources" ] || rm -f "$out.sources"
+  [ -s "$out.list" ] || rm -f "$out.list"
+  apt_src=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+  kobli_as_root apt-get "${apt_src[@]}" update -qq
 }
 
 # kobli_cache_dir: the machine's cache folder for builds (the toolkit for Windows, the

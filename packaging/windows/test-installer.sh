@@ -3,7 +3,8 @@
 # fresh prefix, checks the program folder, the Start-menu entry, the uninstall
 # registration, that the installed program answers --version, that the catalogues
 # (ours and the toolkit's) are installed beside it and that it finds them there for a
-# German user, then uninstalls silently and checks that all of it is gone.
+# German user, that libcsv's licence is installed, then uninstalls silently and checks
+# that all of it is gone.
 set -u
 installer=$1 version=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,6 +45,7 @@ for lang in de fr es it nl; do
     check "$domain.mo for $lang installed" test -f "$program_dir/locale/$lang/LC_MESSAGES/$domain.mo"
   done
 done
+check "libcsv's licence installed" grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$program_dir/licenses/libcsv-COPYING.LESSER.txt"
 # Wine takes the user's display language from LC_ALL; a file check's reason is
 # translated (the file is missing on purpose).
 out=$(LC_ALL=de_DE.UTF-8 "$run" "$program_dir/kobli-setup.exe" --simulate --verify 'C:\missing.kob' 2>&1)

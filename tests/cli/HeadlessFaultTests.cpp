@@ -154,6 +154,15 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+bool WriteBytes(const wxString& path, const std::string& bytes)
+{
+    FILE* f = wxFopen(path, "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
 }  // namespace
 
 // Every text from a node or a file is shown through one function: control
@@ -411,6 +420,170 @@ TEST_F(CommandFaults, TheLoopStopsWhenItsOutputFails)
     }
 }
 
+// A rig plan is checked as a whole before anything is sent: --check names every
+// finding, and a refused plan (or one without rows) programs no node and stays as it was.
+TEST_F(CommandFaults, TheRigPlanIsCheckedBeforeAnyNodeIsProgrammed)
+{
+    // Excel's German CSV: Windows-1252 ("B\xfchne"), semicolons, CRLF; a note with a semicolon.
+    const std::string plan = "Name;Port1.Mode;Port1.Protocol;Port1.Universe;Notizen\r\n"
+                             "B\xfchne 1;input;sACN;1;\"links; oben\"\r\n"
+                             "B\xfchne 2;output;sACN;2;\r\n"
+                             "Truss 3;output;ArtNet;1.3;Leiter\r\n";
+    std::string bad = plan;
+    bad.replace(bad.find(";2;"), 3, ";99999;");
+    bad.replace(bad.find("Truss 3"), 7, "B\xfchne 1");
+    const wxString path = dir.File("rig.csv");
+    const std::string planPath(path.utf8_str());
+
+    ASSERT_TRUE(WriteBytes(path, plan));
+    const Outcome good = Run(Args({"--rig", planPath, "--check"}));
+    EXPECT_EQ(good.rc, dxEXIT_OK) << good.err;
+    EXPECT_EQ(good.out, "");
+    EXPECT_TRUE(Has(good.err, "the plan of 3 nodes can be programmed")) << good.err;
+
+    ASSERT_TRUE(WriteBytes(path, bad));
+    const Outcome check = Run(Args({"--rig", planPath, "--check"}));
+    EXPECT_EQ(check.rc, dxEXIT_BAD_INPUT) << check.err;
+    EXPECT_TRUE(Has(check.err, "error: row 3, column Port1.Universe: '99999' is not a universe number")) << check.err;
+    EXPECT_TRUE(Has(check.err, "warning: row 4, column Name: the name \"B\xc3\xbchne 1\" is also in row 2."))
+        << check.err;
+    const Outcome json = Run(Args({"--rig", planPath, "--check", "--json"}));
+    EXPECT_EQ(json.rc, dxEXIT_BAD_INPUT) << json.err;
+    const nlohmann::json found = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(found.is_array()) << json.out;
+    ASSERT_EQ(found.size(), 2u) << json.out;
+    EXPECT_EQ(found[0]["level"], "error");
+    EXPECT_EQ(found[0]["row"], 3);
+    EXPECT_EQ(found[0]["column"], "Port1.Universe");
+    EXPECT_EQ(found[1]["level"], "warning");
+    EXPECT_EQ(found[1]["row"], 4);
+    EXPECT_EQ(found[1]["column"], "Name");
+
+    // Refused plans: nothing reaches the node, the file keeps every byte.
+    auto node = Plug(Factory());
+    const struct
+    {
+        std::string bytes, message;
+    } refused[] = {
+        {bad, "nothing was programmed"},
+        {"name,ip\r\n,,\r\n", "has no rows below its header"},
+        {"Bezeichnung;Adresse\r\nA;B\r\n", "names none of the columns"},
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.message);
+        ASSERT_TRUE(WriteBytes(path, r.bytes));
+        const Outcome o = Run(Args({"--rig", planPath, "--repeat", "--wait", "1"}));
+        EXPECT_EQ(o.rc, dxEXIT_BAD_INPUT) << o.err;
+        EXPECT_TRUE(Has(o.err, r.message)) << o.err;
+        EXPECT_EQ(node->setCount, 0);
+        EXPECT_EQ(dxReadFileBytes(path), r.bytes);
+    }
+
+    // The rig's commands go together only as they are meant to.
+    for (const auto& args :
+         {Args({"--rig", planPath}), Args({"--check"}), Args({"--rig", planPath, "--check", "--repeat"}),
+          Args({"--rig", planPath, "--repeat", "--set", "led=1"})})
+    {
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.rc, dxEXIT_USAGE) << o.err;
+    }
+}
+
+// A rig plan's loop is the clone loop: fewer nodes than --count, none at all, or
+// output that fails are no success, and a row is written only for a node programmed.
+TEST_F(CommandFaults, TheRigLoopFollowsTheLoopsExitRules)
+{
+    const wxString plan = dir.File("rig.csv");
+    const std::string planPath(plan.utf8_str());
+    const std::string rows = "name,port1.universe\nA,1\nB,2\nC,3\n";
+    const struct
+    {
+        int nodes;
+        std::vector<std::string> args;
+        bool failingOutput;
+        int rc;
+        int marked;  // rows that got a serial
+        std::string message;
+    } cases[] = {
+        {1, {"--count", "3", "--wait", "1"}, false, dxEXIT_INCOMPLETE, 1, "only 1 of 3 nodes were programmed"},
+        {0, {"--wait", "1"}, false, dxEXIT_NO_NODE, 0, "no Kobli appeared within 1 s"},
+        {3, {}, false, dxEXIT_OK, 3, "waiting for a Kobli"},
+        {3,
+         {"--count", "3"},
+         true,
+         dxEXIT_BAD_INPUT,
+         1,
+         "the output could not be written; the loop ends after this node"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        UnplugAll();
+        ASSERT_TRUE(WriteBytes(plan, rows));
+        int plugged = 0;
+        onPause = [&](int) {
+            if (!binding.Interfaces().empty())
+                UnplugAll();
+            else if (plugged < c.nodes)
+                Plug(Factory(300 + ++plugged));
+        };
+        FailingBuffer buffer(10);
+        std::ostream failing(&buffer);
+        std::vector<std::string> args = {"--rig", planPath, "--repeat"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Run(args, c.failingOutput ? &failing : nullptr);
+        onPause = nullptr;
+        EXPECT_EQ(o.rc, c.rc) << o.err;
+        EXPECT_TRUE(Has(o.err, c.message)) << o.err;
+        const std::string written = dxReadFileBytes(plan);
+        int marked = 0;
+        for (std::size_t at = written.find(",programmed "); at != std::string::npos;
+             at = written.find(",programmed ", at + 1))
+            ++marked;
+        EXPECT_EQ(marked, c.marked) << written;
+        if (c.failingOutput)
+        {
+            EXPECT_EQ(plugged, 1) << "no further node is programmed unreported";
+        }
+    }
+}
+
+// What the plan holds (a cell with a line break or a C1 character, a spreadsheet's
+// lock file) is printed by the rig commands on one line, without escapes.
+TEST_F(CommandFaults, TextsFromTheRigPlanAreShownSafely)
+{
+    const wxString plan = dir.File("rig.csv");
+    const std::string planPath(plan.utf8_str());
+    const auto oneLineEach = [](const std::string& err) {
+        for (std::size_t from = 0; from < err.size(); from = err.find('\n', from) + 1)
+            if (err.compare(from, 13, "kobli-setup: ") != 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WriteBytes(plan, "name,port1.universe,notes\nA,\"1\n2\",x\nB,\xc2\x9b"
+                                 "2J,y\n"));
+    const Outcome check = Run(Args({"--rig", planPath, "--check"}));
+    EXPECT_EQ(check.rc, dxEXIT_BAD_INPUT) << check.err;
+    EXPECT_TRUE(Has(check.err, "1\\x0a2")) << check.err;
+    EXPECT_TRUE(Has(check.err, "\\x9b2J")) << check.err;
+    EXPECT_FALSE(Has(check.err, "\xc2\x9b")) << check.err;
+    EXPECT_TRUE(oneLineEach(check.err)) << check.err;
+
+    const Outcome json = Run(Args({"--rig", planPath, "--check", "--json"}));
+    EXPECT_EQ(json.rc, dxEXIT_BAD_INPUT) << json.err;
+    EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+    EXPECT_FALSE(Has(json.out, "\xc2\x9b")) << json.out;
+
+    ASSERT_TRUE(WriteBytes(plan, "name,port1.universe\nA,1\n"));
+    ASSERT_TRUE(
+        WriteBytes(dir.File(".~lock.rig.csv#"), "Anna\x1b[2J,stage-pc,anna,17.12.2026 10:01,file:///home/anna;"));
+    const Outcome loop = Run(Args({"--rig", planPath, "--repeat", "--wait", "1"}));
+    EXPECT_EQ(loop.rc, dxEXIT_NO_NODE) << loop.err;
+    EXPECT_TRUE(Has(loop.err, "is open in a spreadsheet (Anna\\x1b[2J on stage-pc)")) << loop.err;
+    EXPECT_FALSE(Has(loop.err, "\x1b")) << loop.err;
+}
+
 // --check-network alone waits for the node as long as --wait says, as the other
 // commands that read a node do.
 TEST_F(CommandFaults, CheckNetworkAloneWaitsForTheNode)
@@ -435,6 +608,7 @@ TEST(CommandLineRefusals, StepsRepeatsAndEmptyValues)
         {{"--write", "f.kob", "--repeat", "--name", "A%n", "--name", "B%n"}, "--name can be given only once"},
         {{"--write", "f.kob", "--repeat", "--start", "1", "--start", "2"}, "--start can be given only once"},
         {{"--read", "--wait", "1", "--wait", "2"}, "--wait can be given only once"},
+        {{"--rig", "a.csv", "--rig", "b.csv", "--check"}, "--rig can be given only once"},
         {{"--check-network="}, "--check-network takes a number of seconds"},
     };
     for (const auto& c : cases)
