@@ -53,6 +53,28 @@ void dxSetAccessibleName(wxWindow* control, const wxString& name)
 #endif
 }
 
+void dxLabelByOwnText(wxWindow* control)
+{
+#ifdef __WXGTK__
+    static const auto getAccessible = Gtk<GetAccessible>("gtk_widget_get_accessible");
+    static const auto binChild = Gtk<GetChild>("gtk_bin_get_child");
+    using TypeForName = int (*)(const char*);
+    using AddRelationship = int (*)(void*, int, void*);
+    static const auto typeForName = Gtk<TypeForName>("atk_relation_type_for_name");
+    static const auto addRelationship = Gtk<AddRelationship>("atk_object_add_relationship");
+    if (!control || !control->GetHandle() || !getAccessible || !binChild || !typeForName || !addRelationship)
+        return;
+    // A relation of its own keeps GTK from looking for a label elsewhere.
+    void* text = binChild(control->GetHandle());
+    void* accessible = getAccessible(control->GetHandle());
+    void* textAccessible = text ? getAccessible(text) : nullptr;
+    if (accessible && textAccessible)
+        addRelationship(accessible, typeForName("labelled-by"), textAccessible);
+#else
+    (void)control;
+#endif
+}
+
 wxString dxGetAccessibleName(wxWindow* control)
 {
 #ifdef __WXGTK__

@@ -796,7 +796,7 @@ TEST_F(MainWindowWithTwoNodes, TheUserPicksANodeAndOnlyThatOneIsProgrammed)
 {
     frame->RunConnectionStep();
     EXPECT_EQ(Rows(), "*Dimmer city (serial 1041), FOH rack (serial 2000)");
-    EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Kobli nodes");
+    EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Pick the Kobli to set up:");
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
 
     wxListBox* list = detect->GetNodeList();

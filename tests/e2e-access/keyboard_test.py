@@ -22,10 +22,9 @@ TITLES = ["I found my Kobli!\nIts name is 'Stage left'", "Save my Kobli's config
           "Remote Control"]
 # Where the focus is when each page shows: its first field, or the button that goes on.
 FIRST_FOCUS = ["Next", "Save to file", "Load from file", "Mode", "Mode", "Mode", "Kobli Name", "Enable Remote"]
-# Tab from the first field of a port page: every control in reading order. None is
-# the drop-down button of the combo box before it: GTK's read-only combo box (the
-# toolkit's wxComboBox) takes a second stop there, which the bus does not show.
-PORT_TAB_ORDER = [None, "Type", None, "Sub-Net", "Universe", "Program and Exit", "Help", "Previous", "Next", "Mode"]
+# Tab from the first field of a port page: every control in reading order, one stop
+# each (a choice is one control, not a text and a drop-down button).
+PORT_TAB_ORDER = ["Type", "Sub-Net", "Universe", "Program and Exit", "Help", "Previous", "Next", "Mode"]
 MAC = [0x02, 0x4B, 0x4F, 0x0A, 0x0B, 0x0C]
 
 

@@ -1,6 +1,8 @@
 """End-to-end: two file-backed simulated nodes (--simulate given twice). The Detect page
 lists both by name and serial; the user picks the second with the mouse; unplugging and
 replugging the first keeps the pick; "Program and Exit" writes the picked node only.
+An argument is a text scale (GDK_DPI_SCALE) to run at; the screenshot then is
+KOBLI_ARTIFACTS/e2e-several-nodes-SCALE.png.
 """
 import os
 import shutil
@@ -36,6 +38,9 @@ def found(name):
 
 
 def test_pick():
+    scale = sys.argv[1] if len(sys.argv) > 1 else None
+    if scale:
+        os.environ["GDK_DPI_SCALE"] = scale
     folder = tempfile.mkdtemp(prefix="kobli-e2e-")
     first, second = os.path.join(folder, "node-a.bin"), os.path.join(folder, "node-b.bin")
     place(first, node(b"Dimmer city", 1041))
@@ -45,7 +50,7 @@ def test_pick():
         app = KobliApp(["--simulate=" + first, "--simulate=" + second], log_name="e2e-several-nodes")
         app.start()
         app.wait_for_label(found("Dimmer city"))
-        table = app.find(name="Kobli nodes")
+        table = app.find(name="Pick the Kobli to set up:")
 
         def cells():
             return [text_of(n) for n in app.find_all("table cell", root=table, showing=False)]
@@ -55,13 +60,13 @@ def test_pick():
         app.click_node(app.find("table cell", "FOH rack (serial 2000)", root=table))
         app.wait_for_label(found("FOH rack"))
         app.wait_for_label("Serialnumber: 2000")
-        app.screenshot("e2e-several-nodes")
+        app.screenshot("e2e-several-nodes" + (f"-{scale}" if scale else ""))
 
         # The other node goes and comes back: the pick stays.
         os.remove(first)
-        wait_until(lambda: not app.find_all(name="Kobli nodes"), 10, what="the list to go with one node left")
+        wait_until(lambda: not app.find_all(name="Pick the Kobli to set up:"), 10, what="the list to go with one node left")
         place(first, node(b"Dimmer city", 1041))
-        table = app.find(name="Kobli nodes")
+        table = app.find(name="Pick the Kobli to set up:")
         wait_until(lambda: cells() == ["FOH rack (serial 2000)", "Dimmer city (serial 1041)"], 10,
                    what="the first node listed again, after the other")
         if found("FOH rack") not in app.labels():

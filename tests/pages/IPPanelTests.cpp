@@ -4,7 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -16,7 +16,7 @@ class IPPage : public PageTest
 {
 protected:
     dxIPPanel* Make() { return Show(new dxIPPanel(Parent())); }
-    wxComboBox* Mode(wxWindow* page) { return Find<wxComboBox>(page, dxIPPanel::ID_MODE); }
+    wxChoice* Mode(wxWindow* page) { return Find<wxChoice>(page, dxIPPanel::ID_MODE); }
     wxTextCtrl* Ip(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_IP); }
     wxTextCtrl* Mask(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_MASK); }
     wxCheckBox* Dhcp(wxWindow* page) { return Find<wxCheckBox>(page, dxIPPanel::ID_DHCP_SERVER); }
@@ -26,7 +26,7 @@ TEST_F(IPPage, DefaultsShowDynamicWithDisabledZeroFields)
 {
     dxIPPanel* page = Make();
     EXPECT_EQ(Mode(page)->GetSelection(), 0);
-    EXPECT_EQ(Mode(page)->GetValue(), "Dynamic");
+    EXPECT_EQ(Mode(page)->GetStringSelection(), "Dynamic");
     for (wxTextCtrl* field : {Ip(page), Mask(page)})
     {
         EXPECT_FALSE(field->IsEnabled());

@@ -4,7 +4,7 @@
 #include "wizard/Style.h"
 
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -14,7 +14,7 @@
 namespace {
 std::vector<wxEventType> ControlEvents()
 {
-    return {wxEVT_TEXT, wxEVT_COMBOBOX, wxEVT_SPINCTRL, wxEVT_SPIN, wxEVT_CHECKBOX};
+    return {wxEVT_TEXT, wxEVT_CHOICE, wxEVT_SPINCTRL, wxEVT_SPIN, wxEVT_CHECKBOX};
 }
 }  // namespace
 
@@ -94,10 +94,10 @@ wxString PageTest::ShownReasons(wxWindow* page)
     return reasons;
 }
 
-void PageTest::Pick(wxComboBox* combo, int index)
+void PageTest::Pick(wxChoice* combo, int index)
 {
     combo->SetSelection(index);
-    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
     event.SetEventObject(combo);
     event.SetInt(index);
     event.SetString(combo->GetString(index));

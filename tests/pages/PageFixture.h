@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-class wxComboBox;
+class wxChoice;
 class wxSpinCtrl;
 class dxBasePanel;
 
@@ -65,8 +65,8 @@ protected:
         return control;
     }
 
-    // The user picks item `index` of a combo box.
-    static void Pick(wxComboBox* combo, int index);
+    // The user picks item `index` of a choice.
+    static void Pick(wxChoice* combo, int index);
     // The text of a spin control changes to `text` as it does while the user types.
     static void TypeInto(wxSpinCtrl* spin, const wxString& text);
     // The user clicks a button or a check box.
