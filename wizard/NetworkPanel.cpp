@@ -256,25 +256,30 @@ void dxNetworkDialog::SetStatus(const wxString& status)
 
 void dxNetworkDialog::SizeColumns()
 {
-    // From the header and the texts the columns hold, in the list's own font: the
-    // widths follow the text size and the language.
+    // From the header (drawn bold) and the texts the columns hold, in the list's own
+    // font: the widths follow the text size and the language.
     const int padding = std::max(FromDIP(24), 2 * m_List->GetCharWidth());
+    const wxFont bold = m_List->GetFont().Bold();
     const unsigned rows = std::min<unsigned>(MEASURED_ROWS, unsigned(m_Listed.size()));
+    m_ColumnWidths.assign(COLUMN_COUNT, 0);
     for (unsigned column = 0; column < COLUMN_COUNT; ++column)
     {
         wxDataViewColumn* col = m_List->GetColumn(column);
-        int width = m_List->GetTextExtent(col->GetTitle()).x;
+        int width = 0;
+        m_List->GetTextExtent(col->GetTitle(), &width, nullptr, nullptr, nullptr, &bold);
         for (unsigned row = 0; row < rows; ++row)
             width = std::max(width, m_List->GetTextExtent(m_Model->Text(row, column)).x);
-        col->SetWidth(width + padding);
+        m_ColumnWidths[column] = width + padding;
+        col->SetWidth(m_ColumnWidths[column]);
     }
 }
 
 int dxNetworkDialog::ColumnsWidth() const
 {
+    // The widths set, not those the toolkit reports: it applies them at its next layout.
     int width = 0;
-    for (unsigned column = 0; column < m_List->GetColumnCount(); ++column)
-        width += m_List->GetColumn(column)->GetWidth();
+    for (int w : m_ColumnWidths)
+        width += w;
     return width;
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class wxButton;
 class wxGauge;
@@ -99,6 +100,7 @@ private:
     wxGauge* m_Gauge = nullptr;
     wxDataViewCtrl* m_List = nullptr;
     dxNodeListModel* m_Model = nullptr;  // owned by m_List
+    std::vector<int> m_ColumnWidths;     // as SizeColumns set them
     wxStaticText* m_Findings = nullptr;
     wxButton* m_CheckButton = nullptr;
     wxTimer m_Timer;

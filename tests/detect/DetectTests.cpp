@@ -68,10 +68,12 @@ protected:
         weakFrame = frame;
         if (beforeShow)
             beforeShow(*frame);
-        frame->Show();
-        dxProcessEvents();
         detect = dynamic_cast<dxDetectPanel*>(frame->GetCurrentPage());
         ASSERT_NE(detect, nullptr);
+        titleBeforeShow = Title();
+        frame->Show();
+        // The first look for nodes runs once the window shows, not at the first tick.
+        ASSERT_TRUE(dxWaitUntil([this] { return frame->GetConnectionSteps() > 0; }, 900));
     }
 
     void TearDown() override
@@ -87,6 +89,7 @@ protected:
     dxKobliSetup* frame = nullptr;
     wxWeakRef<dxKobliSetup> weakFrame;
     dxDetectPanel* detect = nullptr;
+    wxString titleBeforeShow;  // what the Detect page said before the window showed
 };
 
 class MainWindowWithNode : public MainWindowTest
@@ -153,6 +156,9 @@ protected:
 
 TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
 {
+    // Until the first look has finished the page says it is looking, not that no Kobli
+    // is there (a node present at start-up was reported missing for a second).
+    EXPECT_EQ(titleBeforeShow, "Looking for my Kobli...");
     EXPECT_EQ(Title(), NOT_FOUND);
     EXPECT_EQ(Detail(), "");
     // A tick without a node keeps "Exit".

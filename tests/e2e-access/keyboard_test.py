@@ -16,6 +16,7 @@ from kobli_e2e import (KobliApp, TITLE, expect_exit_ok, expect_node_file, fail, 
                        wait_until, walk)
 
 import pyatspi
+from gi.repository import GLib
 
 TITLES = ["I found my Kobli!\nIts name is 'Stage left'", "Save my Kobli's configuration?",
           "Load my Kobli's configuration?", "Port 1 Settings", "Port 2 Settings", "IP Settings", "Options",
@@ -42,17 +43,36 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "30", *keys], check=True)
 
 
+# GTK reports the focus of a choice as a focus event of its inner button, which the
+# accessible tree does not show (the wizard names it after the choice's label):
+# remember the last one.
+_last_focus = [None]
+
+
+def _on_focus(event):
+    if event.type.startswith("focus") or event.detail1 == 1:
+        _last_focus[0] = event.source
+
+
+pyatspi.Registry.registerEventListener(_on_focus, "focus:", "object:state-changed:focused")
+
+
 def focused_name(app):
-    """The name of the widget with the keyboard focus; a combo box's entry answers with
-    its combo box's name."""
+    """The name of the widget with the keyboard focus; for a choice, its name."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
     for node in walk(app.frame):
         try:
             if node.getState().contains(pyatspi.STATE_FOCUSED) and is_showing(node):
-                if node.getRoleName() == "text" and node.parent.getRoleName() == "combo box":
-                    return node.parent.name
                 return node.name
         except Exception:
             continue
+    try:
+        if _last_focus[0] is not None and _last_focus[0].getRoleName() in ("combo box", "toggle button"):
+            return _last_focus[0].name
+    except Exception:
+        pass
     return None
 
 

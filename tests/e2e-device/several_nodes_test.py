@@ -50,7 +50,7 @@ def test_pick():
         app = KobliApp(["--simulate=" + first, "--simulate=" + second], log_name="e2e-several-nodes")
         app.start()
         app.wait_for_label(found("Dimmer city"))
-        table = app.find(name="Pick the Kobli to set up:")
+        table = app.find("table", "Pick the Kobli to set up:")
 
         def cells():
             return [text_of(n) for n in app.find_all("table cell", root=table, showing=False)]
@@ -64,9 +64,10 @@ def test_pick():
 
         # The other node goes and comes back: the pick stays.
         os.remove(first)
-        wait_until(lambda: not app.find_all(name="Pick the Kobli to set up:"), 10, what="the list to go with one node left")
+        wait_until(lambda: not app.find_all("table", "Pick the Kobli to set up:"), 10,
+                   what="the list to go with one node left")
         place(first, node(b"Dimmer city", 1041))
-        table = app.find(name="Pick the Kobli to set up:")
+        table = app.find("table", "Pick the Kobli to set up:")
         wait_until(lambda: cells() == ["FOH rack (serial 2000)", "Dimmer city (serial 1041)"], 10,
                    what="the first node listed again, after the other")
         if found("FOH rack") not in app.labels():

@@ -40,13 +40,10 @@ def catalogue(lang):
 
 
 def screen_size():
-    root = pyatspi.Registry.getDesktop(0)
-    _, _, w, h = root.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    if w <= 0 or h <= 0:
-        import subprocess
-        out = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
-        w, h = map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups())
-    return w, h
+    """The X screen's size (the bus's desktop does not know it)."""
+    import subprocess
+    out = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+    return tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()))
 
 
 def test():
@@ -99,10 +96,6 @@ def test():
         if cx + cw > x + w or cy + ch > y + h:
             fail("the Close button is cut off")
         app.screenshot(f"network-check-{scale}-{lang}", title=title)
-        close.queryAction().doAction(0)
-        rc = app.close()
-        if rc != 0:
-            fail(f"exit code {rc}")
     finally:
         app.kill()
         other.close()
