@@ -267,12 +267,13 @@ void dxKobliSetup::FitToContent()
         height = std::max(height, need.y);
     height = std::min(std::max(height, m_UserSize.y), screen.height);
 
-    // Never smaller than the page on show needs; larger by hand is fine.
-    const wxSize least(std::min(m_PageNeeds[m_PageIndex].x, screen.width),
-                       std::min(m_PageNeeds[m_PageIndex].y, screen.height));
+    // Never smaller than the page on show needs (nor than the smallest size); larger
+    // by hand is fine.
+    const wxSize least(std::min(std::max(m_PageNeeds[m_PageIndex].x, smallest.x), screen.width),
+                       std::min(std::max(m_PageNeeds[m_PageIndex].y, smallest.y), screen.height));
     SetMinSize(wxSize(-1, -1));
     SetSize(wxSize(width, height));
-    SetMinSize(least.x > 0 && least.y > 0 ? least : smallest);
+    SetMinSize(least);
     m_SizeSet = GetSize();
     m_Panel->Layout();
     m_LaidOutFor = m_Panel->GetBestSize();

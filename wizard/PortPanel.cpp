@@ -87,9 +87,11 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
         UniverseText(false, dxUNIVERSE_ARTNET, 255),  UniverseText(true, dxUNIVERSE_ARTNET, 255),
         UniverseText(false, dxUNIVERSE_SACN, 64999),  UniverseText(true, dxUNIVERSE_SACN, 64999),
         UniverseText(false, dxUNIVERSE_SHOWNET, 127), UniverseText(true, dxUNIVERSE_SHOWNET, 127)};
+    // (What the toolkit adds around the text included.)
+    const int padding = std::max(0, m_UniverseLabel->GetBestSize().x - m_UniverseLabel->GetTextExtent(wxEmptyString).x);
     int summaryWidth = 0;
     for (const wxString& line : longest)
-        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x);
+        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x + std::max(padding, 2));
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
 

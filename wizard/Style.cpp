@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 // What a wrapping text holds besides its label: the whole text, and the label it was
 // given when last broken (a label set directly since is taken as the new whole text).
@@ -25,6 +27,10 @@ void Break(wxStaticText* text, dxWrapData* data, int width)
     if (data->shown != text->GetLabelText())
         data->whole = text->GetLabelText();
     text->SetLabelText(data->whole);
+    // A text given a width of its own (to fit its longest line) keeps it whole.
+    const int least = text->GetMinSize().x;
+    if (width > 0 && least > 0)
+        width = std::max(width, least + 1);
     if (width > 0)
         text->Wrap(width);
     data->width = width;

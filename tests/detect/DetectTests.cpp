@@ -85,6 +85,13 @@ protected:
     }
 
     wxString Title() const { return detect->GetTitleText()->GetLabel(); }
+    // A long line as written, without the breaks the page wraps it with.
+    static wxString Flat(const wxStaticText* text)
+    {
+        wxString label = text->GetLabel();
+        label.Replace("\n", " ");
+        return label;
+    }
 
     dxKobliSetup* frame = nullptr;
     wxWeakRef<dxKobliSetup> weakFrame;
@@ -119,7 +126,8 @@ protected:
     }
 
     wxString Label() const { return frame->GetProgramButton()->GetLabel(); }
-    wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
+    // The detail line without the breaks the page wraps it with.
+    wxString Detail() const { return Flat(detect->GetDetailText()); }
     wxString Commands() const
     {
         return Shown(detect->GetCommandsText()) ? detect->GetCommandsText()->GetValue() : wxString();
@@ -526,7 +534,9 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
         watch.Fire();
         EXPECT_EQ(g_Kobli->m_State, dxKOBLI_NOT_ACCESSIBLE);
         EXPECT_EQ(Title(), c.title);
-        EXPECT_NE(Detail().Find(c.detailPart), wxNOT_FOUND) << Detail();
+        wxString part = wxString::FromUTF8(c.detailPart);
+        part.Replace("\n", " ");
+        EXPECT_NE(Detail().Find(part), wxNOT_FOUND) << Detail();
         EXPECT_EQ(Label(), "Exit");
         if (c.commands)
         {
@@ -672,7 +682,7 @@ TEST_F(MainWindowWithNode, SettingsCarriedToAnotherNodeNameBoth)
     Connect();
     ASSERT_NE(detect->GetKeptText(), nullptr);
     ASSERT_TRUE(detect->GetKeptText()->IsShown());
-    EXPECT_EQ(detect->GetKeptText()->GetLabel(),
+    EXPECT_EQ(Flat(detect->GetKeptText()),
               "The settings from 'Stage left' (serial 4660) will be programmed onto 'FOH rack' (serial 2000).");
     Click(detect->GetUseNodeButton());
     EXPECT_EQ(g_Kobli->m_DeviceName.GetValue(), "FOH rack");
@@ -715,7 +725,7 @@ TEST_F(MainWindowWithNode, ProgrammingResultsSayWhatIsKnown)
         ASSERT_TRUE(weakFrame) << "the window stays open";
         ASSERT_NE(detect->GetResultText(), nullptr);
         EXPECT_TRUE(detect->GetResultText()->IsShown());
-        EXPECT_TRUE(detect->GetResultText()->GetLabel().StartsWith(c.line)) << detect->GetResultText()->GetLabel();
+        EXPECT_TRUE(Flat(detect->GetResultText()).StartsWith(c.line)) << Flat(detect->GetResultText());
         Connect();  // after a failed read-back the node is read again
         EXPECT_TRUE(detect->GetTitleText()->GetLabel().Contains(c.failReadBack ? "Read back" : "Stage right"))
             << detect->GetTitleText()->GetLabel() << ": the name the node has now";
@@ -851,8 +861,8 @@ TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
     wxRemoveFile(first);
     frame->RunConnectionStep();
     EXPECT_EQ(detect->GetTitleText()->GetLabel(), "I cannot find my Kobli.. :(");
-    EXPECT_EQ(detect->GetDetailText()->GetLabel(),
-              "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in.\n"
+    EXPECT_EQ(Flat(detect->GetDetailText()),
+              "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in. "
               "Plug it in again, or pick another one from the list.");
     EXPECT_EQ(Rows(), "FOH rack (serial 2000)");
     EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");

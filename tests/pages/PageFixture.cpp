@@ -2,6 +2,7 @@
 
 #include "wizard/BasePanel.h"
 #include "wizard/Style.h"
+#include "wizard/Style.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -75,7 +76,27 @@ void PageTest::Reshow(dxBasePanel* page)
     page->Hide();
     page->UpdateControls();
     page->Show();
+    FitFrame(page);
     dxProcessEvents();
+}
+
+void PageTest::FitFrame(wxWindow* page)
+{
+    // As the main window: long texts broken narrow while the width is found, then to
+    // the room they have at that width.
+    const auto grow = [this, page] {
+        page->InvalidateBestSize();
+        for (wxWindow* child : page->GetChildren())
+            child->InvalidateBestSize();
+        wxSize size = m_Frame->GetClientSize();
+        size.IncTo(m_Sizer->GetMinSize());
+        m_Frame->SetClientSize(size);
+        m_Frame->Layout();
+    };
+    dxWrapTexts(page, 240);
+    grow();
+    dxWrapTexts(page);
+    grow();
 }
 
 wxString PageTest::ShownReasons(wxWindow* page)

@@ -39,16 +39,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Adds the page to the frame, then does what the main window does before showing it.
+    // Adds the page to the frame, then does what the main window does before showing it
+    // (and after: it grows to the page's needs and wraps the long texts to their room).
     template <class Page> Page* Show(Page* page)
     {
         m_Sizer->Add(page, 1, wxEXPAND);
         page->UpdateControls();
         page->Show();
-        m_Frame->Layout();
+        FitFrame(page);
         dxProcessEvents();
         return page;
     }
+    void FitFrame(wxWindow* page);
     // Shows the page again (leaving and re-entering it).
     void Reshow(dxBasePanel* page);
 
