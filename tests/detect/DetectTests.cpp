@@ -861,9 +861,8 @@ TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
     wxRemoveFile(first);
     frame->RunConnectionStep();
     EXPECT_EQ(detect->GetTitleText()->GetLabel(), "I cannot find my Kobli.. :(");
-    EXPECT_EQ(Flat(detect->GetDetailText()),
-              "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in. "
-              "Plug it in again, or pick another one from the list.");
+    EXPECT_EQ(Flat(detect->GetDetailText()), "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in. "
+                                             "Plug it in again, or pick another one from the list.");
     EXPECT_EQ(Rows(), "FOH rack (serial 2000)");
     EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
     {

@@ -88,9 +88,17 @@ def focused_desc(app):
 
 def expect_focus(app, name, where):
     try:
-        wait_until(lambda: focused_name(app) == name, timeout=5, what=f"focus on '{name}'")
+        wait_until(lambda: focused_name(app) == name, timeout=10, what=f"focus on '{name}'")
     except Exception:
         fail(f"{where}: focus on {focused_desc(app)}, expected '{name}'")
+
+
+def focus_main():
+    """Gives the main window the keyboard. A search that meets a window just being
+    destroyed (a dialog that closed) fails with BadWindow: it is tried again."""
+    wait_until(lambda: subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowfocus", "--sync"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
+               what="the main window to take the keyboard")
 
 
 def window_shown(title):
@@ -121,8 +129,7 @@ def test():
         wait_until(lambda: not window_shown("Kobli Setup"), what="the help dialog to close")
 
         for page in range(1, len(TITLES)):
-            subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowfocus", "--sync"],
-                           check=True, stdout=subprocess.DEVNULL)
+            focus_main()
             key("alt+n")
             app.wait_for_label(TITLES[page])
             expect_focus(app, FIRST_FOCUS[page], TITLES[page])
@@ -132,8 +139,7 @@ def test():
                 wait_until(lambda: window_shown("Save my Kobli's configuration"), what="the save dialog")
                 key("Escape")
                 wait_until(lambda: not window_shown("Save my Kobli's configuration"), what="the save dialog to close")
-                subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowfocus", "--sync"],
-                               check=True, stdout=subprocess.DEVNULL)
+                focus_main()
             if page == 3:
                 for name in PORT_TAB_ORDER:
                     key("Tab")

@@ -91,6 +91,8 @@ void PageTest::FitFrame(wxWindow* page)
         wxSize size = m_Frame->GetClientSize();
         size.IncTo(m_Sizer->GetMinSize());
         m_Frame->SetClientSize(size);
+        // The display grants the new size a moment later (later still under load).
+        dxWaitUntil([this, size] { return m_Frame->GetClientSize() == size; }, 1000);
         m_Frame->Layout();
     };
     dxWrapTexts(page, 240);
