@@ -104,20 +104,13 @@ wxString OpenFailureText(const dxHidOpenError& error, bool present)
                         : wxString::Format(_("cannot be opened: %s (%s)"), reason, text);
 }
 
-// A name as one line of --list: control characters (a node programmed elsewhere may
-// hold them) are shown as \xNN, so that no name can end its line or fake another.
-std::string OneLine(const std::string& name)
+// A node's path as --list shows it: the bytes the system gave, each one that is no
+// text as \xNN. A simulated node's path is UTF-8 text in which such bytes are kept
+// as private-use characters; they are turned back into the bytes first.
+std::string ShownPath(const std::string& path)
 {
-    std::string line;
-    for (const unsigned char c : name)
-        if (c < 0x20 || c == 0x7F)
-        {
-            static const char digits[] = "0123456789abcdef";
-            line += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        }
-        else
-            line += char(c);
-    return line;
+    const wxString text = wxString::FromUTF8(path.c_str(), path.size());
+    return dxShown(text.empty() ? path : dxBytes(text));
 }
 
 struct ListedNode
@@ -171,18 +164,18 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
             j["serial"] = n.serial;
             j["name"] = n.name;
             if (!options.json)
-                out << n.path << '\t' << n.serial << '\t' << OneLine(n.name) << '\n';
+                out << ShownPath(n.path) << '\t' << n.serial << '\t' << dxShown(n.name) << '\n';
         }
         else
         {
             j["error"] = n.reason;
             if (!options.json)
-                out << n.path << "\t-\t" << n.reason << '\n';
+                out << ShownPath(n.path) << "\t-\t" << dxShown(n.reason) << '\n';
         }
         list.push_back(j);
     }
     if (options.json)
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     if (nodes.empty())
         Say(err, _("no Kobli found"));
     else if (!anyReadable)
@@ -237,10 +230,24 @@ wxString FilePath(const std::string& bytes)
 // system gives it (the bytes of the argument) rather than as converted text.
 std::string FileMessage(const dxConfigResult& result)
 {
-    std::string text = Utf8(result.message);
+    // The message may quote values from the file: each of its lines is shown
+    // safely, so that none can add a line or send a terminal an escape.
+    const std::string message = Utf8(result.message);
+    std::string text;
+    for (std::size_t from = 0;;)
+    {
+        const std::size_t end = message.find('\n', from);
+        text += dxShown(message.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        text += '\n';
+        from = end + 1;
+    }
+    // The file's name is the user's own argument, shown with the bytes it has
+    // (unless it holds control characters, which stay escaped).
     const std::string shown = Utf8(result.path);
     const std::string bytes = bxPathBytes(result.path);
-    if (!shown.empty() && shown != bytes)
+    if (!shown.empty() && shown != bytes && dxShown(shown) == shown)
         for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
             text.replace(at, shown.size(), bytes);
     return text;
@@ -370,18 +377,39 @@ int CheckInputs(const dxOptions& options, std::ostream& err)
     return dxEXIT_OK;
 }
 
-// Loads the file (if any) and the settings on top of what the node holds.
+// Loads the file (if any) and the settings on top of what the node holds. Reading
+// judges only the settings given, not what the node holds (RefusedOnNode).
 int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings, std::ostream& err)
 {
     if (const int rc = LoadFile(kobli, options, err))
         return rc;
-    const std::string error = dxApplySettings(kobli, settings);
+    const std::string error = dxApplySettings(kobli, settings, options.command != dxCommand::Read);
     if (!error.empty())
     {
         err << "kobli-setup: " << NothingDone(options, error) << '\n';
         return dxEXIT_BAD_INPUT;
     }
     return dxEXIT_OK;
+}
+
+// Reading is how a node is backed up and inspected, so a node holding values that
+// could not be programmed back (set by other means, an erased record) is still read,
+// printed and saved as it is; each such value is named on `err`. True when any was.
+bool RefusedOnNode(const dxKobli& kobli, const std::vector<std::string>& settings, std::ostream& err)
+{
+    bool any = false;
+    for (const dxKobliProblem& problem : kobli.RefusedNodeValues())
+    {
+        // A value the user replaced with --set is no longer what is printed or saved.
+        const std::string key = dxFieldKey(problem.field);
+        if (std::any_of(settings.begin(), settings.end(),
+                        [&key](const std::string& s) { return s.compare(0, key.size() + 1, key + "=") == 0; }))
+            continue;
+        Say(err, wxString::Format(_("warning: the Kobli holds a value that cannot be programmed: %s"),
+                                  dxFromBytes(dxShown(dxProblemText(problem)))));
+        any = true;
+    }
+    return any;
 }
 
 int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
@@ -403,13 +431,15 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     switch (options.command)
     {
     case dxCommand::Read:
+    {
+        const int rc = RefusedOnNode(kobli, options.settings, err) ? dxEXIT_READ_REFUSED : dxEXIT_OK;
         if (options.file.empty())
         {
             if (options.json)
-                out << dxSettingsJson(kobli).dump(2) << '\n';
+                out << dxJsonText(dxSettingsJson(kobli)) << '\n';
             else
                 out << dxSettingsText(kobli);
-            return dxEXIT_OK;
+            return rc;
         }
         else
         {
@@ -423,8 +453,9 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
                                           ? _("saved serial %u to %s")
                                           : _("saved serial %u to %s with your changes; the Kobli was not programmed"),
                                       unsigned(kobli.m_SerialNumber), dxFromBytes(bxPathBytes(saved.path))));
-            return dxEXIT_OK;
+            return rc;
         }
+    }
     case dxCommand::Verify:
         for (const std::string& line : changes)
             out << line << '\n';
@@ -459,6 +490,16 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     return dxEXIT_OK;
 }
 
+// --check-network alone: the node read over USB (waiting as --wait allows), then
+// checked on the network.
+int RunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    dxKobli kobli;
+    if (const int rc = ConnectNode(kobli, options, err, hooks))
+        return rc;
+    return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
+}
+
 // --- Clone loop -------------------------------------------------------------------
 
 std::string PortText(const bxEnumProperty& type, const bxUIntProperty& id)
@@ -480,6 +521,12 @@ std::string StepUniverse(const char* key, bxUIntProperty& id, unsigned long long
     return std::string();
 }
 
+// The number of node `index` (0 for the first) of the loop, as --name shows it.
+unsigned long long NodeNumber(const dxOptions& options, unsigned index)
+{
+    return static_cast<unsigned long long>(options.start) + index;
+}
+
 // Node number `index` (0 for the first) of the loop: the file's settings with the
 // name, universes and address it gets. Empty when the node could take them, else why
 // not (nothing of `node` may then be programmed).
@@ -488,6 +535,10 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
     node.CopyFrom(const_cast<dxKobli*>(&planned));
     if (options.hasNameTemplate)
     {
+        // Counted without wrapping around: past the last number a name would start at 0 again.
+        if (NodeNumber(options, index) > 0xFFFFFFFFull)
+            return dxBytes(wxString::Format(_("name: node number %llu is beyond the largest, %u"),
+                                            NodeNumber(options, index), 0xFFFFFFFFu));
         const std::string error =
             dxApplySettings(node, {"name=" + dxNumberedName(options.nameTemplate, options.start + index)}, false);
         if (!error.empty())
@@ -544,7 +595,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = PlanNode(node, planned, options, i);
         if (!error.empty())
         {
-            Say(err, wxString::Format(_("node %u: %s"), options.start + i, dxFromBytes(dxNothingProgrammed(error))));
+            Say(err,
+                wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
             return dxEXIT_BAD_INPUT;
         }
     }
@@ -553,6 +605,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     std::set<unsigned> serials;  // programmed in this run
     int rc = dxEXIT_OK;
     bool stopped = false;
+    bool outputLost = false;
+    bool timedOut = false;
     Say(err, _("waiting for a Kobli (Ctrl+C ends)"));
     while (options.count == 0 || done < options.count)
     {
@@ -565,6 +619,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         if (found == WaitResult::TimedOut)
         {
             Say(err, wxString::Format(_("no Kobli appeared within %g s"), options.waitSeconds));
+            timedOut = true;
             break;
         }
         {
@@ -589,34 +644,37 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                                : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
                                                                          : _("went away"))
                     << std::endl;
+                outputLost = !out;
             }
             else if (serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
                 out << "serial " << kobli.m_SerialNumber
                     << "  skipped: " << dxBytes(_("already programmed in this run")) << std::endl;
+                outputLost = !out;
             }
             else
             {
-                const unsigned number = options.start + done;
+                const unsigned long long number = NodeNumber(options, done);
                 dxKobli wanted;
                 const std::string error = PlanNode(wanted, planned, options, done);
                 if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    Say(err, wxString::Format(_("node %u: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
+                    Say(err, wxString::Format(_("node %llu: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
                 kobli.CopyFrom(&wanted);
                 const unsigned serial = kobli.m_SerialNumber;
-                const std::string name = Utf8(kobli.m_DeviceName.GetValue());
+                const std::string name = dxShown(Utf8(kobli.m_DeviceName.GetValue()));
                 const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
                 const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
                 const dxProgramResult result = kobli.ProgramAndVerify();
                 const std::string failure = dxProgramFailure(result);
                 out << "serial " << serial << "  name \"" << name << "\"  port1 " << port1 << "  port2 " << port2
                     << "  " << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
+                outputLost = !out;
                 if (failure.empty())
                 {
                     ++done;
@@ -631,6 +689,13 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                     ++failed;
             }
         }  // the link (and its lock) is closed here, before waiting for the node to go
+        if (outputLost)
+        {
+            // Whoever read the lines is gone (a closed pipe, a full disk): programming
+            // more nodes would go unreported. The node at hand is finished.
+            Say(err, _("the output could not be written; the loop ends after this node"));
+            break;
+        }
         if (options.count != 0 && done >= options.count)
             break;
         Say(err, _("unplug the Kobli"));
@@ -646,8 +711,21 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (stopped)
         return StopCode(hooks);
+    // The more serious outcome counts: a node that failed before one that never came.
     if (rc == dxEXIT_OK && failed != 0)
         rc = dxEXIT_PROGRAM;
+    if (options.count != 0 && done < options.count && !outputLost && rc != dxEXIT_BAD_INPUT)
+    {
+        Say(err, wxString::Format(wxPLURAL("only %u of %u node was programmed", "only %u of %u nodes were programmed",
+                                           options.count),
+                                  done, options.count));
+        if (rc == dxEXIT_OK)
+            rc = dxEXIT_INCOMPLETE;
+    }
+    else if (options.count == 0 && timedOut && done == 0 && rc == dxEXIT_OK)
+        rc = dxEXIT_NO_NODE;  // the loop ended without a node: no success either
+    if (outputLost && rc == dxEXIT_OK)
+        rc = dxEXIT_BAD_INPUT;
     return rc;
 }
 
@@ -740,7 +818,9 @@ int dxFinishOutput(int rc)
         error ? wxString::Format(_("the output could not be written: %s"), dxFromBytes(std::strerror(error)))
               : wxString(_("the output could not be written"));
     std::fprintf(stderr, "kobli-setup: %s\n", dxBytes(message).c_str());
-    return rc == dxEXIT_INTERRUPTED || rc == dxEXIT_TERMINATED ? rc : dxEXIT_BAD_INPUT;
+    // A failure the command already had (a node that failed, a signal) is the more
+    // serious one and keeps its status; the output's is said above.
+    return rc == dxEXIT_OK ? int(dxEXIT_BAD_INPUT) : rc;
 }
 
 dxHeadlessHooks dxProcessHooks()
@@ -748,6 +828,11 @@ dxHeadlessHooks dxProcessHooks()
     // The handler only sets the flag; the waits look at it between polls.
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+#ifndef _WIN32
+    // A reader that went away (`| head -1`) must not end the program in the middle of
+    // a node: writing then fails, which the commands see and report.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     dxHeadlessHooks hooks;
     hooks.interrupted = [] { return g_Interrupted.load(); };
@@ -779,8 +864,8 @@ int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
                                        "%ld Kobli nodes are plugged in; choose one with --serial N:", usable),
                               long(usable)));
     for (const ListedNode& n : nodes)
-        err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
-            << (n.readable ? OneLine(n.name) : n.reason) << '\n';
+        err << "  " << ShownPath(n.path) << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
+            << dxShown(n.readable ? n.name : n.reason) << '\n';
     return dxEXIT_USAGE;
 }
 
@@ -800,7 +885,7 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
     case dxCommand::Discover:
         return dxRunDiscover(options, out, err, hooks);
     case dxCommand::CheckNetwork:
-        return dxRunCheckNetworkAlone(options, out, err, hooks);
+        return RunCheckNetworkAlone(options, out, err, hooks);
     case dxCommand::Wizard:
         break;
     }

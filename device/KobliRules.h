@@ -129,5 +129,5 @@ dxFieldCheck dxCheckTypedUniverse(int type, long long typed);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
 // A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none
-// of them a control character (codes 0 to 31 and 127).
+// of them a control character (codes 0 to 31, 127 and 128 to 159).
 dxFieldCheck dxCheckName(const wxString& name);
