@@ -134,10 +134,12 @@ void dxDetectPanel::UpdateRefusedValues()
         m_RefusedText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
         m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     }
-    if (m_RefusedText->GetLabel() == text && m_RefusedText->IsShown() == !text.empty())
+    // Shown wrapped to the page's width: the line breaks are not part of the text.
+    wxString shown = m_RefusedText->GetLabelText();
+    shown.Replace("\n", " ");
+    if (shown == text && m_RefusedText->IsShown() == !text.empty())
         return;
-    m_RefusedText->SetLabelText(text);
-    m_RefusedText->Wrap(FromDIP(540));
+    dxSetWrappingLabel(m_RefusedText, text);
     m_RefusedText->Show(!text.empty());
     Relayout();
 }

@@ -159,8 +159,7 @@ public:
             const int gap = row[i]->GetPosition().x - (row[i - 1]->GetPosition().x + row[i - 1]->GetSize().x);
             if (gap < 4)
                 problems.push_back("'" + row[i - 1]->GetLabel().utf8_string() + "' and '" +
-                                   row[i]->GetLabel().utf8_string() + "' are " + std::to_string(gap) +
-                                   " pixels apart");
+                                   row[i]->GetLabel().utf8_string() + "' are " + std::to_string(gap) + " pixels apart");
         }
         return problems;
     }
