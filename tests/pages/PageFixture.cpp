@@ -92,7 +92,7 @@ void PageTest::FitFrame(wxWindow* page)
         size.IncTo(m_Sizer->GetMinSize());
         m_Frame->SetClientSize(size);
         // The display grants the new size a moment later (later still under load).
-        dxWaitUntil([this, size] { return m_Frame->GetClientSize() == size; }, 1000);
+        dxWaitUntil([this, size] { return m_Frame->GetClientSize() == size; });
         m_Frame->Layout();
     };
     dxWrapTexts(page, 240);
