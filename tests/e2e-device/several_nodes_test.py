@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import KobliApp, expect_exit_ok, fail, is_showing, run, text_of, walk, wait_until
+from kobli_e2e import KobliApp, expect_exit_ok, fail, question_within, run, text_of, wait_until
 
 
 def node(name, serial, ip=0, mask=0):
@@ -100,19 +100,7 @@ SWITCH_QUESTION = "Your changes have not been programmed into 'Dimmer city' (ser
 
 def switch_question(app):
     """The question asked on picking another node with edits: (dialog, its buttons by name)."""
-    def look():
-        for i in range(app.app.childCount):
-            child = app.app.getChildAtIndex(i)
-            try:
-                if child is None or child == app.frame or not is_showing(child):
-                    continue
-                if any(SWITCH_QUESTION in (n.name or "") or SWITCH_QUESTION in text_of(n) for n in walk(child)):
-                    return child
-            except Exception:
-                continue
-        return None
-    dialog = wait_until(look, 15, what="the question about the edits")
-    return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
+    return question_within(app, SWITCH_QUESTION, 15, "the question about the edits")
 
 
 def test_switch():

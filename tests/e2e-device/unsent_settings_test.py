@@ -29,7 +29,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from kobli_e2e import (TIME_SCALE, KobliApp, close_box_question, close_question, expect_exit_ok, fail, is_showing,
-                       run, text_of, wait_until, walk)
+                       question_within, run, text_of, wait_until, walk)
 
 NOT_FOUND = "I cannot find my Kobli.. :("
 
@@ -183,19 +183,7 @@ CONFLICT_QUESTION = "Another program has changed these settings on the Kobli sin
 
 
 def conflict_question(app):
-    def look():
-        for i in range(app.app.childCount):
-            child = app.app.getChildAtIndex(i)
-            try:
-                if child is None or child == app.frame or not is_showing(child):
-                    continue
-                if any(CONFLICT_QUESTION in (n.name or "") or CONFLICT_QUESTION in text_of(n) for n in walk(child)):
-                    return child
-            except Exception:
-                continue
-        return None
-    dialog = wait_until(look, 15, what="the question about the settings both changed")
-    return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
+    return question_within(app, CONFLICT_QUESTION, 15, "the question about the settings both changed")
 
 
 def test_conflict():

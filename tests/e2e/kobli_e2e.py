@@ -313,20 +313,26 @@ def close_box_question(app, attempts=8):
     return None
 
 
-def close_question_within(app, seconds):
+def question_within(app, question, seconds, what):
+    """The dialog of the program's that shows `question`, waited for `seconds` (times
+    TIME_SCALE): (the dialog, its buttons by name)."""
     def look():
         for i in range(app.app.childCount):
             child = app.app.getChildAtIndex(i)
             try:
                 if child is None or child == app.frame or not is_showing(child):
                     continue
-                if any(CLOSE_QUESTION in (n.name or "") or CLOSE_QUESTION in text_of(n) for n in walk(child)):
+                if any(question in (n.name or "") or question in text_of(n) for n in walk(child)):
                     return child
             except Exception:
                 continue
         return None
-    dialog = wait_until(look, seconds, what="the question about unsent settings")
+    dialog = wait_until(look, seconds, what=what)
     return dialog, {n.name: n for n in app.find_all("push button", root=dialog)}
+
+
+def close_question_within(app, seconds):
+    return question_within(app, CLOSE_QUESTION, seconds, "the question about unsent settings")
 
 
 def focus_window(title, timeout=10.0):
