@@ -53,11 +53,8 @@ wxString dxPageHelp(int pageIndex)
 
 wxString dxAboutText()
 {
-    // The address only where the build was given one.
-    const wxString url = wxString::FromUTF8(KOBLI_ABOUT_URL);
-    if (url.empty())
-        return wxString::Format(_("Kobli Setup %s"), KOBLI_ABOUT_VERSION);
-    return wxString::Format(_("Kobli Setup %s\n%s"), KOBLI_ABOUT_VERSION, url);
+    return wxString::Format(_("Kobli Setup %s\nNo licence has been chosen yet; all rights reserved.\n%s"),
+                            KOBLI_ABOUT_VERSION, KOBLI_ABOUT_URL);
 }
 
 void dxShowAbout(wxWindow* parent)
