@@ -430,6 +430,13 @@ bxUIntProperty* NumberOf(dxKobli& k, dxKobliField field)
     }
 }
 
+// The protocol the port of a universe field carries.
+int UniverseTypeOf(const dxKobli& k, dxKobliField field)
+{
+    return int(field == dxKobliField::Port1Universe ? k.m_Port1UniverseType.GetValue()
+                                                    : k.m_Port2UniverseType.GetValue());
+}
+
 void DropEntry(std::vector<dxKobliProblem>& entries, dxKobliField field)
 {
     entries.erase(
@@ -458,8 +465,13 @@ dxFieldCheck dxKobli::EnterNumber(dxKobliField field, long long typed)
         return CheckField(field);
     // LED address 0 is the status LED, chosen by the LED mode, never typed.
     const bool led = field == dxKobliField::LedAddress;
-    const dxFieldCheck check = dxCheckTypedNumber(typed, led ? 1 : 0, led ? dxLED_FIELD_MAX : dxUNIVERSE_FIELD_MAX,
-                                                  led ? _("LED address") : _("universe"));
+    dxFieldCheck check =
+        led ? dxCheckTypedNumber(typed, 1, dxLED_FIELD_MAX,
+                                 wxTRANSLATE("%lld is not a DMX address; the LED address is %lld to %lld."))
+            : dxCheckTypedNumber(typed, 0, dxUNIVERSE_FIELD_MAX, "");
+    // Beyond what the field holds, the reason gives the protocol's own range.
+    if (!led && !check.IsValid())
+        check = dxCheckTypedUniverse(UniverseTypeOf(*this, field), typed);
     DropEntry(m_EntryProblems, field);
     if (check.IsValid())
         number->SetValue(unsigned(typed));
@@ -470,9 +482,12 @@ dxFieldCheck dxKobli::EnterNumber(dxKobliField field, long long typed)
 
 dxFieldCheck dxKobli::EnterArtNetUniverse(dxKobliField field, long long subNet, long long universe)
 {
-    dxFieldCheck check = dxCheckTypedNumber(subNet, 0, dxARTNET_NIBBLE_MAX, _("Art-Net sub-net"));
+    dxFieldCheck check = dxCheckTypedNumber(subNet, 0, dxARTNET_NIBBLE_MAX,
+                                            wxTRANSLATE("%lld is not an Art-Net sub-net; a sub-net is %lld to %lld."));
     if (check.IsValid())
-        check = dxCheckTypedNumber(universe, 0, dxARTNET_NIBBLE_MAX, _("Art-Net universe within a sub-net"));
+        check = dxCheckTypedNumber(
+            universe, 0, dxARTNET_NIBBLE_MAX,
+            wxTRANSLATE("%lld is not an Art-Net universe within a sub-net; that universe is %lld to %lld."));
     if (check.IsValid())
         return EnterNumber(field, subNet * 16 + universe);
     DropEntry(m_EntryProblems, field);

@@ -130,6 +130,10 @@ dxFieldCheck dxCheckMask(const wxString& text, bool dynamic)
         return {};
     std::uint32_t mask = 0;
     wxString why;
+    // A mask's example is a mask, not an address.
+    if (text.empty())
+        return Make(dxFieldCheck::Invalid, _("The subnet mask is empty; it needs four numbers joined by dots, like "
+                                             "255.255.255.0."));
     if (!dxParseDottedQuad(text, &mask, &why))
         return Make(dxFieldCheck::Invalid, why);
     if (mask == 0)
@@ -249,10 +253,22 @@ wxString dxTrimAddress(const wxString& text)
     return trimmed;
 }
 
-dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const wxString& what)
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const char* sentence)
 {
     if (typed >= min && typed <= max)
         return {};
-    return Make(dxFieldCheck::Invalid,
-                wxString::Format(_("%lld is not a possible %s; it is %lld to %lld."), typed, what, min, max));
+    return Make(dxFieldCheck::Invalid, wxString::Format(wxGetTranslation(sentence), typed, min, max));
+}
+
+dxFieldCheck dxCheckTypedUniverse(int type, long long typed)
+{
+    dxUniverseRange range;
+    if (!dxGetUniverseRange(type, range))
+        return Make(dxFieldCheck::Invalid, _("Choose a protocol: Art-Net, sACN or Shownet."));
+    static const char* const sentences[] = {
+        wxTRANSLATE("%lld is not an Art-Net universe; Art-Net universes are %lld to %lld."),
+        wxTRANSLATE("%lld is not a sACN universe; sACN universes are %lld to %lld."),
+        wxTRANSLATE("%lld is not a Shownet universe; Shownet universes are %lld to %lld."),
+    };
+    return dxCheckTypedNumber(typed, range.min, range.max, sentences[type]);
 }

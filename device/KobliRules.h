@@ -120,8 +120,12 @@ wxString dxTrimAddress(const wxString& text);
 // A number typed into a field that shows a setting as a number (LED address, a
 // universe ID, an Art-Net sub-net or universe within it), checked before it becomes
 // the setting's value: Valid when `max` >= typed >= `min`, else Invalid with the
-// reason. `what` names the field in the reason ("LED address").
-dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const wxString& what);
+// reason: `sentence` (marked with wxTRANSLATE, translated here) filled with the
+// typed number, `min` and `max` (three %lld), a whole sentence in every language.
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const char* sentence);
+// A number typed as the universe of a port that carries protocol `type`: the reason
+// names the protocol's own range, whatever the field could hold.
+dxFieldCheck dxCheckTypedUniverse(int type, long long typed);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
 // A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none

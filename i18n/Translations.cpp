@@ -233,10 +233,18 @@ wxString dxInstallTranslations(dxToolkitCatalogue toolkit)
 #ifndef __WINDOWS__
     // The messages category only (numbers stay in the C locale): GTK's own texts
     // (stock buttons, the file chooser) and the system's error texts follow the user.
-    std::setlocale(LC_MESSAGES, "");
+    const bool systemLocale = std::setlocale(LC_MESSAGES, "") != nullptr;
 #endif
     if (chosen == "en" || chosen.StartsWith("en_"))
         return "en";
+#ifndef __WINDOWS__
+    // A language whose system locale is not generated (de_DE.UTF-8 asked for, only C
+    // there): the C library would give GTK's texts ("Help", "Close", the file
+    // dialogs) in English beside ours in German. C.UTF-8 with LANGUAGE naming our
+    // language makes it look up the same language's catalogues.
+    if (!systemLocale && std::setlocale(LC_MESSAGES, "C.UTF-8"))
+        wxSetEnv("LANGUAGE", chosen);
+#endif
     translations->SetLanguage(chosen);
     if (toolkit == dxToolkitCatalogue::Later)
     {

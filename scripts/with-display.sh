@@ -5,6 +5,7 @@
 # that never use the bus, such as Windows programs under Wine). Everything it
 # started is stopped on exit.
 # KOBLI_XVFB_ARGS: further options for its own Xvfb (split at blanks).
+# KOBLI_XVFB_SCREEN: its screen, WIDTHxHEIGHTxDEPTH (1280x1024x24 when unset).
 set -uo pipefail
 bus=yes
 if [ "${1:-}" = --no-bus ]; then bus=no; shift; fi
@@ -25,7 +26,7 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 1 20); do
     n=$((RANDOM % 800 + 100))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp ${KOBLI_XVFB_ARGS:-} >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${KOBLI_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp ${KOBLI_XVFB_ARGS:-} >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 100); do
       kill -0 "$xvfb_pid" 2>/dev/null || break

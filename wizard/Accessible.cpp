@@ -1,6 +1,8 @@
 #include "wizard/Accessible.h"
 
+#include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dataview.h>
 #include <wx/listbox.h>
 #include <wx/window.h>
 
@@ -22,14 +24,54 @@ using SetName = void (*)(void*, const char*);
 using GetName = const char* (*)(void*);
 using GetChild = void* (*)(void*);
 
-// The widget that takes the keyboard: a combo box's entry, a list box's list, else
-// the control's own.
+using Callback = void (*)(void*, void*);
+using ForAll = void (*)(void*, Callback, void*);
+using GetType = unsigned long (*)();
+using IsA = int (*)(void*, unsigned long);
+
+// A choice's inner button, which takes the keyboard (GTK keeps it out of the
+// accessible tree, but reports the focus as its own); null when there is none. It
+// sits in a box among the choice's internal children.
+void* ChoiceButton(void* combo)
+{
+    static const auto forAll = Gtk<ForAll>("gtk_container_forall");
+    static const auto toggleType = Gtk<GetType>("gtk_toggle_button_get_type");
+    static const auto containerType = Gtk<GetType>("gtk_container_get_type");
+    static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
+    if (!forAll || !toggleType || !containerType || !isA)
+        return nullptr;
+    struct Search
+    {
+        unsigned long toggle;
+        unsigned long container;
+        void* found;
+    } search{toggleType(), containerType(), nullptr};
+    static Callback look = [](void* widget, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (s->found)
+            return;
+        if (isA(widget, s->toggle))
+            s->found = widget;
+        else if (isA(widget, s->container))
+            forAll(widget, look, data);
+    };
+    forAll(combo, look, &search);
+    return search.found;
+}
+
+// The widget that takes the keyboard: a combo box's entry, a choice's button, a list
+// box's list (a table's likewise), else the control's own.
 void* FocusWidget(wxWindow* control)
 {
     static const auto binChild = Gtk<GetChild>("gtk_bin_get_child");
     void* widget = control->GetHandle();
+    if (widget && dynamic_cast<wxChoice*>(control) && !dynamic_cast<wxComboBox*>(control))
+        if (void* button = ChoiceButton(widget))
+            return button;
     // A list box's tree view sits inside its scrolled window.
-    if (widget && binChild && (dynamic_cast<wxComboBox*>(control) || dynamic_cast<wxListBox*>(control)))
+    if (widget && binChild &&
+        (dynamic_cast<wxComboBox*>(control) || dynamic_cast<wxListBox*>(control) ||
+         dynamic_cast<wxDataViewCtrl*>(control)))
         if (void* entry = binChild(widget))
             return entry;
     return widget;
@@ -50,6 +92,28 @@ void dxSetAccessibleName(wxWindow* control, const wxString& name)
 #else
     (void)control;
     (void)name;
+#endif
+}
+
+void dxLabelByOwnText(wxWindow* control)
+{
+#ifdef __WXGTK__
+    static const auto getAccessible = Gtk<GetAccessible>("gtk_widget_get_accessible");
+    static const auto binChild = Gtk<GetChild>("gtk_bin_get_child");
+    using TypeForName = int (*)(const char*);
+    using AddRelationship = int (*)(void*, int, void*);
+    static const auto typeForName = Gtk<TypeForName>("atk_relation_type_for_name");
+    static const auto addRelationship = Gtk<AddRelationship>("atk_object_add_relationship");
+    if (!control || !control->GetHandle() || !getAccessible || !binChild || !typeForName || !addRelationship)
+        return;
+    // A relation of its own keeps GTK from looking for a label elsewhere.
+    void* text = binChild(control->GetHandle());
+    void* accessible = getAccessible(control->GetHandle());
+    void* textAccessible = text ? getAccessible(text) : nullptr;
+    if (accessible && textAccessible)
+        addRelationship(accessible, typeForName("labelled-by"), textAccessible);
+#else
+    (void)control;
 #endif
 }
 

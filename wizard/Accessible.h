@@ -12,6 +12,11 @@ class wxWindow;
 // nothing is done there. Does nothing when the window has no native widget yet.
 void dxSetAccessibleName(wxWindow* control, const wxString& name);
 
+// Tells screen readers that `control` (a check box) is labelled by its own text: GTK
+// would otherwise take the text before it in keyboard order (a page title) as its
+// label. Nothing to do elsewhere.
+void dxLabelByOwnText(wxWindow* control);
+
 // The name screen readers announce for `control` as GTK has it (of the part that takes
 // the keyboard); elsewhere the window's name. Empty when there is none. For tests.
 wxString dxGetAccessibleName(wxWindow* control);

@@ -102,6 +102,12 @@ void dxDetectPanel::OnFirstIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+void dxDetectPanel::SetSearching(bool searching)
+{
+    m_Searching = searching;
+    UpdateState();
+}
+
 void dxDetectPanel::UpdateControls()
 {
     UpdateState();
@@ -128,10 +134,12 @@ void dxDetectPanel::UpdateRefusedValues()
         m_RefusedText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
         m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     }
-    if (m_RefusedText->GetLabel() == text && m_RefusedText->IsShown() == !text.empty())
+    // Shown wrapped to the page's width: the line breaks are not part of the text.
+    wxString shown = m_RefusedText->GetLabelText();
+    shown.Replace("\n", " ");
+    if (shown == text && m_RefusedText->IsShown() == !text.empty())
         return;
-    m_RefusedText->SetLabelText(text);
-    m_RefusedText->Wrap(FromDIP(540));
+    dxSetWrappingLabel(m_RefusedText, text);
     m_RefusedText->Show(!text.empty());
     Relayout();
 }
@@ -171,7 +179,8 @@ void dxDetectPanel::UpdateNodeList()
         m_PageSizer->Insert(2, m_NodeList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
         m_NodeListLabel->MoveBeforeInTabOrder(m_CheckNetworkButton);
         m_NodeList->MoveBeforeInTabOrder(m_CheckNetworkButton);
-        dxSetAccessibleName(m_NodeList, _("Kobli nodes"));
+        // Screen readers name the list by the label above it, as it reads.
+        dxSetAccessibleName(m_NodeList, m_NodeListLabel->GetLabelText());
         m_NodeList->Bind(wxEVT_LISTBOX, &dxDetectPanel::OnNodePicked, this);
     }
     m_NodeList->Set(rows);
@@ -179,8 +188,12 @@ void dxDetectPanel::UpdateNodeList()
     // Room for every row (up to five; more scroll), in the list's own font, so that
     // it grows with the text size.
     const int lines = std::max<int>(std::min<int>(int(rows.size()), 5), 2);
+    // (Never below the height the toolkit asks for them.)
+    m_NodeList->SetMinSize(wxDefaultSize);
+    m_NodeList->InvalidateBestSize();
     m_NodeList->SetMinSize(
-        wxSize(FromDIP(340), lines * m_NodeList->GetCharHeight() * 3 / 2 + m_NodeList->GetCharHeight()));
+        wxSize(FromDIP(340), std::max(lines * m_NodeList->GetCharHeight() * 3 / 2 + m_NodeList->GetCharHeight(),
+                                      m_NodeList->GetBestSize().y)));
     m_NodeList->Show(!rows.empty());
     m_NodeListLabel->Show(!rows.empty());
     Relayout();
@@ -266,9 +279,11 @@ void dxDetectPanel::UpdateState()
     const unsigned serial = g_Kobli ? g_Kobli->m_SerialNumber : 0;
     const bool pickedAbsent = g_Kobli && state == dxKOBLI_NO_NODE && g_Kobli->PickedNodeAbsent();
     const wxString readError = g_Kobli ? wxString::FromUTF8(g_Kobli->GetReadError()) : wxString();
+    const bool searching = m_Searching && state == dxKOBLI_NO_NODE;
     if (state == m_LastState && error == m_LastError && name == m_LastName && serial == m_LastSerial &&
-        pickedAbsent == m_LastPickedAbsent && readError == m_LastReadError)
+        pickedAbsent == m_LastPickedAbsent && readError == m_LastReadError && searching == m_LastSearching)
         return;
+    m_LastSearching = searching;
     m_LastPickedAbsent = pickedAbsent;
     m_LastReadError = readError;
     m_LastState = state;
@@ -297,6 +312,12 @@ void dxDetectPanel::UpdateState()
                 : wxString::Format(_("Reading its settings failed: %s. Unplug and replug the Kobli; the wizard tries "
                                      "again by itself."),
                                    readError));
+        ShowCommands(wxEmptyString);
+    }
+    else if (searching)
+    {
+        m_TitleText->SetLabelText(_("Looking for my Kobli..."));
+        m_DetailText->SetLabelText(wxEmptyString);
         ShowCommands(wxEmptyString);
     }
     else
@@ -443,10 +464,10 @@ void dxDetectPanel::ShowProgramResult(const wxString& text)
         if (text.empty())
             return;
         m_ResultText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-        m_TextSizer->Insert(2, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        // Clear of the button below it.
+        m_TextSizer->Insert(2, m_ResultText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
-    m_ResultText->SetLabelText(text);
-    m_ResultText->Wrap(540);
+    dxSetWrappingLabel(m_ResultText, text);
     m_ResultText->Show(!text.empty());
     Layout();
 }

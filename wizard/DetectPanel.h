@@ -40,6 +40,9 @@ public:
     // its reason) differs from the one shown; touches nothing otherwise. Without a
     // device object the node counts as not found.
     void UpdateState();
+    // Until the first look for nodes has finished the page says it is looking, not
+    // that no Kobli is there.
+    void SetSearching(bool searching);
 
     // Shows or hides the line saying that the user's settings are kept (rather than
     // the connected node's) and the button that takes the node's settings instead;
@@ -118,6 +121,8 @@ private:
     wxListBox* m_NodeList = nullptr;           // the nodes plugged in; built on first need
     wxStaticText* m_NodeListLabel = nullptr;   // names the list, shown with it
     bool m_LastPickedAbsent = false;           // the detail says the picked node is away
+    bool m_Searching = true;                   // no look for nodes has finished yet
+    bool m_LastSearching = false;              // the texts say the page is looking
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

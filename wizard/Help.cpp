@@ -53,8 +53,11 @@ wxString dxPageHelp(int pageIndex)
 
 wxString dxAboutText()
 {
-    return wxString::Format(_("Kobli Setup %s\nNo licence has been chosen yet; all rights reserved.\n%s"),
-                            KOBLI_ABOUT_VERSION, KOBLI_ABOUT_URL);
+    // The address only where the build was given one.
+    const wxString url = wxString::FromUTF8(KOBLI_ABOUT_URL);
+    if (url.empty())
+        return wxString::Format(_("Kobli Setup %s"), KOBLI_ABOUT_VERSION);
+    return wxString::Format(_("Kobli Setup %s\n%s"), KOBLI_ABOUT_VERSION, url);
 }
 
 void dxShowAbout(wxWindow* parent)

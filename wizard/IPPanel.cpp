@@ -1,6 +1,7 @@
 #include "wizard/IPPanel.h"
 
 #include "device/Kobli.h"
+#include "wizard/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
@@ -8,7 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/stattext.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -18,7 +19,7 @@ wxIMPLEMENT_CLASS(dxIPPanel, dxBasePanel);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxIPPanel, dxBasePanel)
-    EVT_COMBOBOX(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
+    EVT_CHOICE(dxIPPanel::ID_MODE, dxIPPanel::OnModeChanged)
     EVT_TEXT(wxID_ANY, dxIPPanel::OnTextChanged)
     EVT_BUTTON(dxIPPanel::ID_DEFAULT, dxIPPanel::OnSetToDefault)
     EVT_CHECKBOX(dxIPPanel::ID_DHCP_SERVER, dxIPPanel::OnDhcpServer)
@@ -41,8 +42,8 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     dxAddTitle(this, sizer, _("IP Settings"));
 
     const wxString modes[] = {_("Dynamic"), _("Static")};
-    m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
-                                 wxCB_READONLY, wxDefaultValidator, "comboBox");
+    m_ModeCombo =
+        new wxChoice(this, ID_MODE, wxDefaultPosition, wxDefaultSize, 2, modes, 0, wxDefaultValidator, "choice");
     m_ModeCombo->SetSelection(IsDynamic() ? 0 : 1);
     std::vector<wxStaticText*> labels(3);
     dxAddLabelledRow(this, sizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
@@ -69,6 +70,7 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
     m_DhcpServerCheck = new wxCheckBox(this, ID_DHCP_SERVER, _("DHCP server"), wxDefaultPosition, wxDefaultSize, 0,
                                        wxDefaultValidator, "checkBox");
     m_DhcpServerCheck->SetForegroundColour(dxTEXT_COLOUR);
+    dxLabelByOwnText(m_DhcpServerCheck);
     m_DhcpServerCheck->SetValue(g_Kobli->m_DhcpServerEnabled.GetValue());
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 20);
@@ -78,8 +80,10 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
                                           _("The Kobli gives addresses to computers plugged into it; switch off on a "
                                             "network that has its own DHCP server"),
                                           dxDETAIL_POINTS);
-    dhcpHelp->Wrap(540);
     sizer->Add(dhcpHelp, 0, wxEXPAND | wxALL, 10);
+    m_DefaultNote = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+    sizer->Add(m_DefaultNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    m_DefaultNote->Hide();
 
     RefreshFields();
     FinishPage(sizer);
@@ -129,6 +133,7 @@ void dxIPPanel::OnModeChanged(wxCommandEvent& /*event*/)
     const bool dynamic = m_ModeCombo->GetSelection() == 0;
     g_Kobli->m_IpAddress.SetValue(dynamic ? wxString(dxDYNAMIC_ADDRESS) : m_StaticIp);
     g_Kobli->m_SubnetMask.SetValue(dynamic ? wxString(dxDYNAMIC_ADDRESS) : m_StaticMask);
+    HideDefaultNote();
     RefreshFields();
 }
 
@@ -142,6 +147,7 @@ void dxIPPanel::OnTextChanged(wxCommandEvent& event)
         g_Kobli->m_SubnetMask.SetValue(dxTrimAddress(m_MaskText->GetValue()));
     else
         return;
+    HideDefaultNote();
     if (!IsDynamic())
     {
         m_StaticIp = g_Kobli->m_IpAddress.GetValue();
@@ -157,9 +163,26 @@ void dxIPPanel::OnSetToDefault(wxCommandEvent& /*event*/)
     g_Kobli->m_SubnetMask.SetValue(dxDEFAULT_STATIC_MASK);
     g_Kobli->m_DhcpServerEnabled.SetValue(true);
     RefreshFields();
+    // Nobody should find a DHCP server on the rig they did not ask for by name.
+    dxSetWrappingLabel(m_DefaultNote,
+                       wxString::Format(_("\"Set to Default\" gave the Kobli its factory network: the static address "
+                                          "%s with mask %s, and its DHCP server on, so that a computer plugged "
+                                          "straight into it gets an address."),
+                                        g_Kobli->m_IpAddress.GetValue(), g_Kobli->m_SubnetMask.GetValue()));
+    m_DefaultNote->Show();
+    Relayout();
+}
+
+void dxIPPanel::HideDefaultNote()
+{
+    if (!m_DefaultNote->IsShown())
+        return;
+    m_DefaultNote->Hide();
+    Relayout();
 }
 
 void dxIPPanel::OnDhcpServer(wxCommandEvent& /*event*/)
 {
     g_Kobli->m_DhcpServerEnabled.SetValue(m_DhcpServerCheck->GetValue());
+    HideDefaultNote();
 }

@@ -8,7 +8,7 @@
 #include "wizard/BasePanel.h"
 
 class wxCheckBox;
-class wxComboBox;
+class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -17,7 +17,7 @@ class dxIPPanel : public dxBasePanel
 public:
     enum
     {
-        ID_MODE = 6000,         // combo box: 0 "Dynamic", 1 "Static"
+        ID_MODE = 6000,         // choice: 0 "Dynamic", 1 "Static"
         ID_IP = 6001,           // text field: IP address
         ID_MASK = 6002,         // text field: subnet mask
         ID_DEFAULT = 6004,      // button "Set to Default"
@@ -45,10 +45,13 @@ private:
 
     wxTextCtrl* m_IpText = nullptr;
     wxTextCtrl* m_MaskText = nullptr;
-    wxComboBox* m_ModeCombo = nullptr;
+    wxChoice* m_ModeCombo = nullptr;
     wxCheckBox* m_DhcpServerCheck = nullptr;
     wxStaticText* m_IpReason = nullptr;
     wxStaticText* m_MaskReason = nullptr;
+    // What "Set to Default" set, until one of those settings is changed again.
+    wxStaticText* m_DefaultNote = nullptr;
+    void HideDefaultNote();
     // The static pair as last shown, brought back when Static is chosen again.
     wxString m_StaticIp;
     wxString m_StaticMask;

@@ -18,6 +18,7 @@
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -42,6 +43,8 @@ enum
 constexpr int ACTION_BUTTON_WIDTH = 120;
 // The window's size at 100 % with the usual fonts; it grows where the content needs more.
 const wxSize SMALLEST_SIZE(600, 390);
+// The narrowest a long text is broken to while the window's width is found.
+constexpr int NARROWEST_TEXT = 240;
 constexpr int SAVE_PAGE = 1;
 constexpr int LOAD_PAGE = 2;
 }  // namespace
@@ -128,7 +131,8 @@ void dxKobliSetup::CreateControls()
     auto* help =
         new wxButton(m_Panel, wxID_HELP, _("&Help"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(help, 0, wxEXPAND | wxLEFT, gap);
-    buttonRow->AddStretchSpacer(1);
+    // Stretches, but never below the gap: the buttons never touch.
+    buttonRow->Add(gap, 0, 1);
     m_PreviousButton = new wxButton(m_Panel, ID_PREVIOUS, _("&Previous"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
     buttonRow->Add(m_PreviousButton, 0, wxEXPAND);
@@ -223,29 +227,55 @@ void dxKobliSetup::ShowPage()
 
 void dxKobliSetup::FitToContent()
 {
-    // Never smaller than the page on show needs, nor than the window has been: going
-    // from page to page does not make it jump.
     // Sizes the toolkit remembers from before the page's last change (or from before
     // it was put in the page area) are measured again.
-    std::vector<wxWindow*> windows{m_CurrentPage};
-    while (!windows.empty())
-    {
-        wxWindow* window = windows.back();
-        windows.pop_back();
-        window->InvalidateBestSize();
-        windows.insert(windows.end(), window->GetChildren().begin(), window->GetChildren().end());
-    }
-    wxSize smallest = GetMinSize();
-    smallest.IncTo(FromDIP(SMALLEST_SIZE));
-    smallest.IncTo(ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()));
-    if (smallest != GetMinSize())
-        SetMinSize(smallest);
-    wxSize size = GetSize();
-    if (size.x < smallest.x || size.y < smallest.y)
-    {
-        size.IncTo(smallest);
-        SetSize(size);
-    }
+    const auto remeasure = [this] {
+        std::vector<wxWindow*> windows{m_CurrentPage};
+        while (!windows.empty())
+        {
+            wxWindow* window = windows.back();
+            windows.pop_back();
+            window->InvalidateBestSize();
+            windows.insert(windows.end(), window->GetChildren().begin(), window->GetChildren().end());
+        }
+    };
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxSize smallest = FromDIP(SMALLEST_SIZE);
+
+    // The width: what cannot wrap (fields, pictures, buttons) of every page seen so
+    // far, so that going from page to page does not move "Previous" and "Next". Long
+    // texts are measured broken at their narrowest meanwhile.
+    dxWrapTexts(m_CurrentPage, FromDIP(NARROWEST_TEXT));
+    remeasure();
+    m_PageNeeds[m_PageIndex].x = ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()).x;
+    int width = smallest.x;
+    for (const wxSize& need : m_PageNeeds)
+        width = std::max(width, need.x);
+    // Made larger by hand: that stays.
+    if (m_SizeSet != wxDefaultSize && GetSize() != m_SizeSet)
+        m_UserSize = GetSize();
+    width = std::min(std::max(width, m_UserSize.x), screen.width);
+
+    // At that width the texts break to the room they have there; the height follows.
+    SetSize(wxSize(width, std::max(GetSize().y, smallest.y)));
+    m_Panel->Layout();
+    dxWrapTexts(m_CurrentPage);
+    remeasure();
+    m_PageNeeds[m_PageIndex].y = ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()).y;
+    int height = smallest.y;
+    for (const wxSize& need : m_PageNeeds)
+        height = std::max(height, need.y);
+    height = std::min(std::max(height, m_UserSize.y), screen.height);
+
+    // Never smaller than the page on show needs (nor than the smallest size); larger
+    // by hand is fine.
+    const wxSize least(std::min(std::max(m_PageNeeds[m_PageIndex].x, smallest.x), screen.width),
+                       std::min(std::max(m_PageNeeds[m_PageIndex].y, smallest.y), screen.height));
+    SetMinSize(wxSize(-1, -1));
+    SetSize(wxSize(width, height));
+    SetMinSize(least);
+    m_SizeSet = GetSize();
     m_Panel->Layout();
     m_LaidOutFor = m_Panel->GetBestSize();
 }
@@ -273,7 +303,8 @@ void dxKobliSetup::OnIdle(wxIdleEvent& event)
     // measured: its texts and fields then need other room, more or less, and the
     // page is laid out again. (The size is remembered until something changes, so
     // this costs nothing most of the time.)
-    if (m_Panel->GetBestSize() != m_LaidOutFor)
+    // A size given by hand: the texts break again to the new width.
+    if (m_Panel->GetBestSize() != m_LaidOutFor || (m_SizeSet != wxDefaultSize && GetSize() != m_SizeSet))
         FitToContent();
 }
 
@@ -312,6 +343,12 @@ void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
     SetIcons(dxWindowIcons());
+    // The first look for the node, once the window shows "Looking for my Kobli...",
+    // rather than at the first tick a second later.
+    CallAfter([this] {
+        if (m_ConnectionSteps == 0)
+            RunConnectionStep();
+    });
     event.Skip();
 }
 
@@ -330,6 +367,7 @@ void dxKobliSetup::RunConnectionStep()
     ++m_ConnectionSteps;
     // Opens and reads the node once per connection; no exchange while connected.
     g_Kobli->Connect();
+    m_DetectPanel->SetSearching(false);
     m_DetectPanel->UpdateControls();
     const bool connected = g_Kobli->IsConnected();
     // A node just read gives its values to every setting the user did not give: the

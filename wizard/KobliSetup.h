@@ -78,8 +78,8 @@ private:
     void CreateControls();
     dxBasePanel* CreatePage(int index);
 
-    // Lets the window grow to what the page on show needs (never shrinks), then lays
-    // the content out.
+    // Sizes the window to what the pages seen so far need (within the screen): long
+    // texts wrap to its width; it shrinks back when a page needs less again.
     void FitToContent();
     // Focus on the page's first field, or on the button that goes on from a page
     // without one.
@@ -133,7 +133,10 @@ private:
     int m_PageIndex = 0;
     std::unique_ptr<dxHidWatch> m_DeviceWatch;
     int m_ConnectionSteps = 0;
-    wxSize m_LaidOutFor;  // the content's best size at the last layout
+    wxSize m_LaidOutFor;               // the content's best size at the last layout
+    wxSize m_PageNeeds[PAGE_COUNT];    // each page's need at its last layout (0 x 0: not seen)
+    wxSize m_SizeSet = wxDefaultSize;  // the size FitToContent set last
+    wxSize m_UserSize{0, 0};           // the size the user gave the window by hand
 
     wxDECLARE_EVENT_TABLE();
 };

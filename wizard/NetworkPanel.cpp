@@ -3,15 +3,21 @@
 #include "device/Kobli.h"
 #include "net/SimulatedNode.h"
 
+#include "wizard/Accessible.h"
+
 #include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/intl.h>
-#include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -22,18 +28,67 @@ wxString Utf8(const std::string& s)
     return wxString::FromUTF8(s.c_str());
 }
 
+// What a technician checks when a node does not answer.
+wxString WhatToCheck()
+{
+    return wxString::Format(_("Check the network cable and the link light at the Kobli's network socket, that the "
+                              "Kobli has power, that this computer's firewall lets UDP port %d through, and that no "
+                              "other Art-Net program holds that port."),
+                            int(dxARTNET_PORT));
+}
+
 long long SteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
+// A port as the Port pages say it, in the user's language (the command line's
+// findings stay in the machine-readable words).
+wxString PortWords(bool output, bool sacn, unsigned portAddress)
+{
+    if (sacn)
+        return wxString::Format(output ? _("Output sACN Universe %u") : _("Input sACN Universe %u"), portAddress);
+    return wxString::Format(output ? _("Output Art-Net Port-Address %u (Net %u, Sub-Net %u, Universe %u)")
+                                   : _("Input Art-Net Port-Address %u (Net %u, Sub-Net %u, Universe %u)"),
+                            portAddress, portAddress >> 8, (portAddress >> 4) & 0x0F, portAddress & 0x0F);
+}
+
 wxString PortsText(const dxArtNetNode& node)
 {
     wxString text;
     for (const dxArtNetPort& p : node.ports)
-        text += (text.empty() ? "" : ", ") + Utf8(dxPortText(p));
+    {
+        // TRANSLATORS: what separates the ports of one node in the list.
+        text += (text.empty() ? wxString() : wxString(_("; "))) + PortWords(p.output, p.sacn, p.portAddress);
+    }
     return text;
+}
+
+// A compared value in the user's words: the finding's own values are the command
+// line's ("output", "ArtNet 1.2 (Port-Address 18)", "sACN 7").
+wxString ValueWords(const std::string& value)
+{
+    if (value == "input")
+        return _("input");
+    if (value == "output")
+        return _("output");
+    if (value == "dynamic")
+        return _("dynamic");
+    if (value == "static")
+        return _("static");
+    if (value == "ArtNet")
+        return "Art-Net";
+    unsigned a = 0, b = 0, address = 0;
+    if (std::sscanf(value.c_str(), "sACN %u", &a) == 1 && value == "sACN " + std::to_string(a))
+        return wxString::Format(_("sACN Universe %u"), a);
+    const std::size_t open = value.find("(Port-Address ");
+    if (value.rfind("ArtNet ", 0) == 0 && open != std::string::npos &&
+        std::sscanf(value.c_str() + open, "(Port-Address %u)", &address) == 1 &&
+        std::sscanf(value.c_str(), "ArtNet %u.%u", &a, &b) == 2)
+        return wxString::Format(_("Art-Net Port-Address %u (Net %u, Sub-Net %u, Universe %u)"), address, address >> 8,
+                                a, b);
+    return Utf8(value);
 }
 
 // The label of a compared setting, as the pages name it.
@@ -53,33 +108,25 @@ wxString FindingLabel(const std::string& key)
 }  // namespace
 
 // The nodes, drawn from the dialog's list on demand: a thousand nodes cost the UI
-// thread no more than the rows on show.
-class dxNodeListCtrl : public wxListCtrl
+// thread no more than the rows on show. A native table (GTK's tree view), so screen
+// readers read it as a table with its column headers.
+class dxNodeListModel : public wxDataViewVirtualListModel
 {
 public:
-    dxNodeListCtrl(wxWindow* parent, const std::vector<dxArtNetNode>& nodes, const bool& firstIsKobli)
-        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 160), wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL,
-                     wxDefaultValidator, "nodes"),
-          m_Nodes(nodes), m_FirstIsKobli(firstIsKobli)
+    dxNodeListModel(const std::vector<dxArtNetNode>& nodes, const bool& firstIsKobli)
+        : m_Nodes(nodes), m_FirstIsKobli(firstIsKobli)
     {
-        // A virtual list cannot size its columns from the rows: widths for what they hold.
-        AppendColumn(_("Node"), wxLIST_FORMAT_LEFT, FromDIP(95));
-        AppendColumn(_("IP address"), wxLIST_FORMAT_LEFT, FromDIP(105));
-        AppendColumn(_("Hardware address"), wxLIST_FORMAT_LEFT, FromDIP(140));
-        AppendColumn(_("Name"), wxLIST_FORMAT_LEFT, FromDIP(130));
-        AppendColumn(_("Firmware"), wxLIST_FORMAT_LEFT, FromDIP(70));
-        AppendColumn(_("Ports"), wxLIST_FORMAT_LEFT, FromDIP(400));
     }
 
-    wxString OnGetItemText(long item, long column) const override
+    wxString Text(unsigned row, unsigned column) const
     {
-        if (item < 0 || static_cast<std::size_t>(item) >= m_Nodes.size())
+        if (row >= m_Nodes.size())
             return wxString();
-        const dxArtNetNode& n = m_Nodes[static_cast<std::size_t>(item)];
+        const dxArtNetNode& n = m_Nodes[row];
         switch (column)
         {
         case 0:
-            return item == 0 && m_FirstIsKobli ? _("Your Kobli") : _("Art-Net node");
+            return row == 0 && m_FirstIsKobli ? _("Your Kobli") : _("Art-Net node");
         case 1:
             return Utf8(dxAddressText(n.ip));
         case 2:
@@ -93,10 +140,26 @@ public:
         }
     }
 
+    void GetValueByRow(wxVariant& variant, unsigned row, unsigned column) const override
+    {
+        variant = Text(row, column);
+    }
+    bool SetValueByRow(const wxVariant& /*variant*/, unsigned /*row*/, unsigned /*column*/) override
+    {
+        return false;  // read only
+    }
+
 private:
     const std::vector<dxArtNetNode>& m_Nodes;
     const bool& m_FirstIsKobli;
 };
+
+namespace {
+constexpr unsigned COLUMN_COUNT = 6;
+// Rows measured for the column widths: enough for any real rig; more would cost the
+// UI thread for nothing (longer cells are cut, the column can be widened by hand).
+constexpr unsigned MEASURED_ROWS = 300;
+}  // namespace
 
 dxNetworkDialog::dxNetworkDialog(wxWindow* parent, dxKobli* kobli)
     : wxDialog(parent, wxID_ANY, _("Kobli on the network"), wxDefaultPosition, wxDefaultSize,
@@ -108,14 +171,23 @@ dxNetworkDialog::dxNetworkDialog(wxWindow* parent, dxKobli* kobli)
     sizer->Add(m_Advice, 0, wxEXPAND | wxALL, 10);
 
     auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
-    m_Status = new wxStaticText(this, wxID_ANY, _("Nothing has been sent on the network yet."), wxDefaultPosition,
-                                wxDefaultSize, 0, "status");
+    m_Status = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "status");
     statusRow->Add(m_Status, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
-    m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(160, -1));
+    m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(FromDIP(160), -1));
     statusRow->Add(m_Gauge, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(statusRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-    m_List = new dxNodeListCtrl(this, m_Listed, m_FirstIsKobli);
+    m_List = new wxDataViewCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxDV_SINGLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES, wxDefaultValidator, "nodes");
+    m_Model = new dxNodeListModel(m_Listed, m_FirstIsKobli);
+    m_List->AssociateModel(m_Model);
+    m_Model->DecRef();  // the control holds it now
+    const wxString headers[COLUMN_COUNT] = {_("Node"), _("IP address"), _("Hardware address"),
+                                            _("Name"), _("Firmware"),   _("Ports")};
+    for (unsigned column = 0; column < COLUMN_COUNT; ++column)
+        m_List->AppendTextColumn(headers[column], column, wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
+                                 wxDATAVIEW_COL_RESIZABLE);
+    dxSetAccessibleName(m_List, _("Art-Net nodes that answered"));
     sizer->Add(m_List, 1, wxEXPAND | wxALL, 10);
     m_Findings = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "findings");
     sizer->Add(m_Findings, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
@@ -134,10 +206,11 @@ dxNetworkDialog::dxNetworkDialog(wxWindow* parent, dxKobli* kobli)
     Bind(wxEVT_CLOSE_WINDOW, &dxNetworkDialog::OnClose, this);
     SetEscapeId(wxID_CLOSE);
 
+    SetSizer(sizer);
+    SetStatus(_("Nothing has been sent on the network yet."));
     UpdateAdvice();
-    SetSizerAndFit(sizer);
-    SetMinSize(wxSize(FromDIP(640), GetSize().GetHeight()));
-    SetSize(wxSize(FromDIP(900), GetSize().GetHeight()));
+    SizeColumns();
+    FitWindow(true);
 }
 
 dxNetworkDialog::~dxNetworkDialog()
@@ -145,9 +218,91 @@ dxNetworkDialog::~dxNetworkDialog()
     StopWorker();
 }
 
-wxListCtrl* dxNetworkDialog::GetNodeList() const
+wxDataViewCtrl* dxNetworkDialog::GetNodeList() const
 {
     return m_List;
+}
+
+wxString dxNetworkDialog::GetCellText(unsigned row, unsigned column) const
+{
+    return m_Model->Text(row, column);
+}
+
+int dxNetworkDialog::MaxClientWidth() const
+{
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    return area.width - (GetSize().x - GetClientSize().x);
+}
+
+int dxNetworkDialog::TextWidth() const
+{
+    // As wide as the window may be, and no wider than reads well.
+    return std::max(FromDIP(200), std::min(m_List->GetCharWidth() * 110, MaxClientWidth()) - 2 * 10);
+}
+
+void dxNetworkDialog::SetWrapped(wxStaticText* text, const wxString& label)
+{
+    text->SetLabelText(label);
+    text->Wrap(TextWidth());
+}
+
+void dxNetworkDialog::SetStatus(const wxString& status)
+{
+    SetWrapped(m_Status, status);
+    if (GetSizer())
+        Layout();
+}
+
+void dxNetworkDialog::SizeColumns()
+{
+    // From the header (drawn bold) and the texts the columns hold, in the list's own
+    // font: the widths follow the text size and the language.
+    const int padding = std::max(FromDIP(24), 2 * m_List->GetCharWidth());
+    const wxFont bold = m_List->GetFont().Bold();
+    const unsigned rows = std::min<unsigned>(MEASURED_ROWS, unsigned(m_Listed.size()));
+    m_ColumnWidths.assign(COLUMN_COUNT, 0);
+    for (unsigned column = 0; column < COLUMN_COUNT; ++column)
+    {
+        wxDataViewColumn* col = m_List->GetColumn(column);
+        int width = 0;
+        m_List->GetTextExtent(col->GetTitle(), &width, nullptr, nullptr, nullptr, &bold);
+        for (unsigned row = 0; row < rows; ++row)
+            width = std::max(width, m_List->GetTextExtent(m_Model->Text(row, column)).x);
+        m_ColumnWidths[column] = width + padding;
+        col->SetWidth(m_ColumnWidths[column]);
+    }
+}
+
+int dxNetworkDialog::ColumnsWidth() const
+{
+    // The widths set, not those the toolkit reports: it applies them at its next layout.
+    int width = 0;
+    for (int w : m_ColumnWidths)
+        width += w;
+    return width;
+}
+
+void dxNetworkDialog::FitWindow(bool first)
+{
+    // The list as wide as its columns, within the screen: beyond it, the list
+    // scrolls sideways and the window keeps its buttons on the screen.
+    const int most = MaxClientWidth();
+    const int listWidth =
+        std::min(ColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + FromDIP(4), most - 2 * 10);
+    const int rows = m_List->GetCharHeight() * 8;
+    m_List->SetMinSize(wxSize(listWidth, rows));
+    Layout();
+    const wxSize best = GetBestSize();
+    const wxRect area = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(this)))).GetClientArea();
+    wxSize size = first ? best : wxSize(std::max(GetSize().x, best.x), std::max(GetSize().y, best.y));
+    size.x = std::min(size.x, area.width);
+    size.y = std::min(size.y, area.height);
+    // Made smaller by hand, the list gives up its width and height first.
+    m_List->SetMinSize(wxSize(std::min(listWidth, FromDIP(300)), m_List->GetCharHeight() * 4));
+    SetMinSize(wxSize(std::min(GetBestSize().x, area.width), std::min(GetBestSize().y, area.height)));
+    SetSize(size);
+    Layout();
 }
 
 void dxNetworkDialog::UpdateAdvice()
@@ -161,8 +316,14 @@ void dxNetworkDialog::UpdateAdvice()
     // The settings about to be programmed while the user's edits are not on the node.
     const bool programmed = m_Kobli->IsConnected() && !m_Kobli->HoldsUserSettings();
     const dxReachability r = dxRecordReachability(dxNetworkRecord(*m_Kobli), dxUsableInterfaces(all), programmed);
-    m_Advice->SetLabelText(r.text);
-    m_Advice->Wrap(FromDIP(860));
+    // An answer from a Kobli this computer should not reach came through a router or
+    // as a broadcast: say so, or the advice below the answer seems to contradict it.
+    SetWrapped(m_Advice, m_KobliAnswered && r.kind == dxReachability::Unreachable
+                             ? wxString::Format(_("The Kobli answered although this computer is not in its network "
+                                                  "(through a router, or as a broadcast); some programs reach it only "
+                                                  "from its own network. %s"),
+                                                r.text)
+                             : r.text);
     if (GetSizer())
         Layout();
 }
@@ -170,7 +331,7 @@ void dxNetworkDialog::UpdateAdvice()
 void dxNetworkDialog::NoteProgrammed()
 {
     UpdateAdvice();
-    m_Status->SetLabelText(_("Programmed. Press \"Check again\" to see the Kobli with its new settings."));
+    SetStatus(_("Programmed. Press \"Check again\" to see the Kobli with its new settings."));
 }
 
 dxNetworkDialog* dxNetworkDialog::Find(wxWindow* parent)
@@ -215,7 +376,7 @@ void dxNetworkDialog::StartCheck()
     m_CheckButton->Disable();
     m_Gauge->SetRange(std::max(1, m_WindowMs / 100));
     m_Gauge->SetValue(0);
-    m_Status->SetLabelText(wxString::Format(_("Looking for Art-Net nodes: 0.0 s of %.1f s"), m_WindowMs / 1000.0));
+    SetStatus(wxString::Format(_("Looking for Art-Net nodes: 0.0 s of %.1f s"), m_WindowMs / 1000.0));
     dxNetPlatform* platform = m_Platform ? m_Platform : &dxNetPlatform::Default();
     const long long start = now();
     // Asked by the worker between datagrams, at least every 100 ms: its progress.
@@ -279,8 +440,8 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
     for (const dxArtNetNode& node : result.nodes.Nodes())
         if (&node != kobli)
             m_Listed.push_back(node);
-    m_List->SetItemCount(static_cast<long>(m_Listed.size()));
-    m_List->Refresh();
+    m_Model->Reset(static_cast<unsigned>(m_Listed.size()));
+    SizeColumns();
 
     wxString status;
     switch (result.status)
@@ -292,7 +453,8 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
                                                      static_cast<unsigned>(m_Listed.size()));
         break;
     case dxDiscoveryResult::NoInterface:
-        status = _("This computer has no network connection up (other than to itself): nothing was sent.");
+        // The advice above says why, and what to do.
+        status = _("Nothing was sent.");
         break;
     case dxDiscoveryResult::InterfaceError:
         status =
@@ -309,7 +471,7 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
         status = wxString::Format(_("Listening on the network failed: %s"), Utf8(result.error));
         break;
     }
-    m_Status->SetLabelText(status);
+    SetWrapped(m_Status, status);
 
     wxString findings;
     if (kobli)
@@ -319,19 +481,28 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
         {
             findings += "\n";
             if (f.same)
-                findings += wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(f.key), Utf8(f.programmed));
+                findings +=
+                    wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(f.key), ValueWords(f.programmed));
+            else if (f.reported.empty())
+                findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports nothing"),
+                                             FindingLabel(f.key), ValueWords(f.programmed));
             else
                 findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"), FindingLabel(f.key),
-                                             Utf8(f.programmed), f.reported.empty() ? _("nothing") : Utf8(f.reported));
+                                             ValueWords(f.programmed), ValueWords(f.reported));
         }
     }
     else if (m_HasRecord && result.status == dxDiscoveryResult::Done)
-        findings = wxString::Format(_("Your Kobli (%s) did not answer."), Utf8(dxMacText(m_Record.m_MacAddress)));
-    m_Findings->SetLabelText(findings);
-    // Grow for the findings; never shrink what the user sized.
-    const wxSize best = GetBestSize();
-    SetSize(wxSize(std::max(GetSize().x, best.x), std::max(GetSize().y, best.y)));
-    Layout();
+        findings = wxString::Format(_("Your Kobli '%s' (%s) did not answer. %s"), m_Record.GetName(),
+                                    Utf8(dxMacText(m_Record.m_MacAddress)), WhatToCheck());
+    else if (m_Listed.empty() && result.status == dxDiscoveryResult::Done)
+        findings = WhatToCheck();
+    SetWrapped(m_Findings, findings);
+    // The advice takes the answer into account.
+    m_KobliAnswered = kobli != nullptr;
+    UpdateAdvice();
+    // Grow for the findings and the columns, within the screen; never shrink what the
+    // user sized.
+    FitWindow(false);
 }
 
 void dxNetworkDialog::OnCheck(wxCommandEvent& /*event*/)

@@ -18,14 +18,15 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class wxButton;
 class wxGauge;
-class wxListCtrl;
+class wxDataViewCtrl;
 class wxStaticText;
 class dxKobli;
 class dxSimulatedNetworkScope;
-class dxNodeListCtrl;
+class dxNodeListModel;
 
 class dxNetworkDialog : public wxDialog
 {
@@ -58,7 +59,9 @@ public:
     wxStaticText* GetAdviceText() const { return m_Advice; }
     wxStaticText* GetStatusText() const { return m_Status; }
     wxStaticText* GetFindingsText() const { return m_Findings; }
-    wxListCtrl* GetNodeList() const;
+    // The table of nodes, and the text of one of its cells.
+    wxDataViewCtrl* GetNodeList() const;
+    wxString GetCellText(unsigned row, unsigned column) const;
     wxButton* GetCheckButton() const { return m_CheckButton; }
     // The nodes of the last finished check, in the order listed.
     const std::vector<dxArtNetNode>& GetListedNodes() const { return m_Listed; }
@@ -75,6 +78,17 @@ private:
     void Finish();
     void StopWorker();
     void ShowResult(const dxDiscoveryResult& result);
+    // Texts wrap to what the screen leaves for the window.
+    int MaxClientWidth() const;
+    int TextWidth() const;
+    void SetWrapped(wxStaticText* text, const wxString& label);
+    void SetStatus(const wxString& status);
+    // Each column as wide as its header and its texts.
+    void SizeColumns();
+    int ColumnsWidth() const;
+    // As large as the content needs, within the screen (`first`: the size it opens
+    // with; afterwards it only grows).
+    void FitWindow(bool first);
 
     dxKobli* m_Kobli;
     dxNetPlatform* m_Platform = nullptr;
@@ -84,7 +98,9 @@ private:
     wxStaticText* m_Advice = nullptr;
     wxStaticText* m_Status = nullptr;
     wxGauge* m_Gauge = nullptr;
-    dxNodeListCtrl* m_List = nullptr;
+    wxDataViewCtrl* m_List = nullptr;
+    dxNodeListModel* m_Model = nullptr;  // owned by m_List
+    std::vector<int> m_ColumnWidths;     // as SizeColumns set them
     wxStaticText* m_Findings = nullptr;
     wxButton* m_CheckButton = nullptr;
     wxTimer m_Timer;
@@ -99,5 +115,6 @@ private:
     bool m_HasRecord = false;
     dxKobliRecord m_Record;  // what the Kobli holds, compared with what it reports
     std::vector<dxArtNetNode> m_Listed;
-    bool m_FirstIsKobli = false;  // m_Listed starts with the Kobli that was programmed
+    bool m_FirstIsKobli = false;   // m_Listed starts with the Kobli that was programmed
+    bool m_KobliAnswered = false;  // the last check found the Kobli
 };

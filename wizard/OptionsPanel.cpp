@@ -1,10 +1,11 @@
 #include "wizard/OptionsPanel.h"
 
 #include "device/Kobli.h"
+#include "device/KobliRules.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -16,7 +17,7 @@ wxIMPLEMENT_CLASS(dxOptionsPanel, dxBasePanel);
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxOptionsPanel, dxBasePanel)
     EVT_TEXT(dxOptionsPanel::ID_NAME, dxOptionsPanel::OnNameChanged)
-    EVT_COMBOBOX(dxOptionsPanel::ID_LED_MODE, dxOptionsPanel::OnLedModeChanged)
+    EVT_CHOICE(dxOptionsPanel::ID_LED_MODE, dxOptionsPanel::OnLedModeChanged)
     EVT_TEXT(dxOptionsPanel::ID_LED_ADDRESS, dxOptionsPanel::OnLedAddressText)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -26,18 +27,23 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, sizer, _("Options"));
 
-    m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(200, -1)), 0,
-                                wxDefaultValidator, "text");
+    m_NameText =
+        new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_NameText->ChangeValue(g_Kobli->m_DeviceName.GetValue());
-    // The field stops where the node's name field does, instead of losing the rest later.
+    // The field stops where the node's name field does, instead of losing the rest
+    // later; a character beyond it is refused with a word (OnNameTooLong).
     m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);
+    // Room for a whole name of wide letters, in the field's own font at any text size.
+    const wxSize longest = m_NameText->GetTextExtent(wxString('W', dxKOBLI_NAME_MAX_LENGTH));
+    m_NameText->SetMinSize(wxSize(m_NameText->GetSizeFromTextSize(longest.x + longest.y).x, -1));
+    m_NameText->Bind(wxEVT_TEXT_MAXLEN, &dxOptionsPanel::OnNameTooLong, this);
     std::vector<wxStaticText*> labels(3);
     dxAddLabelledRow(this, sizer, _("Kobli Name"), m_NameText, wxEXPAND, &labels[0]);
     m_NameReason = dxAddReasonText(this, sizer);
 
     const wxString modes[] = {_("Status LED"), _("RGB LED with address")};
-    m_LedModeCombo = new wxComboBox(this, ID_LED_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
-                                    wxCB_READONLY, wxDefaultValidator, "comboBox");
+    m_LedModeCombo =
+        new wxChoice(this, ID_LED_MODE, wxDefaultPosition, wxDefaultSize, 2, modes, 0, wxDefaultValidator, "choice");
     const unsigned led = g_Kobli->m_LedAddress.GetValue();
     m_LedModeCombo->SetSelection(led != 0 ? 1 : 0);
     dxAddLabelledRow(this, sizer, _("LED Mode"), m_LedModeCombo, 0, &labels[1]);
@@ -109,6 +115,17 @@ void dxOptionsPanel::OnNameChanged(wxCommandEvent& /*event*/)
     // The field stops at 16 characters; one the node cannot store is marked at once.
     g_Kobli->m_DeviceName.SetValue(m_NameText->GetValue());
     MarkName();
+}
+
+void dxOptionsPanel::OnNameTooLong(wxCommandEvent& /*event*/)
+{
+    // As the command line does: the character is not taken, and the user is told.
+    dxFieldCheck check;
+    check.level = dxFieldCheck::Warning;
+    check.why = wxString::Format(_("A Kobli name has at most %zu characters; the character you typed after them "
+                                   "was not taken."),
+                                 dxKOBLI_NAME_MAX_LENGTH);
+    dxMarkField(m_NameText, m_NameReason, check);
 }
 
 void dxOptionsPanel::OnLedModeChanged(wxCommandEvent& /*event*/)

@@ -5,7 +5,7 @@
 #include "device/KobliRecord.h"
 #include "wizard/BasePanel.h"
 
-class wxComboBox;
+class wxChoice;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -32,11 +32,12 @@ private:
     void MarkName();
 
     void OnNameChanged(wxCommandEvent& event);
+    void OnNameTooLong(wxCommandEvent& event);
     void OnLedModeChanged(wxCommandEvent& event);
     void OnLedAddressText(wxCommandEvent& event);
 
     wxTextCtrl* m_NameText = nullptr;
-    wxComboBox* m_LedModeCombo = nullptr;
+    wxChoice* m_LedModeCombo = nullptr;
     wxSpinCtrl* m_LedAddressSpin = nullptr;
     wxStaticText* m_NameReason = nullptr;
     wxStaticText* m_LedReason = nullptr;

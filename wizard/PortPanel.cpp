@@ -13,11 +13,12 @@
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +29,7 @@ wxIMPLEMENT_CLASS(dxPortPanel, dxBasePanel);
 // wxEVT_SPIN elsewhere; both mean "the value was stepped".
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxPortPanel, dxBasePanel)
-    EVT_COMBOBOX(wxID_ANY, dxPortPanel::OnComboChanged)
+    EVT_CHOICE(wxID_ANY, dxPortPanel::OnComboChanged)
     EVT_SPIN(wxID_ANY, dxPortPanel::OnSpin)
     EVT_SPINCTRL(wxID_ANY, dxPortPanel::OnSpin)
     EVT_TEXT(wxID_ANY, dxPortPanel::OnSpinText)
@@ -52,15 +53,15 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     dxAddTitle(this, m_ColumnSizer, wxString::Format(_("Port %d Settings"), m_PortIndex + 1));
 
     const wxString modes[] = {_("Output"), _("Input")};
-    m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
-                                 wxCB_READONLY, wxDefaultValidator, "comboBox");
+    m_ModeCombo =
+        new wxChoice(this, ID_MODE, wxDefaultPosition, wxDefaultSize, 2, modes, 0, wxDefaultValidator, "choice");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
     wxSizer* modeRow = dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
 
     const wxString types[] = {"Art-Net", "sACN", "Shownet"};
-    m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
-                                 wxCB_READONLY, wxDefaultValidator, "comboBox");
+    m_TypeCombo =
+        new wxChoice(this, ID_TYPE, wxDefaultPosition, wxDefaultSize, 3, types, 0, wxDefaultValidator, "choice");
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
@@ -94,20 +95,19 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
         }
 
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-    m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    m_PortAddressLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-    m_ColumnSizer->Add(m_PortAddressLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxALL, 10);
     // As wide as the longest lines any setting gives, so that typing or choosing
     // another protocol neither moves the picture nor makes the window grow.
     const wxString longest[] = {
         UniverseText(false, dxUNIVERSE_ARTNET, 255),  UniverseText(true, dxUNIVERSE_ARTNET, 255),
         UniverseText(false, dxUNIVERSE_SACN, 64999),  UniverseText(true, dxUNIVERSE_SACN, 64999),
         UniverseText(false, dxUNIVERSE_SHOWNET, 127), UniverseText(true, dxUNIVERSE_SHOWNET, 127)};
+    // (What the toolkit adds around the text included.)
+    const int padding = std::max(0, m_UniverseLabel->GetBestSize().x - m_UniverseLabel->GetTextExtent(wxEmptyString).x);
     int summaryWidth = 0;
     for (const wxString& line : longest)
-        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x);
+        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x + std::max(padding, 2));
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
-    m_PortAddressLabel->SetMinSize(wxSize(m_PortAddressLabel->GetTextExtent(PortAddressText(255)).x, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
 
     // The picture keeps its place at the right, whatever the column shows; both port
@@ -123,21 +123,16 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     FinishPage(sizer);
 }
 
-wxString dxPortPanel::PortAddressText(unsigned id)
-{
-    // As consoles patch it: the node carries no Net, so it is always 0.
-    return wxString::Format(dxTR_UTF8("Net 0 \xC2\xB7 Sub-Net %u \xC2\xB7 Universe %u = Port-Address %u"),
-                            dxArtNetSubNet(id), dxArtNetUniverse(id), id);
-}
-
 wxString dxPortPanel::UniverseText(bool input, int type, unsigned id)
 {
     switch (type)
     {
     case dxUNIVERSE_ARTNET:
-        return wxString::Format(input ? _("Input Art-Net Universe %u (%X-%X)")
-                                      : _("Output Art-Net Universe %u (%X-%X)"),
-                                id + 1, dxArtNetSubNet(id), dxArtNetUniverse(id));
+        // One numbering, as a console patches it: the Port-Address and its parts, all
+        // counted from 0.
+        return wxString::Format(input ? _("Input Art-Net Port-Address %u (Net %u, Sub-Net %u, Universe %u)")
+                                      : _("Output Art-Net Port-Address %u (Net %u, Sub-Net %u, Universe %u)"),
+                                id, id >> 8, dxArtNetSubNet(id), dxArtNetUniverse(id));
     case dxUNIVERSE_SACN:
         return wxString::Format(input ? _("Input sACN Universe %u") : _("Output sACN Universe %u"), id);
     case dxUNIVERSE_SHOWNET:
@@ -200,19 +195,41 @@ void dxPortPanel::UpdateUniverseLabel()
 {
     const unsigned id = m_UniverseId->GetValue();
     const int type = m_UniverseType->GetValue();
-    const wxString text = UniverseText(m_Mode->GetValue() != 0, type, id);
-    if (text.empty())
+    // While a field holds a number the setting cannot take, the setting still holds
+    // an older one: the line would describe that, not the fields. The reason under
+    // the fields says what is wrong instead.
+    const bool typedWrong = g_Kobli->HasEntryProblem(Field());
+    const wxString text = typedWrong ? wxString() : UniverseText(m_Mode->GetValue() != 0, type, id);
+    if (text.empty() && !typedWrong)
         return;
-    const wxString portAddress = type == dxUNIVERSE_ARTNET ? PortAddressText(id) : wxString();
-    if (m_UniverseLabel->GetLabel() != text || m_PortAddressLabel->GetLabel() != portAddress)
+    if (m_UniverseLabel->GetLabel() != text)
     {
         m_UniverseLabel->SetLabel(text);
-        m_PortAddressLabel->SetLabel(portAddress);
         Relayout();
     }
     const dxFieldCheck check = g_Kobli->CheckField(Field());
+    // In Art-Net two fields make the number: of a refused pair, only the field out of
+    // its range is marked.
+    bool markId = true;
+    bool markUniverse = true;
+    if (typedWrong && type == dxUNIVERSE_ARTNET)
+    {
+        const auto inNibble = [](const wxString& typed) {
+            const long long n = dxTypedNumber(typed);
+            return n >= 0 && n <= dxARTNET_NIBBLE_MAX;
+        };
+        const bool idFits = inNibble(m_IdTyped);
+        const bool universeFits = inNibble(m_ArtNetUniverseTyped);
+        if (idFits != universeFits)
+        {
+            markId = !idFits;
+            markUniverse = !universeFits;
+        }
+    }
     dxMarkField(m_IdSpin, m_Reason, check);
-    dxMarkField(m_ArtNetUniverseSpin, check);
+    if (!markId)
+        dxMarkField(m_IdSpin, dxFieldCheck());
+    dxMarkField(m_ArtNetUniverseSpin, markUniverse ? check : dxFieldCheck());
     dxMarkField(m_ModeCombo, m_ModeReason,
                 g_Kobli->CheckField(m_PortIndex == 0 ? dxKobliField::Port1Mode : dxKobliField::Port2Mode));
 }

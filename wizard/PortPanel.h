@@ -12,7 +12,7 @@
 
 class wxBitmapBundle;
 class wxBoxSizer;
-class wxComboBox;
+class wxChoice;
 class wxSpinCtrl;
 class wxSpinEvent;
 class wxStaticText;
@@ -42,11 +42,10 @@ public:
 
     int GetPortIndex() const { return m_PortIndex; }
     // Read access for tests.
-    wxStaticText* GetPortAddressText() const { return m_PortAddressLabel; }
 
 private:
-    static wxString PortAddressText(unsigned id);
-    // The line under the settings ("Output Art-Net Universe 1 (0-0)"); empty for an unknown protocol.
+    // The line under the settings ("Output Art-Net Port-Address 0 (Net 0, Sub-Net 0, Universe 0)"); empty for an
+    // unknown protocol.
     static wxString UniverseText(bool input, int type, unsigned id);
     // Ranges and labels of the number fields for the protocol, and the ID in them.
     void ApplyUniverseType();
@@ -67,12 +66,11 @@ private:
 
     int m_PortIndex;
     wxStaticText* m_UniverseLabel = nullptr;
-    wxStaticText* m_PortAddressLabel = nullptr;
     wxStaticText* m_IdLabel = nullptr;
     wxStaticText* m_Reason = nullptr;
     wxStaticText* m_ModeReason = nullptr;
-    wxComboBox* m_ModeCombo = nullptr;
-    wxComboBox* m_TypeCombo = nullptr;
+    wxChoice* m_ModeCombo = nullptr;
+    wxChoice* m_TypeCombo = nullptr;
     wxSpinCtrl* m_IdSpin = nullptr;
     wxSpinCtrl* m_ArtNetUniverseSpin = nullptr;
     wxSizer* m_ArtNetUniverseRow = nullptr;

@@ -2,6 +2,7 @@
 
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
+#include "wizard/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 
@@ -30,6 +31,7 @@ dxRemotePanel::dxRemotePanel(wxWindow* parent) : dxBasePanel(parent)
     m_EnableCheck = new wxCheckBox(this, ID_ENABLE, _("Enable Remote"), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "check");
     m_EnableCheck->SetForegroundColour(dxTEXT_COLOUR);
+    dxLabelByOwnText(m_EnableCheck);
     dxShowFocusOn(m_EnableCheck, m_EnableCheck);
     column->Add(m_EnableCheck, 0, wxALL, 10);
     m_EnableCheck->SetValue(g_Kobli->m_RemoteEnabled.GetValue());

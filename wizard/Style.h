@@ -27,6 +27,19 @@ wxStaticText* dxCreateLabel(wxWindow* parent, const wxString& label);
 // in dxFOCUS_TEXT_COLOUR: the toolkit's own focus ring hardly shows on the dark page.
 void dxShowFocusOn(wxWindow* control, wxWindow* text);
 
+// Texts that wrap to the width they are given instead of widening the window. The
+// whole text is kept with the control; dxWrapTexts breaks it again for a new width.
+// Detail texts (dxCreateText at dxDETAIL_POINTS) wrap by themselves.
+void dxMakeWrapping(wxStaticText* text);
+bool dxIsWrapping(const wxStaticText* text);
+// Sets the whole text of a wrapping text and breaks it at the width it had last (or
+// at `width` when given).
+void dxSetWrappingLabel(wxStaticText* text, const wxString& label, int width = -1);
+// Breaks every shown wrapping text under `window` to the width of the sizer that
+// holds it (less its borders), or to `width` when that is given. Returns whether any
+// text changed.
+bool dxWrapTexts(wxWindow* window, int width = -1);
+
 class wxSizer;
 
 // Creates a page title (15 points) and adds it to sizer with wxEXPAND | wxALL, border 10.

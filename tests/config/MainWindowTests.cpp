@@ -14,7 +14,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -131,25 +131,23 @@ void MainWindowConfig::LoadThenWalkTheSettingsPages(bool visitFirst)
         ++controlEvents;
         event.Skip();
     };
-    for (wxEventType type : std::vector<wxEventType>{wxEVT_TEXT, wxEVT_COMBOBOX, wxEVT_SPINCTRL, wxEVT_CHECKBOX})
+    for (wxEventType type : std::vector<wxEventType>{wxEVT_TEXT, wxEVT_CHOICE, wxEVT_SPINCTRL, wxEVT_CHECKBOX})
         m_Frame->Bind(wxEventTypeTag<wxCommandEvent>(type), count);
 
     Next();  // Port 1
-    EXPECT_EQ(Find<wxComboBox>(dxPortPanel::ID_MODE)->GetValue(), "Input");
-    EXPECT_EQ(Find<wxComboBox>(dxPortPanel::ID_TYPE)->GetValue(), "sACN");
+    EXPECT_EQ(Find<wxChoice>(dxPortPanel::ID_MODE)->GetStringSelection(), "Input");
+    EXPECT_EQ(Find<wxChoice>(dxPortPanel::ID_TYPE)->GetStringSelection(), "sACN");
     EXPECT_EQ(Find<wxSpinCtrl>(dxPortPanel::ID_ID)->GetValue(), 7);
-    EXPECT_EQ(Texts().rbegin()[1], "Input sACN Universe 7");
-    EXPECT_EQ(Texts().back(), "") << "only Art-Net has a port-address line";
+    EXPECT_EQ(Texts().back(), "Input sACN Universe 7");
     Next();  // Port 2
-    EXPECT_EQ(Texts().rbegin()[1], "Output Art-Net Universe 36 (2-3)");
-    EXPECT_EQ(Texts().back(), wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net 2 \xC2\xB7 Universe 3 = Port-Address 35"));
+    EXPECT_EQ(Texts().back(), "Output Art-Net Port-Address 35 (Net 0, Sub-Net 2, Universe 3)");
     Next();  // IP settings
-    EXPECT_EQ(Find<wxComboBox>(dxIPPanel::ID_MODE)->GetValue(), "Static");
+    EXPECT_EQ(Find<wxChoice>(dxIPPanel::ID_MODE)->GetStringSelection(), "Static");
     EXPECT_EQ(Find<wxTextCtrl>(dxIPPanel::ID_IP)->GetValue(), "10.0.0.5");
     EXPECT_EQ(Find<wxTextCtrl>(dxIPPanel::ID_MASK)->GetValue(), "255.0.0.0");
     Next();  // Options
     EXPECT_EQ(Find<wxTextCtrl>(dxOptionsPanel::ID_NAME)->GetValue(), "Loaded node");
-    EXPECT_EQ(Find<wxComboBox>(dxOptionsPanel::ID_LED_MODE)->GetSelection(), 1);
+    EXPECT_EQ(Find<wxChoice>(dxOptionsPanel::ID_LED_MODE)->GetSelection(), 1);
     EXPECT_EQ(Find<wxSpinCtrl>(dxOptionsPanel::ID_LED_ADDRESS)->GetValue(), 37);
     Next();  // Remote control
     EXPECT_FALSE(Find<wxCheckBox>(dxRemotePanel::ID_ENABLE)->GetValue());

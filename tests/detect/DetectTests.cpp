@@ -68,10 +68,12 @@ protected:
         weakFrame = frame;
         if (beforeShow)
             beforeShow(*frame);
-        frame->Show();
-        dxProcessEvents();
         detect = dynamic_cast<dxDetectPanel*>(frame->GetCurrentPage());
         ASSERT_NE(detect, nullptr);
+        titleBeforeShow = Title();
+        frame->Show();
+        // The first look for nodes runs once the window shows, not at the first tick.
+        ASSERT_TRUE(dxWaitUntil([this] { return frame->GetConnectionSteps() > 0; }, 900));
     }
 
     void TearDown() override
@@ -83,10 +85,18 @@ protected:
     }
 
     wxString Title() const { return detect->GetTitleText()->GetLabel(); }
+    // A long line as written, without the breaks the page wraps it with.
+    static wxString Flat(const wxStaticText* text)
+    {
+        wxString label = text->GetLabel();
+        label.Replace("\n", " ");
+        return label;
+    }
 
     dxKobliSetup* frame = nullptr;
     wxWeakRef<dxKobliSetup> weakFrame;
     dxDetectPanel* detect = nullptr;
+    wxString titleBeforeShow;  // what the Detect page said before the window showed
 };
 
 class MainWindowWithNode : public MainWindowTest
@@ -116,7 +126,8 @@ protected:
     }
 
     wxString Label() const { return frame->GetProgramButton()->GetLabel(); }
-    wxString Detail() const { return detect->GetDetailText()->GetLabel(); }
+    // The detail line without the breaks the page wraps it with.
+    wxString Detail() const { return Flat(detect->GetDetailText()); }
     wxString Commands() const
     {
         return Shown(detect->GetCommandsText()) ? detect->GetCommandsText()->GetValue() : wxString();
@@ -153,6 +164,9 @@ protected:
 
 TEST_F(MainWindowWithNode, LabelAndDetectPageFollowTheNode)
 {
+    // Until the first look has finished the page says it is looking, not that no Kobli
+    // is there (a node present at start-up was reported missing for a second).
+    EXPECT_EQ(titleBeforeShow, "Looking for my Kobli...");
     EXPECT_EQ(Title(), NOT_FOUND);
     EXPECT_EQ(Detail(), "");
     // A tick without a node keeps "Exit".
@@ -700,7 +714,9 @@ TEST_F(MainWindowWithNode, DetectPageTellsTheThreeStatesApart)
         watch.Fire();
         EXPECT_EQ(g_Kobli->m_State, dxKOBLI_NOT_ACCESSIBLE);
         EXPECT_EQ(Title(), c.title);
-        EXPECT_NE(Detail().Find(c.detailPart), wxNOT_FOUND) << Detail();
+        wxString part = wxString::FromUTF8(c.detailPart);
+        part.Replace("\n", " ");
+        EXPECT_NE(Detail().Find(part), wxNOT_FOUND) << Detail();
         EXPECT_EQ(Label(), "Exit");
         if (c.commands)
         {
@@ -846,7 +862,7 @@ TEST_F(MainWindowWithNode, SettingsCarriedToAnotherNodeNameBoth)
     Connect();
     ASSERT_NE(detect->GetKeptText(), nullptr);
     ASSERT_TRUE(detect->GetKeptText()->IsShown());
-    EXPECT_EQ(detect->GetKeptText()->GetLabel(),
+    EXPECT_EQ(Flat(detect->GetKeptText()),
               "Your changes to the settings of 'Stage left' (serial 4660) will be programmed onto 'FOH rack' "
               "(serial 2000); its other settings stay.");
     Click(detect->GetUseNodeButton());
@@ -890,7 +906,7 @@ TEST_F(MainWindowWithNode, ProgrammingResultsSayWhatIsKnown)
         ASSERT_TRUE(weakFrame) << "the window stays open";
         ASSERT_NE(detect->GetResultText(), nullptr);
         EXPECT_TRUE(detect->GetResultText()->IsShown());
-        EXPECT_TRUE(detect->GetResultText()->GetLabel().StartsWith(c.line)) << detect->GetResultText()->GetLabel();
+        EXPECT_TRUE(Flat(detect->GetResultText()).StartsWith(c.line)) << Flat(detect->GetResultText());
         Connect();  // after a failed read-back the node is read again
         EXPECT_TRUE(detect->GetTitleText()->GetLabel().Contains(c.failReadBack ? "Read back" : "Stage right"))
             << detect->GetTitleText()->GetLabel() << ": the name the node has now";
@@ -977,7 +993,7 @@ TEST_F(MainWindowWithTwoNodes, TheUserPicksANodeAndOnlyThatOneIsProgrammed)
 {
     frame->RunConnectionStep();
     EXPECT_EQ(Rows(), "*Dimmer city (serial 1041), FOH rack (serial 2000)");
-    EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Kobli nodes");
+    EXPECT_EQ(dxGetAccessibleName(detect->GetNodeList()), "Pick the Kobli to set up:");
     EXPECT_EQ(Title(), "I found my Kobli!\nIts name is 'Dimmer city'");
 
     wxListBox* list = detect->GetNodeList();
@@ -1026,9 +1042,8 @@ TEST_F(MainWindowWithTwoNodes, ThePickedNodeAwayIsNamedAndNotReplaced)
     wxRemoveFile(first);
     frame->RunConnectionStep();
     EXPECT_EQ(detect->GetTitleText()->GetLabel(), "I cannot find my Kobli.. :(");
-    EXPECT_EQ(detect->GetDetailText()->GetLabel(),
-              "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in.\n"
-              "Plug it in again, or pick another one from the list.");
+    EXPECT_EQ(Flat(detect->GetDetailText()), "The Kobli you picked, 'Dimmer city' (serial 1041), is not plugged in. "
+                                             "Plug it in again, or pick another one from the list.");
     EXPECT_EQ(Rows(), "FOH rack (serial 2000)");
     EXPECT_EQ(frame->GetProgramButton()->GetLabel(), "Exit");
     {

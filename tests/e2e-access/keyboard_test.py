@@ -16,16 +16,16 @@ from kobli_e2e import (KobliApp, TITLE, expect_exit_ok, expect_node_file, fail, 
                        text_of, wait_until, walk)
 
 import pyatspi
+from gi.repository import GLib
 
 TITLES = ["I found my Kobli!\nIts name is 'Stage left'", "Save my Kobli's configuration?",
           "Load my Kobli's configuration?", "Port 1 Settings", "Port 2 Settings", "IP Settings", "Options",
           "Remote Control"]
 # Where the focus is when each page shows: its first field, or the button that goes on.
 FIRST_FOCUS = ["Next", "Save to file", "Load from file", "Mode", "Mode", "Mode", "Kobli Name", "Enable Remote"]
-# Tab from the first field of a port page: every control in reading order. None is
-# the drop-down button of the combo box before it: GTK's read-only combo box (the
-# toolkit's wxComboBox) takes a second stop there, which the bus does not show.
-PORT_TAB_ORDER = [None, "Type", None, "Sub-Net", "Universe", "Program and Exit", "Help", "Previous", "Next", "Mode"]
+# Tab from the first field of a port page: every control in reading order, one stop
+# each (a choice is one control, not a text and a drop-down button).
+PORT_TAB_ORDER = ["Type", "Sub-Net", "Universe", "Program and Exit", "Help", "Previous", "Next", "Mode"]
 MAC = [0x02, 0x4B, 0x4F, 0x0A, 0x0B, 0x0C]
 
 
@@ -43,17 +43,36 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "30", *keys], check=True)
 
 
+# GTK reports the focus of a choice as a focus event of its inner button, which the
+# accessible tree does not show (the wizard names it after the choice's label):
+# remember the last one.
+_last_focus = [None]
+
+
+def _on_focus(event):
+    if event.type.startswith("focus") or event.detail1 == 1:
+        _last_focus[0] = event.source
+
+
+pyatspi.Registry.registerEventListener(_on_focus, "focus:", "object:state-changed:focused")
+
+
 def focused_name(app):
-    """The name of the widget with the keyboard focus; a combo box's entry answers with
-    its combo box's name."""
+    """The name of the widget with the keyboard focus; for a choice, its name."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
     for node in walk(app.frame):
         try:
             if node.getState().contains(pyatspi.STATE_FOCUSED) and is_showing(node):
-                if node.getRoleName() == "text" and node.parent.getRoleName() == "combo box":
-                    return node.parent.name
                 return node.name
         except Exception:
             continue
+    try:
+        if _last_focus[0] is not None and _last_focus[0].getRoleName() in ("combo box", "toggle button"):
+            return _last_focus[0].name
+    except Exception:
+        pass
     return None
 
 
@@ -69,7 +88,7 @@ def focused_desc(app):
 
 def expect_focus(app, name, where):
     try:
-        wait_until(lambda: focused_name(app) == name, timeout=5, what=f"focus on '{name}'")
+        wait_until(lambda: focused_name(app) == name, timeout=10, what=f"focus on '{name}'")
     except Exception:
         fail(f"{where}: focus on {focused_desc(app)}, expected '{name}'")
 

@@ -1,11 +1,12 @@
 """End-to-end: what a screen reader hears. Walks every page of the real binary and
 checks, through the accessibility bus, that each field and button is named by its
-visible label, and that the check box carries its own label (so a click on it
-toggles the box).
+visible label, that a field is labelled by that label (never by the page title before
+it), that a choice is one control (no text of its own), and that the check box
+carries its own label (so a click on it toggles the box).
 """
 import sys
 
-from kobli_e2e import E2EFailure, KobliApp, fail, run, text_of, wait_until
+from kobli_e2e import E2EFailure, KobliApp, fail, run, text_of, wait_until, walk
 
 import pyatspi
 
@@ -24,6 +25,7 @@ EXPECTED = [
     (4, "spin button", ["Sub-Net", "Universe"]),
     (5, "combo box", ["Mode"]),
     (5, "text", ["IP Address", "Subnet Mask"]),
+    (5, "check box", ["DHCP server"]),
     (5, "push button", ["Set to Default", "Exit", "Help", "Previous", "Next"]),
     (6, "text", ["Kobli Name"]),
     (6, "combo box", ["LED Mode"]),
@@ -46,6 +48,15 @@ def names(app, role):
     return found
 
 
+def labelled_by(node):
+    """The names of what the bus says labels the node."""
+    found = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            found += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return found
+
+
 def test():
     app = KobliApp(["--simulate=/nonexistent/node.bin"], log_name="e2e-names")
     problems = []
@@ -64,6 +75,12 @@ def test():
                 wait_until(lambda: sorted(names(app, role)) == sorted(expected), 5, what=f"the {role} names of page {index}")
             except E2EFailure:
                 problems.append(f"page {index}, {role}: {names(app, role)}, expected {expected}")
+            for node in app.find_all(role):
+                labels = labelled_by(node)
+                if labels and labels != [node.name]:
+                    problems.append(f"page {index}, {role} '{node.name}' is labelled by {labels}")
+                if role == "combo box" and any(n.getRoleName() == "text" for n in walk(node)):
+                    problems.append(f"page {index}: the choice '{node.name}' has a text of its own (two tab stops)")
         # The check box toggles through its own (labelled) action.
         box = app.find("check box", "Enable Remote")
         before = box.getState().contains(pyatspi.STATE_CHECKED)

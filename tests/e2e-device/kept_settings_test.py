@@ -145,8 +145,9 @@ def test_dropped():
         app.press("Previous")
         app.press("Previous")
         app.wait_for_label("I found my Kobli!\nIts name is 'From file'")
-        wait_until(lambda: any(l.startswith("Written, but the Kobli did not keep: LED Address") for l in app.labels()),
-                   10, what="the result line on the Detect page")
+        # (The page wraps the long line to its width.)
+        wait_until(lambda: any(" ".join(l.split()).startswith("Written, but the Kobli did not keep: LED Address")
+                               for l in app.labels()), 10, what="the result line on the Detect page")
         app.screenshot("e2e-not-kept-detect")
 
 
@@ -197,8 +198,8 @@ def test_unconfirmed():
         app.press("Previous")
         # Read again by itself: the node's name as it now is.
         app.wait_for_label("I found my Kobli!\nIts name is 'From file'")
-        wait_until(lambda: any(l.startswith("Written, but not confirmed") for l in app.labels()), 10,
-                   what="the result line on the Detect page")
+        wait_until(lambda: any(" ".join(l.split()).startswith("Written, but not confirmed") for l in app.labels()),
+                   10, what="the result line on the Detect page")
 
 
 if __name__ == "__main__":

@@ -2,12 +2,13 @@
 
 - pick (default): the Detect page lists both by name and serial; the user picks the
   second with the mouse; unplugging and replugging the first keeps the pick; "Program
-  and Exit" writes the picked node only.
+  and Exit" writes the picked node only. Given a text scale (GDK_DPI_SCALE) instead,
+  the same at that scale; the screenshot then is KOBLI_ARTIFACTS/e2e-several-nodes-SCALE.png.
 - switch: a name typed while the first node (with a static address) is worked on, then
   the second picked: the wizard asks what to do with the edits; "Carry over" takes the
   name to the second node, which keeps its own dynamic address.
 
-Usage: several_nodes_test.py [pick|switch]
+Usage: several_nodes_test.py [pick|switch|SCALE]
 """
 import os
 import shutil
@@ -43,6 +44,9 @@ def found(name):
 
 
 def test_pick():
+    scale = sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] not in ("pick", "switch") else None
+    if scale:
+        os.environ["GDK_DPI_SCALE"] = scale
     folder = tempfile.mkdtemp(prefix="kobli-e2e-")
     first, second = os.path.join(folder, "node-a.bin"), os.path.join(folder, "node-b.bin")
     place(first, node(b"Dimmer city", 1041))
@@ -52,7 +56,7 @@ def test_pick():
         app = KobliApp(["--simulate=" + first, "--simulate=" + second], log_name="e2e-several-nodes")
         app.start()
         app.wait_for_label(found("Dimmer city"))
-        table = app.find(name="Kobli nodes")
+        table = app.find("table", "Pick the Kobli to set up:")
 
         def cells():
             return [text_of(n) for n in app.find_all("table cell", root=table, showing=False)]
@@ -62,13 +66,14 @@ def test_pick():
         app.click_node(app.find("table cell", "FOH rack (serial 2000)", root=table))
         app.wait_for_label(found("FOH rack"))
         app.wait_for_label("Serialnumber: 2000")
-        app.screenshot("e2e-several-nodes")
+        app.screenshot("e2e-several-nodes" + (f"-{scale}" if scale else ""))
 
         # The other node goes and comes back: the pick stays.
         os.remove(first)
-        wait_until(lambda: not app.find_all(name="Kobli nodes"), 10, what="the list to go with one node left")
+        wait_until(lambda: not app.find_all("table", "Pick the Kobli to set up:"), 10,
+                   what="the list to go with one node left")
         place(first, node(b"Dimmer city", 1041))
-        table = app.find(name="Kobli nodes")
+        table = app.find("table", "Pick the Kobli to set up:")
         wait_until(lambda: cells() == ["FOH rack (serial 2000)", "Dimmer city (serial 1041)"], 10,
                    what="the first node listed again, after the other")
         if found("FOH rack") not in app.labels():
@@ -114,7 +119,7 @@ def test_switch():
         app.set_text(app.find("text", "Kobli Name"), "Balcony")
         for _ in range(6):
             app.press("Previous")
-        table = app.find(name="Kobli nodes")
+        table = app.find("table", "Pick the Kobli to set up:")
         app.click_node(app.find("table cell", "FOH rack (serial 2000)", root=table))
         dialog, buttons = switch_question(app)
         if set(buttons) != {"Carry over", "Discard", "Cancel"}:
@@ -145,4 +150,4 @@ def test_switch():
 
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "pick"
-    sys.exit(run({"pick": test_pick, "switch": test_switch}[which]))
+    sys.exit(run(test_switch if which == "switch" else test_pick))

@@ -17,7 +17,8 @@ LANGUAGES = ["de", "fr", "es", "it", "nl"]
 FOUND = "I found my Kobli!\nIts name is '%s'"
 SERIAL = "Serialnumber: %u"
 # Buttons by their catalogue text; the accessible name drops the mnemonic's "&".
-BUTTONS = ["Program and Exit", "&Previous", "&Next", "Check on network"]
+# "Help" is drawn by GTK (a stock button), from GTK's own catalogue.
+BUTTONS = ["Program and Exit", "&Help", "&Previous", "&Next", "Check on network"]
 TITLE = "Kobli Setup by Tarvo lighting"
 
 
@@ -38,7 +39,13 @@ def catalogue(lang):
 
 def check(lang):
     tr = catalogue(lang)
-    os.environ["LANGUAGE"] = lang
+    if lang == "de":
+        # As a German desktop sets it, also where that locale is not generated: GTK's
+        # own texts must follow our language all the same.
+        os.environ.pop("LANGUAGE", None)
+        os.environ["LANG"] = "de_DE.UTF-8"
+    else:
+        os.environ["LANGUAGE"] = lang
     kobli_e2e.TITLE = tr[TITLE]  # the frame is found by its title
     app = KobliApp(["--simulate"], log_name="e2e-language-" + lang)
     try:

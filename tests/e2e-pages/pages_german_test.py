@@ -13,8 +13,8 @@ import kobli_e2e  # noqa: E402
 from kobli_e2e import KobliApp, fail, run  # noqa: E402
 
 PAGES = ["detect", "save", "load", "port1", "port2", "ip", "options", "remote"]
-TITLES = ["Ich habe meinen Kobli gefunden!\nEr hei\u00dft \u201eStage left\u201c", "Konfiguration meines Kobli speichern?",
-          "Konfiguration meines Kobli laden?", "Einstellungen Port 1", "Einstellungen Port 2", "IP-Einstellungen",
+TITLES = ["Ich habe meinen Kobli gefunden!\nEr hei\u00dft \u201eStage left\u201c", "Konfiguration meines Koblis speichern?",
+          "Konfiguration meines Koblis laden?", "Einstellungen Port 1", "Einstellungen Port 2", "IP-Einstellungen",
           "Optionen", "Fernsteuerung"]
 ENGLISH = ["Save my Kobli's configuration?", "Load my Kobli's configuration?", "Port 1 Settings", "IP Settings",
            "Remote Control", "Mode", "Next", "Previous", "Program and Exit"]

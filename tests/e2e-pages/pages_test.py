@@ -75,12 +75,13 @@ class Wizard:
         return self.app.find_all("spin button")
 
     def choose(self, label, item, index):
-        """Picks item `index` of the combo box named `label` (its field label)."""
+        """Picks item `index` of the choice named `label` (its field label)."""
         combo = self.app.find("combo box", label)
         combo.querySelection().selectChild(index)
 
         def shows_item():
-            return any(n.getRoleName() == "text" and text_of(n) == item for n in walk(combo))
+            chosen = combo.querySelection()
+            return chosen.nSelectedChildren == 1 and chosen.getSelectedChild(0).name == item
         wait_until(shows_item, what=f"the choice '{item}'")
 
     def type_into(self, node, text):
@@ -140,7 +141,7 @@ def test():
 
         # Port 1: Input, sACN, universe 7.
         wizard.go(3)
-        app.wait_for_label("Output Art-Net Universe 1 (0-0)")
+        app.wait_for_label("Output Art-Net Port-Address 0 (Net 0, Sub-Net 0, Universe 0)")
         wizard.choose("Mode", "Input", 1)
         wizard.choose("Type", "sACN", 1)
         # The ID stays as it was (0, no sACN universe) and is marked with its reason.
@@ -150,7 +151,7 @@ def test():
         wizard.type_into(wizard.spins()[0], "7")
         app.wait_for_label("Input sACN Universe 7")
         wizard.go(4)
-        app.wait_for_label("Output Art-Net Universe 19 (1-2)")
+        app.wait_for_label("Output Art-Net Port-Address 18 (Net 0, Sub-Net 1, Universe 2)")
 
         # IP settings: static 10.0.0.5 / 255.0.0.0.
         wizard.go(5)

@@ -227,7 +227,12 @@ class KobliApp:
         return [text_of(n) for n in self.find_all("label")]
 
     def wait_for_label(self, text, timeout=10.0):
-        return wait_until(lambda: text in self.labels(), timeout, what=f"label '{text}'")
+        """Waits for a label with that text; a long text may be wrapped at other places
+        than the text's own line breaks (the window wraps it to its width)."""
+        def flat(t):
+            return " ".join(t.split())
+        return wait_until(lambda: text in self.labels() or flat(text) in [flat(t) for t in self.labels()],
+                          timeout, what=f"label '{text}'")
 
     # -- acting ----------------------------------------------------------------
     def press(self, label):

@@ -6,15 +6,21 @@
 #include "device/DeviceIds.h"
 #include "device/HidSimulated.h"
 #include "device/Kobli.h"
+#include "net/KobliOnNetwork.h"
+#include "tests/net/FakeNet.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/BasePanel.h"
+#include "wizard/IPPanel.h"
 #include "wizard/KobliSetup.h"
+#include "wizard/NetworkPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
@@ -106,7 +112,7 @@ public:
                 continue;
             }
             const bool control = dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) ||
-                                 dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w) ||
+                                 dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxChoice*>(w) ||
                                  dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxCheckBox*>(w) ||
                                  dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxListBox*>(w);
             if (!control)
@@ -131,6 +137,29 @@ public:
                                    std::to_string(rect.width) + "x" + std::to_string(rect.height) +
                                    " reaches out of the window " + std::to_string(inside.width) + "x" +
                                    std::to_string(inside.height));
+        }
+        // The window within the screen, also where the texts are long.
+        const wxRect screen = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(frame)))).GetClientArea();
+        const wxRect window = frame->GetScreenRect();
+        if (!screen.Contains(window))
+            problems.push_back("the window " + std::to_string(window.width) + "x" + std::to_string(window.height) +
+                               " at " + std::to_string(window.x) + "," + std::to_string(window.y) +
+                               " is not on the screen " + std::to_string(screen.width) + "x" +
+                               std::to_string(screen.height));
+        // The buttons of the bottom row never touch each other.
+        std::vector<wxWindow*> row{frame->GetProgramButton(), content->FindWindow(wxID_HELP),
+                                   frame->GetPreviousButton(), frame->GetNextButton()};
+        for (std::size_t i = 1; i < row.size(); ++i)
+        {
+            if (!row[i])
+            {
+                problems.push_back("a button of the bottom row is missing");
+                continue;
+            }
+            const int gap = row[i]->GetPosition().x - (row[i - 1]->GetPosition().x + row[i - 1]->GetSize().x);
+            if (gap < 4)
+                problems.push_back("'" + row[i - 1]->GetLabel().utf8_string() + "' and '" +
+                                   row[i]->GetLabel().utf8_string() + "' are " + std::to_string(gap) + " pixels apart");
         }
         return problems;
     }
@@ -171,6 +200,27 @@ TEST_F(ScaledLayout, EveryPageShowsEveryControlWhole)
              t.sim.Add("sim:kobli-2", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
              t.frame->RunConnectionStep();
          }},
+        {"Detect, a node that does not answer", 0,
+         [](ScaledLayout& t) {
+             t.iface = t.sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
+             t.iface->failNextGet = true;
+             t.frame->RunConnectionStep();
+         }},
+        {"Detect, settings carried from one node to another", 0,
+         [](ScaledLayout& t) {
+             auto other = std::make_shared<dxHidMemoryNode>();
+             dxKobliRecord c;
+             c.SetName("Another sixteen!");
+             c.m_SerialNumber = 65534;
+             c.Encode(other->block.data());
+             t.iface = t.sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, t.node);
+             t.sim.Add("sim:kobli-2", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, other);
+             t.frame->RunConnectionStep();
+             g_Kobli->m_DeviceName.SetValue("Edited sixteen!!");
+             g_Kobli->MarkUserSettings();
+             g_Kobli->PickNode(1);
+             t.frame->RunConnectionStep();
+         }},
         {"Save", 1, [](ScaledLayout&) {}},
         {"Load", 2, [](ScaledLayout&) {}},
         {"Port 1, Art-Net", 3, [](ScaledLayout&) {}},
@@ -184,6 +234,14 @@ TEST_F(ScaledLayout, EveryPageShowsEveryControlWhole)
          [](ScaledLayout&) {
              g_Kobli->m_IpAddress.SetValue("255.255.255.255");
              g_Kobli->m_SubnetMask.SetValue("255.255.255.255");
+         }},
+        {"IP settings, after Set to Default", 5,
+         [](ScaledLayout& t) {
+             t.Go(5);
+             wxWindow* button = t.frame->GetCurrentPage()->FindWindow(dxIPPanel::ID_DEFAULT);
+             wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+             press.SetEventObject(button);
+             button->ProcessWindowEvent(press);
          }},
         {"Options, RGB LED", 6, [](ScaledLayout&) { g_Kobli->m_LedAddress.SetValue(512); }},
         {"Remote control, no static address", 7, [](ScaledLayout&) {}},
@@ -215,12 +273,12 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
     Go(3);
     ExpectNothingCutOff("Port 1");  // and laid out
     const wxPoint picture = picturePlace();
-    auto* type = dynamic_cast<wxComboBox*>(frame->GetCurrentPage()->FindWindow(6001));
+    auto* type = dynamic_cast<wxChoice*>(frame->GetCurrentPage()->FindWindow(6001));
     ASSERT_NE(type, nullptr);
     for (int protocol : {1, 2, 0})
     {
         type->SetSelection(protocol);
-        wxCommandEvent event(wxEVT_COMBOBOX, type->GetId());
+        wxCommandEvent event(wxEVT_CHOICE, type->GetId());
         event.SetEventObject(type);
         event.SetInt(protocol);
         type->ProcessWindowEvent(event);
@@ -235,6 +293,117 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
         Go(page);
         ExpectNothingCutOff("page " + std::to_string(page) + " after the others");
     }
+}
+
+// Going from page to page leaves "Previous" and "Next" where they are (once each page
+// has been seen), and a window that grew for a long reason under a field shrinks
+// back when the reason goes.
+TEST_F(ScaledLayout, ButtonsStayPutAndTheWindowShrinksBack)
+{
+    Go(7);
+    Go(0);
+    std::vector<wxPoint> next;
+    for (int page = 1; page < dxKobliSetup::PAGE_COUNT; ++page)
+    {
+        Go(page);
+        ExpectNothingCutOff("page " + std::to_string(page));
+        next.push_back(frame->GetPreviousButton()->GetScreenPosition());
+    }
+    for (std::size_t i = 1; i < next.size(); ++i)
+        EXPECT_EQ(next[i], next[0]) << "\"Previous\" moved on page " << i + 1;
+
+    Go(5);
+    g_Kobli->m_IpAddress.SetValue("10.0.0.1");
+    g_Kobli->m_SubnetMask.SetValue("255.0.0.0");
+    Go(4);
+    Go(5);
+    ExpectNothingCutOff("IP settings, valid");
+    const wxSize before = frame->GetSize();
+    auto* ip = dynamic_cast<wxTextCtrl*>(frame->GetCurrentPage()->FindWindow(dxIPPanel::ID_IP));
+    ASSERT_NE(ip, nullptr);
+    ip->SetValue("10.0.0.1.5.6.7.8.9.10.11.12.13.14.15");  // marked, with its reason under it
+    ExpectNothingCutOff("IP settings, marked");
+    ip->SetValue("10.0.0.1");
+    ExpectNothingCutOff("IP settings, valid again");
+    dxWaitUntil([&] { return frame->GetSize() == before; }, 1000);
+    EXPECT_EQ(frame->GetSize(), before) << "the window did not shrink back";
+    EXPECT_LE(ip->GetSize().y, ip->GetBestSize().y) << "the field kept the height it had while marked";
+}
+
+// The network check's window after a check that found the Kobli and nodes with long
+// names: every column as wide as its header and its texts in the current font and
+// language, the window within the screen (the list scrolls sideways beyond it), its
+// texts and buttons inside it.
+TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
+{
+    iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+    frame->RunConnectionStep();
+    ASSERT_TRUE(g_Kobli->IsConnected());
+    dxFakeNet net;
+    net.interfaces = {{"eth0", dxIp(2, 0, 0, 1), dxIp(255, 0, 0, 0)}};
+    long long at = 100;
+    for (int i = 0; i < 3; ++i)
+    {
+        dxArtPollReply other;
+        other.ip = dxIp(2, 200, 200, std::uint8_t(200 + i));
+        other.shortName = "WWWWWWWWWWWWWWWW";
+        other.mac = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, std::uint8_t(0xF0 + i)};
+        other.numPorts = 4;
+        other.portTypes = {0xC0, 0xC0, 0xC0, 0xC0};
+        other.swOut = {15, 15, 15, 15};
+        other.netSwitch = 127;
+        other.subSwitch = 15;
+        net.incoming.push_back({dxBuildArtPollReply(other), other.ip, at += 100});
+    }
+    for (const dxArtPollReply& r : dxKobliReplies(g_Kobli->GetRecord()))
+        net.incoming.push_back({dxBuildArtPollReply(r), dxIp(2, 255, 255, 254), at += 100});
+
+    auto* dialog = new dxNetworkDialog(frame, g_Kobli);
+    dialog->SetPlatform(&net);
+    dialog->SetClock([&net] { return net.Now(); });
+    dialog->Show();
+    dialog->StartCheck();
+    ASSERT_TRUE(dxWaitUntil([&] { return !dialog->IsChecking(); }, 5000));
+    ASSERT_TRUE(dxWaitUntil([&] { return dialog->GetCheckButton()->IsEnabled(); }, 5000));
+    dxRunEventsFor(50);
+    ASSERT_GE(dialog->GetListedNodes().size(), 4u);
+
+    wxDataViewCtrl* list = dialog->GetNodeList();
+    int columns = 0;
+    for (unsigned c = 0; c < list->GetColumnCount(); ++c)
+    {
+        const wxDataViewColumn* column = list->GetColumn(c);
+        int needs = list->GetTextExtent(column->GetTitle()).x;
+        for (unsigned row = 0; row < dialog->GetListedNodes().size(); ++row)
+            needs = std::max(needs, list->GetTextExtent(dialog->GetCellText(row, c)).x);
+        EXPECT_GT(column->GetWidth(), needs) << "column '" << column->GetTitle() << "' cuts its texts";
+        columns += column->GetWidth();
+    }
+    const wxRect screen = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(dialog)))).GetClientArea();
+    const wxRect window = dialog->GetScreenRect();
+    EXPECT_LE(window.width, screen.width) << "the window is wider than the screen";
+    EXPECT_LE(window.height, screen.height) << "the window is taller than the screen";
+    // Where the screen has the room, the list shows every column whole.
+    if (columns + 60 < screen.width)
+    {
+        EXPECT_GE(list->GetClientSize().x, columns) << "the list hides columns the screen has room for";
+    }
+    const wxRect inside(wxPoint(0, 0), dialog->GetClientSize());
+    for (wxWindow* w : dialog->GetChildren())
+    {
+        if (!w->IsShown())
+            continue;
+        const wxRect rect(w->GetPosition(), w->GetSize());
+        EXPECT_TRUE(inside.Contains(rect)) << w->GetClassInfo()->GetClassName() << " '" << w->GetLabel() << "' at "
+                                           << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                                           << " reaches out of the window " << inside.width << "x" << inside.height;
+        if (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w))
+        {
+            EXPECT_GE(w->GetSize().x, std::min(w->GetBestSize().x, inside.width - 20)) << w->GetLabel();
+        }
+    }
+    dialog->Destroy();
+    dxProcessEvents();
 }
 
 }  // namespace

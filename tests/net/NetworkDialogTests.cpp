@@ -112,15 +112,22 @@ TEST_F(NetworkDialog, ListsTheProgrammedKobliFirstWithEachSettingMarked)
     EXPECT_EQ(dialog->GetStatusText()->GetLabel(), "Found 2 Art-Net nodes.");
     ASSERT_EQ(dialog->GetListedNodes().size(), 2u);
     EXPECT_EQ(dialog->GetListedNodes()[0].ip, dxIp(2, 4, 5, 6));  // answered after the other one
-    EXPECT_EQ(dialog->GetNodeList()->GetItemCount(), 2);
-    EXPECT_EQ(dialog->GetNodeList()->GetItemText(0, 0), "Your Kobli");
-    EXPECT_EQ(dialog->GetNodeList()->GetItemText(1, 3), "Dimmer 12");
-    const wxString findings = dialog->GetFindingsText()->GetLabel();
+    EXPECT_EQ(dialog->GetCellText(0, 0), "Your Kobli");
+    EXPECT_EQ(dialog->GetCellText(1, 3), "Dimmer 12");
+    wxString findings = dialog->GetFindingsText()->GetLabel();
+    findings.Replace("\n", " ");
     EXPECT_TRUE(findings.StartsWith("Your Kobli answered from 2.4.5.6:")) << findings;
+    // This computer is in another network, yet the Kobli answered: the advice says
+    // how both are true instead of contradicting the answer.
+    EXPECT_EQ(Flat(dialog->GetAdviceText()).rfind("The Kobli answered although this computer is not in its network", 0),
+              0u)
+        << Flat(dialog->GetAdviceText());
     EXPECT_NE(findings.Find("OK  IP Address on the IP Settings page: as programmed (2.4.5.6)"), wxNOT_FOUND)
         << findings;
-    EXPECT_NE(findings.Find("DIFFERS  Universe on the Port 1 Settings page: programmed ArtNet 1.2 (Port-Address 18), "
-                            "the Kobli reports ArtNet 1.3 (Port-Address 19)"),
+    // In the page's words and numbering, not the command line's.
+    EXPECT_NE(findings.Find("DIFFERS  Universe on the Port 1 Settings page: programmed Art-Net Port-Address 18 (Net 0, "
+                            "Sub-Net 1, Universe 2), the Kobli reports Art-Net Port-Address 19 (Net 0, Sub-Net 1, "
+                            "Universe 3)"),
               wxNOT_FOUND)
         << findings;
 }
@@ -138,8 +145,8 @@ TEST_F(NetworkDialog, SaysWhatCannotBeDone)
         {"port taken", [](dxFakeNet& n) { n.openFails = dxNetOpenError::PortInUse; },
          "UDP port 6454 is taken by another program that does not share it (another Art-Net program?). Close it and "
          "check again."},
-        {"nothing up", [](dxFakeNet& n) { n.interfaces.clear(); },
-         "This computer has no network connection up (other than to itself): nothing was sent."},
+        // The advice above says why; the status does not say it again.
+        {"nothing up", [](dxFakeNet& n) { n.interfaces.clear(); }, "Nothing was sent."},
     };
     for (const Case& c : cases)
     {
@@ -147,7 +154,15 @@ TEST_F(NetworkDialog, SaysWhatCannotBeDone)
         c.setUp(net);
         Open();
         RunCheck();
-        EXPECT_EQ(dialog->GetStatusText()->GetLabel(), c.status);
+        EXPECT_EQ(Flat(dialog->GetStatusText()), c.status);
+        EXPECT_EQ(Flat(dialog->GetAdviceText()).find(c.status), std::string::npos) << "said twice";
+        if (std::string(c.what) == "nobody answers")
+        {
+            EXPECT_EQ(Flat(dialog->GetFindingsText()),
+                      "Your Kobli 'Stage left' (02:4b:4f:0a:0b:0c) did not answer. Check the network cable and the "
+                      "link light at the Kobli's network socket, that the Kobli has power, that this computer's "
+                      "firewall lets UDP port 6454 through, and that no other Art-Net program holds that port.");
+        }
         dialog->Destroy();
         dialog = nullptr;
         dxProcessEvents();

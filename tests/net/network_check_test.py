@@ -114,9 +114,11 @@ def test():
         findings = label_starting(app, dialog, "Your Kobli answered from 2.4.5.6:")
         for line in ("OK  IP Address on the IP Settings page: as programmed (2.4.5.6)",
                      "OK  Kobli Name on the Options page: as programmed (Stage left)",
-                     "OK  Universe on the Port 1 Settings page: as programmed (ArtNet 1.2 (Port-Address 18))",
+                     "OK  Universe on the Port 1 Settings page: as programmed (Art-Net Port-Address 18 (Net 0, Sub-Net 1, "
+                     "Universe 2))",
                      "OK  Protocol on the Port 2 Settings page: as programmed (sACN)"):
-            if line not in findings.splitlines():
+            # (the window wraps long lines to the screen)
+            if line not in findings.replace("\n", " "):
                 fail(f"'{line}' not in the findings:\n{findings}")
         app.screenshot("network-check", title=TITLE)
 
@@ -137,7 +139,7 @@ def test():
                 fail("the node was not programmed")
         app.find("push button", "Check again", root=dialog).queryAction().doAction(0)
         findings = label_starting(app, dialog, "Your Kobli answered from 2.4.5.6:")
-        wait_until(lambda: any("OK  Kobli Name on the Options page: as programmed (Stage right)" in t
+        wait_until(lambda: any("OK  Kobli Name on the Options page: as programmed (Stage right)" in t.replace("\n", " ")
                                for t in labels_of(app, dialog)), 15, what="the new name on the network")
         rc = app.close()
         if rc != 0:

@@ -4,7 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -16,7 +16,7 @@ class IPPage : public PageTest
 {
 protected:
     dxIPPanel* Make() { return Show(new dxIPPanel(Parent())); }
-    wxComboBox* Mode(wxWindow* page) { return Find<wxComboBox>(page, dxIPPanel::ID_MODE); }
+    wxChoice* Mode(wxWindow* page) { return Find<wxChoice>(page, dxIPPanel::ID_MODE); }
     wxTextCtrl* Ip(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_IP); }
     wxTextCtrl* Mask(wxWindow* page) { return Find<wxTextCtrl>(page, dxIPPanel::ID_MASK); }
     wxCheckBox* Dhcp(wxWindow* page) { return Find<wxCheckBox>(page, dxIPPanel::ID_DHCP_SERVER); }
@@ -26,7 +26,7 @@ TEST_F(IPPage, DefaultsShowDynamicWithDisabledZeroFields)
 {
     dxIPPanel* page = Make();
     EXPECT_EQ(Mode(page)->GetSelection(), 0);
-    EXPECT_EQ(Mode(page)->GetValue(), "Dynamic");
+    EXPECT_EQ(Mode(page)->GetStringSelection(), "Dynamic");
     for (wxTextCtrl* field : {Ip(page), Mask(page)})
     {
         EXPECT_FALSE(field->IsEnabled());
@@ -89,6 +89,20 @@ struct DefaultCase
     const char* ip;
 };
 
+// The shown line that starts with "Set to Default", unwrapped; empty when none shows.
+wxString ShownNote(wxWindow* page)
+{
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+        {
+            wxString label = text->GetLabel();
+            label.Replace("\n", " ");
+            if (text->IsShown() && label.StartsWith("\"Set to Default\""))
+                return label;
+        }
+    return wxString();
+}
+
 TEST_F(IPPage, SetToDefaultDerivesAClassAAddressFromTheHardwareAddress)
 {
     const DefaultCase cases[] = {
@@ -112,7 +126,17 @@ TEST_F(IPPage, SetToDefaultDerivesAClassAAddressFromTheHardwareAddress)
         EXPECT_EQ(Ip(page)->GetValue(), c.ip);
         EXPECT_EQ(Mask(page)->GetValue(), "255.0.0.0");
         EXPECT_TRUE(Dhcp(page)->GetValue()) << "the DHCP server it switches on is shown";
+        // And a line says what it set and why, so nobody meets a DHCP server on the rig
+        // unawares.
+        EXPECT_EQ(ShownNote(page),
+                  wxString::Format("\"Set to Default\" gave the Kobli its factory network: the static address %s with "
+                                   "mask 255.0.0.0, and its DHCP server on, so that a computer plugged straight into "
+                                   "it gets an address.",
+                                   c.ip));
     }
+    // A change to what it set takes the line away.
+    Click(Dhcp(page));
+    EXPECT_EQ(ShownNote(page), "");
 }
 
 // The node's DHCP server is shown and set on the page: a read node or loaded file

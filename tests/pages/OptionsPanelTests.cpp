@@ -3,7 +3,7 @@
 #include "wizard/OptionsPanel.h"
 #include "wizard/PageRow.h"
 
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -15,7 +15,7 @@ class OptionsPage : public PageTest
 protected:
     dxOptionsPanel* Make() { return Show(new dxOptionsPanel(Parent())); }
     wxTextCtrl* Name(wxWindow* page) { return Find<wxTextCtrl>(page, dxOptionsPanel::ID_NAME); }
-    wxComboBox* LedMode(wxWindow* page) { return Find<wxComboBox>(page, dxOptionsPanel::ID_LED_MODE); }
+    wxChoice* LedMode(wxWindow* page) { return Find<wxChoice>(page, dxOptionsPanel::ID_LED_MODE); }
     wxSpinCtrl* LedAddress(wxWindow* page) { return Find<wxSpinCtrl>(page, dxOptionsPanel::ID_LED_ADDRESS); }
 };
 
@@ -143,6 +143,27 @@ TEST_F(OptionsPage, ANameTheNodeCannotStoreIsMarkedWhenTyped)
     EXPECT_EQ(Name(page)->GetBackgroundColour(), dxINVALID_COLOUR);
     EXPECT_TRUE(ShownReasons(page).Contains(wxString::FromUTF8("\xCE\xA9"))) << ShownReasons(page);
     ASSERT_TRUE(TypeKeys(Name(page), "Stage", [this] { return m_Kobli->m_DeviceName.GetValue() == "Stage"; }));
+    EXPECT_EQ(ShownReasons(page), "");
+}
+
+// A 17th character typed is refused with a word under the field, as the command line
+// refuses a longer name; the next edit takes the word away. The field has room for a
+// whole name of wide letters at any text size.
+TEST_F(OptionsPage, TheSeventeenthCharacterIsRefusedAloud)
+{
+    m_Kobli->m_DeviceName.SetValue("Sixteen chars ok");
+    dxOptionsPanel* page = Make();
+    wxTextCtrl* name = Name(page);
+    EXPECT_GE(name->GetSize().x, name->GetTextExtent(wxString('W', 16)).x) << "the field shows part of a name";
+    name->SetFocus();
+    ASSERT_TRUE(dxWaitUntil([name] { return wxWindow::FindFocus() == name; }));
+    name->SetInsertionPointEnd();
+    wxUIActionSimulator().Char('x');
+    ASSERT_TRUE(dxWaitUntil([page] { return !ShownReasons(page).empty(); })) << "refused without a word";
+    EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Sixteen chars ok");
+    EXPECT_TRUE(ShownReasons(page).Contains("at most 16 characters")) << ShownReasons(page);
+    wxUIActionSimulator().Char(WXK_BACK);
+    ASSERT_TRUE(dxWaitUntil([this] { return m_Kobli->m_DeviceName.GetValue() == "Sixteen chars o"; }));
     EXPECT_EQ(ShownReasons(page), "");
 }
 

@@ -2,9 +2,10 @@
 
 #include "wizard/BasePanel.h"
 #include "wizard/Style.h"
+#include "wizard/Style.h"
 
 #include <wx/checkbox.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -14,7 +15,7 @@
 namespace {
 std::vector<wxEventType> ControlEvents()
 {
-    return {wxEVT_TEXT, wxEVT_COMBOBOX, wxEVT_SPINCTRL, wxEVT_SPIN, wxEVT_CHECKBOX};
+    return {wxEVT_TEXT, wxEVT_CHOICE, wxEVT_SPINCTRL, wxEVT_SPIN, wxEVT_CHECKBOX};
 }
 }  // namespace
 
@@ -75,7 +76,29 @@ void PageTest::Reshow(dxBasePanel* page)
     page->Hide();
     page->UpdateControls();
     page->Show();
+    FitFrame(page);
     dxProcessEvents();
+}
+
+void PageTest::FitFrame(wxWindow* page)
+{
+    // As the main window: long texts broken narrow while the width is found, then to
+    // the room they have at that width.
+    const auto grow = [this, page] {
+        page->InvalidateBestSize();
+        for (wxWindow* child : page->GetChildren())
+            child->InvalidateBestSize();
+        wxSize size = m_Frame->GetClientSize();
+        size.IncTo(m_Sizer->GetMinSize());
+        m_Frame->SetClientSize(size);
+        // The display grants the new size a moment later (later still under load).
+        dxWaitUntil([this, size] { return m_Frame->GetClientSize() == size; });
+        m_Frame->Layout();
+    };
+    dxWrapTexts(page, 240);
+    grow();
+    dxWrapTexts(page);
+    grow();
 }
 
 wxString PageTest::ShownReasons(wxWindow* page)
@@ -94,10 +117,10 @@ wxString PageTest::ShownReasons(wxWindow* page)
     return reasons;
 }
 
-void PageTest::Pick(wxComboBox* combo, int index)
+void PageTest::Pick(wxChoice* combo, int index)
 {
     combo->SetSelection(index);
-    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
     event.SetEventObject(combo);
     event.SetInt(index);
     event.SetString(combo->GetString(index));

@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-class wxComboBox;
+class wxChoice;
 class wxSpinCtrl;
 class dxBasePanel;
 
@@ -39,16 +39,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Adds the page to the frame, then does what the main window does before showing it.
+    // Adds the page to the frame, then does what the main window does before showing it
+    // (and after: it grows to the page's needs and wraps the long texts to their room).
     template <class Page> Page* Show(Page* page)
     {
         m_Sizer->Add(page, 1, wxEXPAND);
         page->UpdateControls();
         page->Show();
-        m_Frame->Layout();
+        FitFrame(page);
         dxProcessEvents();
         return page;
     }
+    void FitFrame(wxWindow* page);
     // Shows the page again (leaving and re-entering it).
     void Reshow(dxBasePanel* page);
 
@@ -65,8 +67,8 @@ protected:
         return control;
     }
 
-    // The user picks item `index` of a combo box.
-    static void Pick(wxComboBox* combo, int index);
+    // The user picks item `index` of a choice.
+    static void Pick(wxChoice* combo, int index);
     // The text of a spin control changes to `text` as it does while the user types.
     static void TypeInto(wxSpinCtrl* spin, const wxString& text);
     // The user clicks a button or a check box.

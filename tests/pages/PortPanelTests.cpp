@@ -5,7 +5,7 @@
 #include "wizard/PortPanel.h"
 
 #include <wx/bitmap.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -30,15 +30,14 @@ protected:
         return Show(new dxPortPanel(Parent(), 1, &m_Kobli->m_Port2Mode, &m_Kobli->m_Port2UniverseType,
                                     &m_Kobli->m_Port2UniverseId, wxBitmap(dxPort2PictureXpm())));
     }
-    wxComboBox* Mode(wxWindow* page) { return Find<wxComboBox>(page, dxPortPanel::ID_MODE); }
-    wxComboBox* Type(wxWindow* page) { return Find<wxComboBox>(page, dxPortPanel::ID_TYPE); }
+    wxChoice* Mode(wxWindow* page) { return Find<wxChoice>(page, dxPortPanel::ID_MODE); }
+    wxChoice* Type(wxWindow* page) { return Find<wxChoice>(page, dxPortPanel::ID_TYPE); }
     wxSpinCtrl* Id(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_ID); }
     wxSpinCtrl* Net(wxWindow* page) { return Find<wxSpinCtrl>(page, dxPortPanel::ID_ARTNET_UNIVERSE); }
 
     // The summary line, the port-address line under it and the first field's label:
     // the only static texts that change.
-    static wxString Summary(wxWindow* page) { return Texts(page).rbegin()[1]; }
-    static wxString PortAddress(wxWindow* page) { return Texts(page).back(); }
+    static wxString Summary(wxWindow* page) { return Texts(page).back(); }
     static wxString IdLabel(wxWindow* page) { return Texts(page)[3]; }
     static std::vector<wxString> Texts(wxWindow* page)
     {
@@ -60,13 +59,13 @@ TEST_F(PortPage, DefaultsShowArtNetUniverseOne)
 {
     dxPortPanel* page = Make();
     EXPECT_EQ(Texts(page)[0], "Port 1 Settings");
-    EXPECT_EQ(Mode(page)->GetValue(), "Output");
-    EXPECT_EQ(Type(page)->GetValue(), "Art-Net");
+    EXPECT_EQ(Mode(page)->GetStringSelection(), "Output");
+    EXPECT_EQ(Type(page)->GetStringSelection(), "Art-Net");
     EXPECT_EQ(IdLabel(page), "Sub-Net");
     EXPECT_EQ(Id(page)->GetValue(), 0);
     EXPECT_EQ(Net(page)->GetValue(), 0);
     EXPECT_TRUE(Net(page)->IsShown());
-    EXPECT_EQ(Summary(page), "Output Art-Net Universe 1 (0-0)");
+    EXPECT_EQ(Summary(page), "Output Art-Net Port-Address 0 (Net 0, Sub-Net 0, Universe 0)");
 }
 
 TEST_F(PortPage, ArtNetSplitsTheUniverseIntoSubNetAndNet)
@@ -75,15 +74,15 @@ TEST_F(PortPage, ArtNetSplitsTheUniverseIntoSubNetAndNet)
     TypeInto(Id(page), "2");
     TypeInto(Net(page), "3");
     EXPECT_EQ(Port1Id(), 35u);
-    EXPECT_EQ(Summary(page), "Output Art-Net Universe 36 (2-3)");
+    EXPECT_EQ(Summary(page), "Output Art-Net Port-Address 35 (Net 0, Sub-Net 2, Universe 3)");
     Pick(Mode(page), 1);
     EXPECT_TRUE(m_Kobli->m_Port1Mode.GetValue());
-    EXPECT_EQ(Summary(page), "Input Art-Net Universe 36 (2-3)");
+    EXPECT_EQ(Summary(page), "Input Art-Net Port-Address 35 (Net 0, Sub-Net 2, Universe 3)");
     EXPECT_EQ(Port1Id(), 35u);
 
     TypeInto(Id(page), "15");
     TypeInto(Net(page), "15");
-    EXPECT_EQ(Summary(page), "Input Art-Net Universe 256 (F-F)");
+    EXPECT_EQ(Summary(page), "Input Art-Net Port-Address 255 (Net 0, Sub-Net 15, Universe 15)");
 }
 
 struct SwitchCase
@@ -104,8 +103,9 @@ TEST_F(PortPage, SwitchingTheTypeKeepsTheIdAndMarksItWhenOutOfRange)
 {
     const SwitchCase cases[] = {
         {ARTNET, 0, SACN, 0, 0, -1, "ID", "Output sACN Universe 0"},
-        {SACN, 1000, ARTNET, 1000, 62, 8, "Sub-Net", "Output Art-Net Universe 1001 (E-8)"},
-        {SHOWNET, 100, ARTNET, 100, 6, 4, "Sub-Net", "Output Art-Net Universe 101 (6-4)"},
+        {SACN, 1000, ARTNET, 1000, 62, 8, "Sub-Net",
+         "Output Art-Net Port-Address 1000 (Net 3, Sub-Net 14, Universe 8)"},
+        {SHOWNET, 100, ARTNET, 100, 6, 4, "Sub-Net", "Output Art-Net Port-Address 100 (Net 0, Sub-Net 6, Universe 4)"},
         {SACN, 500, SHOWNET, 500, 500, -1, "ID", "Output Strand Shownet Universe 500"},
         {ARTNET, 255, SACN, 255, 255, -1, "ID", "Output sACN Universe 255"},
         {SHOWNET, 127, SACN, 127, 127, -1, "ID", "Output sACN Universe 127"},
@@ -269,7 +269,7 @@ TEST_F(PortPage, TypingCombinesWithWhatTheOtherFieldShows)
     ASSERT_EQ(Id(page)->GetValue(), 2);
     TypeInto(Net(page), "7");
     EXPECT_EQ(Port1Id(), 0x27u);
-    EXPECT_EQ(Summary(page), "Output Art-Net Universe 40 (2-7)");
+    EXPECT_EQ(Summary(page), "Output Art-Net Port-Address 39 (Net 0, Sub-Net 2, Universe 7)");
 
     // A refused sub-net keeps the value; the next valid pair is stored.
     TypeInto(Id(page), "16");
@@ -297,7 +297,7 @@ TEST_F(PortPage, TheTwoPortsAreIndependent)
     TypeInto(Net(port2), "4");
     EXPECT_EQ(m_Kobli->m_Port2UniverseId.GetValue(), 4u);
     EXPECT_EQ(Port1Id(), 7u);
-    EXPECT_EQ(Summary(port2), "Output Art-Net Universe 5 (0-4)");
+    EXPECT_EQ(Summary(port2), "Output Art-Net Port-Address 4 (Net 0, Sub-Net 0, Universe 4)");
 }
 
 TEST_F(PortPage, ShowingThePageRaisesNoEventsAndKeepsValidValues)
@@ -322,12 +322,14 @@ TEST_F(PortPage, TypingAndSteppingWithTheKeyboard)
     ASSERT_TRUE(TypeKeys(subNet, "3", [this] { return Port1Id() == 0x35; }));
     wxUIActionSimulator().Char(WXK_UP);
     ASSERT_TRUE(dxWaitUntil([this] { return Port1Id() == 0x45; }));
-    EXPECT_EQ(Summary(page), "Output Art-Net Universe 70 (4-5)");
+    EXPECT_EQ(Summary(page), "Output Art-Net Port-Address 69 (Net 0, Sub-Net 4, Universe 5)");
 }
 
-// The low nibble of an Art-Net universe ID is the Universe; under the summary the
-// universe reads as consoles patch it, with the Net the node does not carry as 0.
-TEST_F(PortPage, ArtNetShowsUniverseAndPortAddress)
+// One numbering on the summary line, as a console patches Art-Net: the Port-Address
+// and its Net, Sub-Net and Universe, all counted from 0. While a field holds a number
+// the setting cannot take, the line describes no older value, and of the two Art-Net
+// fields only the one out of range is marked.
+TEST_F(PortPage, TheSummaryAgreesWithTheFields)
 {
     struct Case
     {
@@ -335,17 +337,17 @@ TEST_F(PortPage, ArtNetShowsUniverseAndPortAddress)
         unsigned id;
         const char* line;
     } const cases[] = {
-        {ARTNET, 0, "Net 0 \xC2\xB7 Sub-Net 0 \xC2\xB7 Universe 0 = Port-Address 0"},
-        {ARTNET, 35, "Net 0 \xC2\xB7 Sub-Net 2 \xC2\xB7 Universe 3 = Port-Address 35"},
-        {ARTNET, 255, "Net 0 \xC2\xB7 Sub-Net 15 \xC2\xB7 Universe 15 = Port-Address 255"},
-        {SACN, 35, ""},
-        {SHOWNET, 35, ""},
+        {ARTNET, 0, "Output Art-Net Port-Address 0 (Net 0, Sub-Net 0, Universe 0)"},
+        {ARTNET, 35, "Output Art-Net Port-Address 35 (Net 0, Sub-Net 2, Universe 3)"},
+        {ARTNET, 255, "Output Art-Net Port-Address 255 (Net 0, Sub-Net 15, Universe 15)"},
+        {SACN, 35, "Output sACN Universe 35"},
+        {SHOWNET, 35, "Output Strand Shownet Universe 35"},
     };
     for (const Case& c : cases)
     {
         SetPort1(c.type, c.id);
         dxPortPanel* page = Make();
-        EXPECT_EQ(PortAddress(page), wxString::FromUTF8(c.line)) << c.type << "/" << c.id;
+        EXPECT_EQ(Summary(page), c.line) << c.type << "/" << c.id;
         EXPECT_EQ(Texts(page)[4], "Universe") << "the label of the low-nibble field, not \"Net\"";
         page->Destroy();
     }
@@ -353,8 +355,15 @@ TEST_F(PortPage, ArtNetShowsUniverseAndPortAddress)
     SetPort1(ARTNET, 0);
     Reshow(page);
     TypeInto(Id(page), "2");
-    TypeInto(Net(page), "3");
-    EXPECT_EQ(PortAddress(page), wxString::FromUTF8("Net 0 \xC2\xB7 Sub-Net 2 \xC2\xB7 Universe 3 = Port-Address 35"));
+    TypeInto(Net(page), "6");
+    EXPECT_EQ(Summary(page), "Output Art-Net Port-Address 38 (Net 0, Sub-Net 2, Universe 6)");
+    TypeInto(Net(page), "600");
+    EXPECT_EQ(Summary(page), "") << "the line described the first keystroke";
+    EXPECT_EQ(Net(page)->GetBackgroundColour(), dxINVALID_COLOUR);
+    EXPECT_NE(Id(page)->GetBackgroundColour(), dxINVALID_COLOUR) << "the valid Sub-Net is marked too";
+    TypeInto(Net(page), "7");
+    EXPECT_EQ(Summary(page), "Output Art-Net Port-Address 39 (Net 0, Sub-Net 2, Universe 7)");
+    EXPECT_NE(Net(page)->GetBackgroundColour(), dxINVALID_COLOUR);
 }
 
 }  // namespace

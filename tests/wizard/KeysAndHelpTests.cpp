@@ -1,6 +1,6 @@
 // The main window's keys and help: the default button follows the page, Ctrl+S and
 // Ctrl+O run the file pages' flows from any page, F1 and "Help" open the page's help,
-// whose About box tells version, licence status and address.
+// whose About box tells the version (and the address, once the project has one).
 #include "tests/support/GuiTest.h"
 #include "wizard/BasePanel.h"
 #include "wizard/Help.h"
@@ -109,8 +109,9 @@ TEST(Help, EveryPageHasItsOwnHelpAndAboutTellsVersionLicenceAndAddress)
 
     const wxString about = dxAboutText();
     EXPECT_TRUE(about.StartsWith("Kobli Setup ")) << about;
-    EXPECT_TRUE(about.Contains("licence")) << about;
-    EXPECT_TRUE(about.Contains("https://")) << about;
+    // No placeholder address, and no words about a licence not chosen.
+    EXPECT_FALSE(about.Contains("example.org")) << about;
+    EXPECT_FALSE(about.Lower().Contains("licen")) << about;
     dxDialogs().Reset();
     dxShowAbout(nullptr);
     ASSERT_EQ(dxDialogs().seen.size(), 1u);
