@@ -8,7 +8,7 @@
 #include "device/Kobli.h"
 #include "cli/HeadlessSettings.h"
 #include "cli/NetworkCommands.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "net/KobliOnNetwork.h"
 
 #include <nlohmann/json.hpp>

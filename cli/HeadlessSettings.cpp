@@ -1,7 +1,7 @@
 #include "cli/HeadlessSettings.h"
 
 #include "device/Kobli.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 
 #include <wx/intl.h>
 

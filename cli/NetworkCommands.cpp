@@ -5,7 +5,7 @@
 #include "net/Discovery.h"
 #include "net/KobliOnNetwork.h"
 #include "net/SimulatedNode.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 
 namespace {
 // One converter for both directions, so that what one keeps the other gives back.
