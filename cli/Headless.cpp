@@ -444,7 +444,7 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     for (const std::string& line : changes)
         out << line << '\n';
     if (options.checkNetwork && kobli.IsProgrammable())
-        dxAdviseReachability(dxNetworkRecord(kobli), err);
+        dxAdviseReachability(kobli.BuildRecord(), err);
     const dxProgramResult result = kobli.ProgramAndVerify();
     if (!result.Ok())
     {

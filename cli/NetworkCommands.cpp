@@ -4,7 +4,6 @@
 #include "device/Kobli.h"
 #include "net/Discovery.h"
 #include "net/KobliOnNetwork.h"
-#include "net/SimulatedNode.h"
 #include "Object/Utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -37,10 +36,9 @@ void Say(std::ostream& err, const wxString& message)
 // it runs; false (message written) when nothing could be sent or received.
 bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::ostream& err, dxDiscoveryResult& result)
 {
-    dxSimulatedNetworkScope simulated;
-    if (!simulated.Error().empty())
-        Say(err, wxString::Format(_("the simulated Kobli cannot answer on the network: %s"),
-                                  dxFromBytes(simulated.Error())));
+    const std::unique_ptr<dxDiscoveryCompanion> companion = dxStartDiscoveryCompanion();
+    if (companion && !companion->Problem().empty())
+        Say(err, companion->Problem());
     if (hooks.interrupted)
         discovery.cancelled = hooks.interrupted;
     result = dxDiscover(dxNetPlatform::Default(), discovery);
@@ -188,11 +186,11 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
     for (const dxNetworkFinding& f : dxCompareWithNode(record, *node))
     {
         if (f.same)
-            out << f.key << ": as programmed (" << f.programmed << ")\n";
+            out << f.setting->key << ": as programmed (" << f.programmed << ")\n";
         else
         {
             ++differing;
-            out << f.key << ": programmed " << f.programmed << ", the node reports "
+            out << f.setting->key << ": programmed " << f.programmed << ", the node reports "
                 << (f.reported.empty() ? std::string("nothing") : f.reported) << '\n';
         }
     }

@@ -214,6 +214,10 @@ public:
     dxHidDevice& GetHid() { return m_Hid; }
     // The record as last read from the node or last built for programming.
     const dxKobliRecord& GetRecord() const { return m_Config; }
+    // The record the settings make, as programming sends it: every setting's field
+    // from its property, the identity as last read, reserved fields and unused flag
+    // bits clear. What the network should show once it is programmed.
+    dxKobliRecord BuildRecord() const;
     // True once a record has been read from a node (GetRecord holds its settings).
     bool HasNodeRecord() const { return m_HasNodeRecord; }
 
@@ -222,7 +226,6 @@ private:
     std::vector<wxString> Snapshot() const;
     void TakeSettingsFrom(const dxKobliRecord& config);
     void SettingsNowTheNodes();
-    dxKobliRecord BuildRecord() const;
     // Lists the nodes present into m_Nodes, reading those not read yet when needed.
     void RefreshNodes();
     // The picked node in m_Nodes; null when absent or none is picked.
@@ -251,12 +254,11 @@ private:
     dxKobliRecord m_Config;
     bool m_UserSettings = false;  // loaded, or a Program did not get through
     bool m_HasNodeRecord = false;
-    std::vector<wxString> m_Baseline;
-    std::vector<dxKobliProblem> m_EntryProblems;
-    bool m_HasSource = false;  // see GetSettingsSource
+    std::vector<wxString> m_Baseline;             // Snapshot() when the values last were the node's (or the defaults)
+    std::vector<dxKobliProblem> m_EntryProblems;  // typed numbers no value holds, one per field
+    bool m_HasSource = false;                     // see GetSettingsSource
     wxString m_SourceName;
-    std::uint32_t m_SourceSerial = 0;  // typed numbers no value holds, one per field  // Snapshot() when the
-                                       // values last were the node's (or the defaults)
+    std::uint32_t m_SourceSerial = 0;
 
 public:
     dxKobliState m_State = dxKOBLI_NO_NODE;

@@ -248,10 +248,25 @@ wxString dxTrimAddress(const wxString& text)
     return trimmed;
 }
 
-dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const wxString& what)
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, dxTypedNumber what)
 {
     if (typed >= min && typed <= max)
         return {};
-    return Make(dxFieldCheck::Invalid,
-                wxString::Format(_("%lld is not a possible %s; it is %lld to %lld."), typed, what, min, max));
+    wxString sentence;
+    switch (what)
+    {
+    case dxTypedNumber::LedAddress:
+        sentence = _("%lld is not a possible LED address; it is %lld to %lld.");
+        break;
+    case dxTypedNumber::Universe:
+        sentence = _("%lld is not a possible universe; it is %lld to %lld.");
+        break;
+    case dxTypedNumber::ArtNetSubNet:
+        sentence = _("%lld is not a possible Art-Net sub-net; it is %lld to %lld.");
+        break;
+    case dxTypedNumber::ArtNetUniverse:
+        sentence = _("%lld is not a possible Art-Net universe within a sub-net; it is %lld to %lld.");
+        break;
+    }
+    return Make(dxFieldCheck::Invalid, wxString::Format(sentence, typed, min, max));
 }

@@ -117,11 +117,19 @@ dxFieldCheck dxCheckStaticPair(dxKobliField field, const wxString& ip, const wxS
 // line store: surrounding spaces are no reason to refuse an address).
 wxString dxTrimAddress(const wxString& text);
 
+// What a number is typed into, for the reason a number out of range gets.
+enum class dxTypedNumber
+{
+    LedAddress,
+    Universe,
+    ArtNetSubNet,
+    ArtNetUniverse,  // the universe within an Art-Net sub-net
+};
 // A number typed into a field that shows a setting as a number (LED address, a
 // universe ID, an Art-Net sub-net or universe within it), checked before it becomes
 // the setting's value: Valid when `max` >= typed >= `min`, else Invalid with the
-// reason. `what` names the field in the reason ("LED address").
-dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, const wxString& what);
+// reason, which names the field.
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, dxTypedNumber what);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
 // A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none

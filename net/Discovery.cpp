@@ -1,5 +1,6 @@
 #include "net/Discovery.h"
 
+#include <mutex>
 #include <algorithm>
 #include <chrono>
 
@@ -133,4 +134,25 @@ dxDiscoveryResult dxDiscover(dxNetPlatform& platform, const dxDiscoveryOptions& 
         }
     }
     return result;
+}
+
+namespace {
+std::mutex g_CompanionLock;
+dxDiscoveryCompanionMaker g_Companion;
+}  // namespace
+
+void dxSetDiscoveryCompanion(dxDiscoveryCompanionMaker maker)
+{
+    std::lock_guard<std::mutex> lock(g_CompanionLock);
+    g_Companion = std::move(maker);
+}
+
+std::unique_ptr<dxDiscoveryCompanion> dxStartDiscoveryCompanion()
+{
+    dxDiscoveryCompanionMaker maker;
+    {
+        std::lock_guard<std::mutex> lock(g_CompanionLock);
+        maker = g_Companion;
+    }
+    return maker ? maker() : nullptr;
 }

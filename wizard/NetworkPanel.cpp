@@ -1,7 +1,7 @@
 #include "wizard/NetworkPanel.h"
 
+#include "Object/Utf8.h"
 #include "device/Kobli.h"
-#include "net/SimulatedNode.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -17,11 +17,6 @@ namespace {
 
 const char* const WINDOW_NAME = "networkCheck";
 
-wxString Utf8(const std::string& s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
-
 long long SteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -32,22 +27,22 @@ wxString PortsText(const dxArtNetNode& node)
 {
     wxString text;
     for (const dxArtNetPort& p : node.ports)
-        text += (text.empty() ? "" : ", ") + Utf8(dxPortText(p));
+        text += (text.empty() ? "" : ", ") + dxFromUtf8(dxPortText(p));
     return text;
 }
 
 // The label of a compared setting, as the pages name it.
-wxString FindingLabel(const std::string& key)
+wxString FindingLabel(const dxSettingInfo& setting)
 {
-    if (key == "address")
-        return _("Address mode");
-    dxKobliField field;
-    if (dxFieldFromKey(key, field))
-        return dxFieldDescription(field);
-    if (key == "port1.protocol" || key == "port2.protocol")
-        return wxString::Format(_("Protocol on the %s page"),
-                                dxFieldPage(key[4] == '1' ? dxKobliField::Port1Universe : dxKobliField::Port2Universe));
-    return Utf8(key);
+    switch (setting.form)
+    {
+    case dxValueForm::AddressMode:
+        return wxGetTranslation(setting.label);
+    case dxValueForm::Protocol:
+        return wxString::Format(_("Protocol on the %s page"), dxFieldPage(setting.field));
+    default:
+        return dxFieldDescription(setting.field);
+    }
 }
 
 }  // namespace
@@ -81,13 +76,13 @@ public:
         case 0:
             return item == 0 && m_FirstIsKobli ? _("Your Kobli") : _("Art-Net node");
         case 1:
-            return Utf8(dxAddressText(n.ip));
+            return dxFromUtf8(dxAddressText(n.ip));
         case 2:
-            return Utf8(dxMacText(n.mac));
+            return dxFromUtf8(dxMacText(n.mac));
         case 3:
-            return Utf8(n.shortName);
+            return dxFromUtf8(n.shortName);
         case 4:
-            return Utf8(dxFirmwareText(n.firmware));
+            return dxFromUtf8(dxFirmwareText(n.firmware));
         default:
             return PortsText(n);
         }
@@ -160,7 +155,7 @@ void dxNetworkDialog::UpdateAdvice()
     platform.ListInterfaces(all, error);
     // The settings about to be programmed while the user's edits are not on the node.
     const bool programmed = m_Kobli->IsConnected() && !m_Kobli->HoldsUserSettings();
-    const dxReachability r = dxRecordReachability(dxNetworkRecord(*m_Kobli), dxUsableInterfaces(all), programmed);
+    const dxReachability r = dxRecordReachability(m_Kobli->BuildRecord(), dxUsableInterfaces(all), programmed);
     m_Advice->SetLabelText(r.text);
     m_Advice->Wrap(FromDIP(860));
     if (GetSizer())
@@ -204,9 +199,9 @@ void dxNetworkDialog::StartCheck()
         options.targets.push_back(m_Record.m_IpAddress);
     const std::function<long long()> now = m_Now ? m_Now : std::function<long long()>(SteadyMs);
     options.now = now;
-    // The simulated node (with --simulate) answers while the check runs; its record
-    // is read here, on the thread that programs it.
-    m_Simulated = std::make_unique<dxSimulatedNetworkScope>();
+    // What answers besides the real nodes (the simulated node of --simulate) is made
+    // here, on the thread that programs the node.
+    m_Companion = dxStartDiscoveryCompanion();
 
     m_Cancel = false;
     m_Done = false;
@@ -238,7 +233,7 @@ void dxNetworkDialog::StopWorker()
     m_Cancel = true;
     if (m_Worker.joinable())
         m_Worker.join();
-    m_Simulated.reset();
+    m_Companion.reset();
 }
 
 void dxNetworkDialog::OnTimer(wxTimerEvent& /*event*/)
@@ -259,7 +254,7 @@ void dxNetworkDialog::Finish()
     m_Timer.Stop();
     if (m_Worker.joinable())
         m_Worker.join();
-    m_Simulated.reset();
+    m_Companion.reset();
     m_CheckButton->Enable();
     m_Gauge->SetValue(m_Gauge->GetRange());
     if (m_Result)
@@ -295,18 +290,18 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
         status = _("This computer has no network connection up (other than to itself): nothing was sent.");
         break;
     case dxDiscoveryResult::InterfaceError:
-        status =
-            wxString::Format(_("The network connections of this computer cannot be listed: %s"), Utf8(result.error));
+        status = wxString::Format(_("The network connections of this computer cannot be listed: %s"),
+                                  dxFromUtf8(result.error));
         break;
     case dxDiscoveryResult::PortUnavailable:
-        status = result.portInUse
-                     ? wxString::Format(_("UDP port %d is taken by another program that does not share "
-                                          "it (another Art-Net program?). Close it and check again."),
-                                        int(dxARTNET_PORT))
-                     : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), Utf8(result.error));
+        status = result.portInUse ? wxString::Format(_("UDP port %d is taken by another program that does not share "
+                                                       "it (another Art-Net program?). Close it and check again."),
+                                                     int(dxARTNET_PORT))
+                                  : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT),
+                                                     dxFromUtf8(result.error));
         break;
     case dxDiscoveryResult::SocketFailed:
-        status = wxString::Format(_("Listening on the network failed: %s"), Utf8(result.error));
+        status = wxString::Format(_("Listening on the network failed: %s"), dxFromUtf8(result.error));
         break;
     }
     m_Status->SetLabelText(status);
@@ -314,19 +309,21 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
     wxString findings;
     if (kobli)
     {
-        findings = wxString::Format(_("Your Kobli answered from %s:"), Utf8(dxAddressText(kobli->ip)));
+        findings = wxString::Format(_("Your Kobli answered from %s:"), dxFromUtf8(dxAddressText(kobli->ip)));
         for (const dxNetworkFinding& f : dxCompareWithNode(m_Record, *kobli))
         {
             findings += "\n";
             if (f.same)
-                findings += wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(f.key), Utf8(f.programmed));
+                findings += wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(*f.setting),
+                                             dxFromUtf8(f.programmed));
             else
-                findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"), FindingLabel(f.key),
-                                             Utf8(f.programmed), f.reported.empty() ? _("nothing") : Utf8(f.reported));
+                findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"),
+                                             FindingLabel(*f.setting), dxFromUtf8(f.programmed),
+                                             f.reported.empty() ? _("nothing") : dxFromUtf8(f.reported));
         }
     }
     else if (m_HasRecord && result.status == dxDiscoveryResult::Done)
-        findings = wxString::Format(_("Your Kobli (%s) did not answer."), Utf8(dxMacText(m_Record.m_MacAddress)));
+        findings = wxString::Format(_("Your Kobli (%s) did not answer."), dxFromUtf8(dxMacText(m_Record.m_MacAddress)));
     m_Findings->SetLabelText(findings);
     // Grow for the findings; never shrink what the user sized.
     const wxSize best = GetBestSize();

@@ -24,7 +24,7 @@ wxEND_EVENT_TABLE()
 dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, sizer, _("Options"));
+    dxAddTitle(this, sizer, dxFieldPage(dxKobliField::Name));
 
     m_NameText = new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(200, -1)), 0,
                                 wxDefaultValidator, "text");
@@ -32,7 +32,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
     // The field stops where the node's name field does, instead of losing the rest later.
     m_NameText->SetMaxLength(dxKOBLI_NAME_MAX_LENGTH);
     std::vector<wxStaticText*> labels(3);
-    dxAddLabelledRow(this, sizer, _("Kobli Name"), m_NameText, wxEXPAND, &labels[0]);
+    dxAddLabelledRow(this, sizer, dxFieldLabel(dxKobliField::Name), m_NameText, wxEXPAND, &labels[0]);
     m_NameReason = dxAddReasonText(this, sizer);
 
     const wxString modes[] = {_("Status LED"), _("RGB LED with address")};
@@ -56,7 +56,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
         m_LedAddressSpin->Disable();
         m_LedAddressSpin->SetValue(1);
     }
-    dxAddLabelledRow(this, sizer, _("LED Address"), m_LedAddressSpin, 0, &labels[2]);
+    dxAddLabelledRow(this, sizer, dxFieldLabel(dxKobliField::LedAddress), m_LedAddressSpin, 0, &labels[2]);
     dxAlignLabels(labels);
     m_LedReason = dxAddReasonText(this, sizer);
     MarkLedAddress();

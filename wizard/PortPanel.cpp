@@ -49,18 +49,21 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_ColumnSizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, m_ColumnSizer, wxString::Format(_("Port %d Settings"), m_PortIndex + 1));
+    dxAddTitle(this, m_ColumnSizer, dxFieldPage(Field()));
 
     const wxString modes[] = {_("Output"), _("Input")};
     m_ModeCombo = new wxComboBox(this, ID_MODE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, modes,
                                  wxCB_READONLY, wxDefaultValidator, "comboBox");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
-    dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
+    dxAddLabelledRow(this, m_ColumnSizer, dxFieldLabel(dxPortRow(unsigned(m_PortIndex), dxValueForm::PortMode).field),
+                     m_ModeCombo, 0, &labels[0]);
 
-    const wxString types[] = {"Art-Net", "sACN", "Shownet"};
-    m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, types,
-                                 wxCB_READONLY, wxDefaultValidator, "comboBox");
+    wxArrayString types;
+    for (const char* name : dxUNIVERSE_TYPE_NAMES)
+        types.Add(name);
+    m_TypeCombo = new wxComboBox(this, ID_TYPE, wxEmptyString, wxDefaultPosition, wxDefaultSize, types, wxCB_READONLY,
+                                 wxDefaultValidator, "comboBox");
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
@@ -84,13 +87,15 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_ColumnSizer->Add(m_PortAddressLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     // As wide as the longest lines any setting gives, so that typing or choosing
     // another protocol neither moves the picture nor makes the window grow.
-    const wxString longest[] = {
-        UniverseText(false, dxUNIVERSE_ARTNET, 255),  UniverseText(true, dxUNIVERSE_ARTNET, 255),
-        UniverseText(false, dxUNIVERSE_SACN, 64999),  UniverseText(true, dxUNIVERSE_SACN, 64999),
-        UniverseText(false, dxUNIVERSE_SHOWNET, 127), UniverseText(true, dxUNIVERSE_SHOWNET, 127)};
     int summaryWidth = 0;
-    for (const wxString& line : longest)
-        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x);
+    for (int type : {dxUNIVERSE_ARTNET, dxUNIVERSE_SACN, dxUNIVERSE_SHOWNET})
+    {
+        dxUniverseRange range;
+        dxGetUniverseRange(type, range);
+        for (bool input : {false, true})
+            summaryWidth =
+                std::max(summaryWidth, m_UniverseLabel->GetTextExtent(UniverseText(input, type, range.max)).x);
+    }
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
     m_PortAddressLabel->SetMinSize(wxSize(m_PortAddressLabel->GetTextExtent(PortAddressText(255)).x, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
@@ -146,7 +151,7 @@ void dxPortPanel::SetNetSpin(unsigned value)
 
 dxKobliField dxPortPanel::Field() const
 {
-    return m_PortIndex == 0 ? dxKobliField::Port1Universe : dxKobliField::Port2Universe;
+    return dxPortRow(unsigned(m_PortIndex), dxValueForm::Universe).field;
 }
 
 void dxPortPanel::ApplyUniverseType()

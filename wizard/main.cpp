@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     }
     else
     {
-        wxApp::SetInstance(new dxKobliSetupApp(options));
+        wxApp::SetInstance(new dxKobliSetupApp(options.quitWhenShown));
         rc = wxEntry(argc, argv);
     }
     dxSetSimulatedNetworkNode(nullptr);
