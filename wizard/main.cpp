@@ -1,10 +1,10 @@
 // kobli-setup: parses the command line, then runs a command without a window or
 // hands over to the toolkit.
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "i18n/Translations.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
-#include "net/SimulatedNode.h"
+#include "simulation/SimulatedNode.h"
 #include "wizard/KobliSetupApp.h"
 #include "wizard/ParentConsole.h"
 

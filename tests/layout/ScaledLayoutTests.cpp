@@ -4,7 +4,7 @@
 // (GDK_DPI_SCALE 1, 1.25, 1.5 and 2; see CMakeLists.txt), the display's own setting,
 // which the toolkit reads when it starts.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/BasePanel.h"

@@ -3,7 +3,7 @@
 // marks of what it found. The network's clock moves only when the check waits, so a
 // 3 s window takes no real time.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "net/KobliOnNetwork.h"
 #include "tests/net/FakeNet.h"

@@ -1,7 +1,7 @@
 // Console probe of the Windows binding, cross-compiled and run under Wine: with no
 // node present, Open must return false and leave no handle behind.
 #include "device/HidDevice.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/HidWatch.h"
 #include "device/HidWindows.h"
 

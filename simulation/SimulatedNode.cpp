@@ -1,6 +1,6 @@
-#include "net/SimulatedNode.h"
+#include "simulation/SimulatedNode.h"
 
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "Object/Utf8.h"
 #include "net/ArtNet.h"
 #include "net/Discovery.h"
