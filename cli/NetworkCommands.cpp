@@ -5,6 +5,7 @@
 #include "net/Discovery.h"
 #include "net/KobliOnNetwork.h"
 #include "Object/Utf8.h"
+#include "net/DiscoveryText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,8 +33,9 @@ void Say(std::ostream& err, const wxString& message)
     err << "kobli-setup: " << dxBytes(message) << '\n';
 }
 
-// Runs one discovery on the default binding with the simulated node answering while
-// it runs; false (message written) when nothing could be sent or received.
+// Runs one discovery on the default binding, with its companion (the simulated node
+// of --simulate) answering while it runs; false (message written) when nothing could
+// be sent or received.
 bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::ostream& err, dxDiscoveryResult& result)
 {
     const std::unique_ptr<dxDiscoveryCompanion> companion = dxStartDiscoveryCompanion();
@@ -46,29 +48,9 @@ bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::
         err << "kobli-setup: debug: ignored " << result.ignored.Total() << " datagrams that are no ArtPollReply ("
             << result.ignored.tooShort << " too short, " << result.ignored.notArtNet << " not Art-Net, "
             << result.ignored.otherOpCode << " other OpCode)\n";
-    switch (result.status)
-    {
-    case dxDiscoveryResult::Done:
+    if (result.status == dxDiscoveryResult::Done)
         return true;
-    case dxDiscoveryResult::NoInterface:
-        Say(err, _("this computer has no network interface up (other than loopback); nothing was sent"));
-        return false;
-    case dxDiscoveryResult::InterfaceError:
-        Say(err, wxString::Format(_("the network interfaces cannot be listed: %s"), dxFromBytes(result.error)));
-        return false;
-    case dxDiscoveryResult::PortUnavailable:
-        if (result.portInUse)
-            Say(err, wxString::Format(_("UDP port %d is taken by another program that does not share it (another "
-                                        "Art-Net program?); close it and try again (%s)"),
-                                      int(dxARTNET_PORT), dxFromBytes(result.error)));
-        else
-            Say(err,
-                wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), dxFromBytes(result.error)));
-        return false;
-    case dxDiscoveryResult::SocketFailed:
-        Say(err, wxString::Format(_("listening on the network failed: %s"), dxFromBytes(result.error)));
-        return false;
-    }
+    Say(err, dxDiscoveryProblem(result, dxTextForm::Clause));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "wizard/NetworkPanel.h"
 
 #include "Object/Utf8.h"
+#include "net/DiscoveryText.h"
 #include "device/Kobli.h"
 
 #include <wx/button.h>
@@ -277,33 +278,12 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
     m_List->SetItemCount(static_cast<long>(m_Listed.size()));
     m_List->Refresh();
 
-    wxString status;
-    switch (result.status)
-    {
-    case dxDiscoveryResult::Done:
-        status = m_Listed.empty() ? wxString::Format(_("No Art-Net node answered within %.1f s."), m_WindowMs / 1000.0)
-                                  : wxString::Format(wxPLURAL("Found %u Art-Net node.", "Found %u Art-Net nodes.",
-                                                              static_cast<unsigned>(m_Listed.size())),
-                                                     static_cast<unsigned>(m_Listed.size()));
-        break;
-    case dxDiscoveryResult::NoInterface:
-        status = _("This computer has no network connection up (other than to itself): nothing was sent.");
-        break;
-    case dxDiscoveryResult::InterfaceError:
-        status = wxString::Format(_("The network connections of this computer cannot be listed: %s"),
-                                  dxFromUtf8(result.error));
-        break;
-    case dxDiscoveryResult::PortUnavailable:
-        status = result.portInUse ? wxString::Format(_("UDP port %d is taken by another program that does not share "
-                                                       "it (another Art-Net program?). Close it and check again."),
-                                                     int(dxARTNET_PORT))
-                                  : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT),
-                                                     dxFromUtf8(result.error));
-        break;
-    case dxDiscoveryResult::SocketFailed:
-        status = wxString::Format(_("Listening on the network failed: %s"), dxFromUtf8(result.error));
-        break;
-    }
+    const wxString status = result.status != dxDiscoveryResult::Done ? dxDiscoveryProblem(result, dxTextForm::Sentence)
+                            : m_Listed.empty()
+                                ? wxString::Format(_("No Art-Net node answered within %.1f s."), m_WindowMs / 1000.0)
+                                : wxString::Format(wxPLURAL("Found %u Art-Net node.", "Found %u Art-Net nodes.",
+                                                            static_cast<unsigned>(m_Listed.size())),
+                                                   static_cast<unsigned>(m_Listed.size()));
     m_Status->SetLabelText(status);
 
     wxString findings;
