@@ -325,7 +325,7 @@ dxFieldCheck dxKobli::EnterNumber(dxKobliField field, long long typed)
     // LED address 0 is the status LED, chosen by the LED mode, never typed.
     const bool led = field == dxKobliField::LedAddress;
     const dxFieldCheck check = dxCheckTypedNumber(typed, led ? 1 : 0, led ? dxLED_FIELD_MAX : dxUNIVERSE_FIELD_MAX,
-                                                  led ? dxTypedNumber::LedAddress : dxTypedNumber::Universe);
+                                                  led ? dxNumberField::LedAddress : dxNumberField::Universe);
     DropEntry(m_EntryProblems, field);
     if (check.IsValid())
         number->SetValue(unsigned(typed));
@@ -336,9 +336,9 @@ dxFieldCheck dxKobli::EnterNumber(dxKobliField field, long long typed)
 
 dxFieldCheck dxKobli::EnterArtNetUniverse(dxKobliField field, long long subNet, long long universe)
 {
-    dxFieldCheck check = dxCheckTypedNumber(subNet, 0, dxARTNET_NIBBLE_MAX, dxTypedNumber::ArtNetSubNet);
+    dxFieldCheck check = dxCheckTypedNumber(subNet, 0, dxARTNET_NIBBLE_MAX, dxNumberField::ArtNetSubNet);
     if (check.IsValid())
-        check = dxCheckTypedNumber(universe, 0, dxARTNET_NIBBLE_MAX, dxTypedNumber::ArtNetUniverse);
+        check = dxCheckTypedNumber(universe, 0, dxARTNET_NIBBLE_MAX, dxNumberField::ArtNetUniverse);
     if (check.IsValid())
         return EnterNumber(field, subNet * 16 + universe);
     DropEntry(m_EntryProblems, field);

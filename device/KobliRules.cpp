@@ -248,23 +248,23 @@ wxString dxTrimAddress(const wxString& text)
     return trimmed;
 }
 
-dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, dxTypedNumber what)
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, dxNumberField what)
 {
     if (typed >= min && typed <= max)
         return {};
     wxString sentence;
     switch (what)
     {
-    case dxTypedNumber::LedAddress:
+    case dxNumberField::LedAddress:
         sentence = _("%lld is not a possible LED address; it is %lld to %lld.");
         break;
-    case dxTypedNumber::Universe:
+    case dxNumberField::Universe:
         sentence = _("%lld is not a possible universe; it is %lld to %lld.");
         break;
-    case dxTypedNumber::ArtNetSubNet:
+    case dxNumberField::ArtNetSubNet:
         sentence = _("%lld is not a possible Art-Net sub-net; it is %lld to %lld.");
         break;
-    case dxTypedNumber::ArtNetUniverse:
+    case dxNumberField::ArtNetUniverse:
         sentence = _("%lld is not a possible Art-Net universe within a sub-net; it is %lld to %lld.");
         break;
     }

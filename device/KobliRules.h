@@ -118,7 +118,7 @@ dxFieldCheck dxCheckStaticPair(dxKobliField field, const wxString& ip, const wxS
 wxString dxTrimAddress(const wxString& text);
 
 // What a number is typed into, for the reason a number out of range gets.
-enum class dxTypedNumber
+enum class dxNumberField
 {
     LedAddress,
     Universe,
@@ -129,7 +129,7 @@ enum class dxTypedNumber
 // universe ID, an Art-Net sub-net or universe within it), checked before it becomes
 // the setting's value: Valid when `max` >= typed >= `min`, else Invalid with the
 // reason, which names the field.
-dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, dxTypedNumber what);
+dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, dxNumberField what);
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
 // A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none

@@ -88,13 +88,13 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     // As wide as the longest lines any setting gives, so that typing or choosing
     // another protocol neither moves the picture nor makes the window grow.
     int summaryWidth = 0;
-    for (int type : {dxUNIVERSE_ARTNET, dxUNIVERSE_SACN, dxUNIVERSE_SHOWNET})
+    for (int protocol : {dxUNIVERSE_ARTNET, dxUNIVERSE_SACN, dxUNIVERSE_SHOWNET})
     {
         dxUniverseRange range;
-        dxGetUniverseRange(type, range);
+        dxGetUniverseRange(protocol, range);
         for (bool input : {false, true})
             summaryWidth =
-                std::max(summaryWidth, m_UniverseLabel->GetTextExtent(UniverseText(input, type, range.max)).x);
+                std::max(summaryWidth, m_UniverseLabel->GetTextExtent(UniverseText(input, protocol, range.max)).x);
     }
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
     m_PortAddressLabel->SetMinSize(wxSize(m_PortAddressLabel->GetTextExtent(PortAddressText(255)).x, -1));
