@@ -4,7 +4,7 @@
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
 #include "wizard/Accessible.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>

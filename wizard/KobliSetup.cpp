@@ -7,7 +7,7 @@
 #include "wizard/Help.h"
 #include "wizard/IPPanel.h"
 #include "wizard/LoadPanel.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 #include "wizard/OptionsPanel.h"
 #include "wizard/PortPanel.h"
 #include "wizard/RemotePanel.h"

@@ -8,7 +8,7 @@
 #include "net/KobliOnNetwork.h"
 #include "tests/net/FakeNet.h"
 #include "tests/support/GuiTest.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 
 #include <gtest/gtest.h>
 

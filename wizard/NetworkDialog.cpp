@@ -1,4 +1,4 @@
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 
 #include "Object/Utf8.h"
 #include "net/DiscoveryText.h"
