@@ -70,11 +70,17 @@ void MatchPermissions(wxFile& file, const wxString& target)
     (void)file;
     (void)target;
 #else
-    // The temporary file starts private; the new content takes the old file's mode.
+    // The temporary file starts private and belongs to whoever runs this; the new
+    // content takes the old file's owner, group and mode, as an editor's save does,
+    // so that saving as the administrator leaves a user's file the user's. Giving a
+    // file away is for the administrator only: anyone else keeps what they may.
     struct stat st;
     mode_t mode;
     if (::stat(target.fn_str(), &st) == 0)
     {
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)::fchown(file.fd(), st.st_uid, st.st_gid);
+        // After the owner: a change of owner clears the set-ID bits.
         mode = st.st_mode & 07777;
     }
     else
@@ -118,8 +124,11 @@ bool bxWriteFileSafely(const wxString& path, const void* data, size_t size, wxSt
     if (IsReadOnly(target))
         return fail("the file is read-only");
 
-    // Beside the target, so that the final rename stays within one file system.
-    const wxFileName name(target);
+    // Beside the target, so that the final rename stays within one file system. A
+    // bare name is made absolute first: a prefix without a folder would put the
+    // temporary file in the system's temporary folder, maybe on another file system.
+    wxFileName name(target);
+    name.MakeAbsolute();
     wxFile temp;
     const wxString tempPath =
         wxFileName::CreateTempFileName(name.GetPathWithSep() + "." + name.GetFullName() + ".", &temp);

@@ -23,3 +23,11 @@ wxString dxFromBytes(const std::string& bytes);
 // The bytes of `text` for a stream: UTF-8, with dxFromBytes's private-use characters
 // turned back into the bytes they stand for. Never fails.
 std::string dxBytes(const wxString& text);
+
+// `bytes` (UTF-8 text from a node, a file or the system) made safe to print on one
+// line of a terminal: every control character, C0 (below 0x20), DEL and C1 (U+0080
+// to U+009F, which a terminal may take as the start of an escape sequence), is shown
+// as \xNN with its code, and every byte that is not part of valid UTF-8 as \xNN with
+// its value. All other text is kept as it is. Every text that the program did not
+// write itself goes through this before it is printed.
+std::string dxShown(const std::string& bytes);

@@ -23,6 +23,12 @@ std::string StepUniverse(const char* key, bxUIntProperty& id, unsigned long long
     return std::string();
 }
 
+// The number of node `index` (0 for the first) of the loop, as --name shows it.
+unsigned long long NodeNumber(const dxOptions& options, unsigned index)
+{
+    return static_cast<unsigned long long>(options.start) + index;
+}
+
 // Node number `index` (0 for the first) of the loop: the file's settings with the
 // name, universes and address it gets. Empty when the node could take them, else why
 // not (nothing of `node` may then be programmed).
@@ -31,6 +37,10 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
     node.CopyFrom(const_cast<dxKobli*>(&planned));
     if (options.hasNameTemplate)
     {
+        // Counted without wrapping around: past the last number a name would start at 0 again.
+        if (NodeNumber(options, index) > 0xFFFFFFFFull)
+            return dxBytes(wxString::Format(_("name: node number %llu is beyond the largest, %u"),
+                                            NodeNumber(options, index), 0xFFFFFFFFu));
         const std::string error =
             dxApplySettings(node, {"name=" + dxNumberedName(options.nameTemplate, options.start + index)}, false);
         if (!error.empty())
@@ -87,7 +97,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         const std::string error = PlanNode(node, planned, options, i);
         if (!error.empty())
         {
-            Say(err, wxString::Format(_("node %u: %s"), options.start + i, dxFromBytes(dxNothingProgrammed(error))));
+            Say(err,
+                wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
             return dxEXIT_BAD_INPUT;
         }
     }
@@ -96,6 +107,8 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     std::set<unsigned> serials;  // programmed in this run
     int rc = dxEXIT_OK;
     bool stopped = false;
+    bool outputLost = false;
+    bool timedOut = false;
     Say(err, _("waiting for a Kobli (Ctrl+C ends)"));
     while (options.count == 0 || done < options.count)
     {
@@ -108,6 +121,7 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
         if (found == WaitResult::TimedOut)
         {
             Say(err, wxString::Format(_("no Kobli appeared within %g s"), options.waitSeconds));
+            timedOut = true;
             break;
         }
         {
@@ -132,34 +146,37 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                                : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
                                                                          : _("went away"))
                     << std::endl;
+                outputLost = !out;
             }
             else if (serials.count(kobli.m_SerialNumber) != 0)
             {
                 ++skipped;
                 out << "serial " << kobli.m_SerialNumber
                     << "  skipped: " << dxBytes(_("already programmed in this run")) << std::endl;
+                outputLost = !out;
             }
             else
             {
-                const unsigned number = options.start + done;
+                const unsigned long long number = NodeNumber(options, done);
                 dxKobli wanted;
                 const std::string error = PlanNode(wanted, planned, options, done);
                 if (!error.empty())
                 {
                     // The same settings would be refused for every further node.
-                    Say(err, wxString::Format(_("node %u: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
+                    Say(err, wxString::Format(_("node %llu: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
                     rc = dxEXIT_BAD_INPUT;
                     break;
                 }
                 kobli.CopyFrom(&wanted);
                 const unsigned serial = kobli.m_SerialNumber;
-                const std::string name = dxToUtf8(kobli.m_DeviceName.GetValue());
+                const std::string name = dxShown(dxToUtf8(kobli.m_DeviceName.GetValue()));
                 const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
                 const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
                 const dxProgramResult result = kobli.ProgramAndVerify();
                 const std::string failure = dxProgramFailure(result);
                 out << "serial " << serial << "  name \"" << name << "\"  port1 " << port1 << "  port2 " << port2
                     << "  " << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
+                outputLost = !out;
                 if (failure.empty())
                 {
                     ++done;
@@ -174,6 +191,13 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
                     ++failed;
             }
         }  // the link (and its lock) is closed here, before waiting for the node to go
+        if (outputLost)
+        {
+            // Whoever read the lines is gone (a closed pipe, a full disk): programming
+            // more nodes would go unreported. The node at hand is finished.
+            Say(err, _("the output could not be written; the loop ends after this node"));
+            break;
+        }
         if (options.count != 0 && done >= options.count)
             break;
         Say(err, _("unplug the Kobli"));
@@ -189,8 +213,21 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
     if (stopped)
         return StopCode(hooks);
+    // The more serious outcome counts: a node that failed before one that never came.
     if (rc == dxEXIT_OK && failed != 0)
         rc = dxEXIT_PROGRAM;
+    if (options.count != 0 && done < options.count && !outputLost && rc != dxEXIT_BAD_INPUT)
+    {
+        Say(err, wxString::Format(wxPLURAL("only %u of %u node was programmed", "only %u of %u nodes were programmed",
+                                           options.count),
+                                  done, options.count));
+        if (rc == dxEXIT_OK)
+            rc = dxEXIT_INCOMPLETE;
+    }
+    else if (options.count == 0 && timedOut && done == 0 && rc == dxEXIT_OK)
+        rc = dxEXIT_NO_NODE;  // the loop ended without a node: no success either
+    if (outputLost && rc == dxEXIT_OK)
+        rc = dxEXIT_BAD_INPUT;
     return rc;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -208,11 +209,27 @@ const Option OPTIONS[] = {
      }},
     {"--ip-step", Arg::Required, "--ip-step N",
      wxTRANSLATE("with a static address in FILE: move each node's address up by N (it must stay inside the mask's network)"),
-     [](dxOptions& o, Seen&, const std::string& v, bool) { return Number("--ip-step", v, o.ipStep, o.hasIpStep); }},
+     [](dxOptions& o, Seen&, const std::string& v, bool) {
+         std::string error = Number("--ip-step", v, o.ipStep, o.hasIpStep);
+         // A step of 0 would give every node one address without anyone saying so.
+         if (error.empty() && o.ipStep == 0)
+             error = dxBytes(_("--ip-step needs a step of at least 1 (--same-ip gives every node the same address)"));
+         return error;
+     }},
     {"--same-ip", Arg::None, "--same-ip", wxTRANSLATE("with a static address in FILE: give every node that same address"),
      [](dxOptions& o, Seen&, const std::string&, bool) { o.sameIp = true; return std::string(); }},
 };
 // clang-format on
+
+// Options that set one value: a second one is refused rather than silently winning.
+bool IsSingle(const char* name)
+{
+    for (const char* single : {"--serial", "--count", "--name", "--start", "--universe-step", "--ip-step", "--wait",
+                               "--timeout", "--check-network"})
+        if (std::strcmp(name, single) == 0)
+            return true;
+    return false;
+}
 
 constexpr std::size_t HELP_COLUMN = 21;  // where the options' help texts start
 
@@ -276,14 +293,16 @@ std::string dxUsageText()
     return text + dxBytes(_("Exit status: 0 done, 1 usage (also several nodes without --serial), 2 no node, not\n"
                             "accessible or busy, 3 program or verify failed (or --verify found differences, or\n"
                             "--check-network a difference), 4 unusable file, key or value, or output that could\n"
-                            "not be written; 130 or 143 when Ctrl+C or a termination ended it. --discover: 0 a\n"
-                            "node answered, 2 none.\n"));
+                            "not be written, 5 the loop programmed fewer nodes than --count, 6 --read found\n"
+                            "values the Kobli holds but could not be programmed (each named); 130 or 143 when\n"
+                            "Ctrl+C or a termination ended it. --discover: 0 a node answered, 2 none.\n"));
 }
 
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
 {
     dxCommandLineResult result;
     Seen seen;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
@@ -325,6 +344,8 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
         {
             if (option->arg == Arg::AfterEquals)
                 return UsageError(dxBytes(wxString::Format(_("%s needs a file path"), dxFromBytes(arg))));
+            if (std::strcmp(option->name, "--check-network") == 0)
+                return UsageError(dxBytes(wxString::Format(_("%s takes a number of seconds"), "--check-network")));
             if (option->arg == Arg::Optional)
                 return UsageError(dxBytes(wxString::Format(_("%s was given an empty file name"), option->name)));
             hasValue = false;
@@ -341,6 +362,9 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
                 return UsageError(dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg))));
             return UsageError(NeedsWholeNumber(option->name));
         }
+        // An option that takes one value, given twice: which one counts would be a guess.
+        if (IsSingle(option->name) && !given.insert(option->name).second)
+            return UsageError(dxBytes(wxString::Format(_("%s can be given only once"), option->name)));
         const std::string error = option->take(options, seen, value, hasValue);
         if (!error.empty())
             return UsageError(error);

@@ -22,9 +22,11 @@ enum dxExitCode
 {
     dxEXIT_OK = 0,
     dxEXIT_USAGE = 1,
-    dxEXIT_NO_NODE = 2,    // no node, or present but not accessible
-    dxEXIT_PROGRAM = 3,    // program or verify failed, or the node differs (--verify)
-    dxEXIT_BAD_INPUT = 4,  // unusable file, key or value, or output that could not be written
+    dxEXIT_NO_NODE = 2,       // no node, or present but not accessible
+    dxEXIT_PROGRAM = 3,       // program or verify failed, or the node differs (--verify)
+    dxEXIT_BAD_INPUT = 4,     // unusable file, key or value, or output that could not be written
+    dxEXIT_INCOMPLETE = 5,    // the clone loop ended with fewer nodes programmed than --count
+    dxEXIT_READ_REFUSED = 6,  // read, but the node holds values that cannot be programmed (each named)
     // Ended by a signal, as the shell reports it: 128 + the signal's number.
     dxEXIT_INTERRUPTED = 130,  // SIGINT (Ctrl+C)
     dxEXIT_TERMINATED = 143,   // SIGTERM

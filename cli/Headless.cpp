@@ -73,7 +73,7 @@ int dxRunHeadless(const dxOptions& options, std::ostream& out, std::ostream& err
     case dxCommand::Discover:
         return dxRunDiscover(options, out, err, hooks);
     case dxCommand::CheckNetwork:
-        return dxRunCheckNetworkAlone(options, out, err, hooks);
+        return RunCheckNetworkAlone(options, out, err, hooks);
     case dxCommand::Wizard:
         break;
     }

@@ -62,7 +62,8 @@ void dxUseExactFileNames();
 
 // Flushes standard output (std::cout and stdout) and checks every write to it.
 // Returns `rc` when all output got out; otherwise names the failure on standard
-// error and returns dxEXIT_BAD_INPUT (or `rc` when a signal ended the command).
+// error and returns dxEXIT_BAD_INPUT, or `rc` when the command had failed already
+// (a node that failed, a signal): the more serious status is kept.
 int dxFinishOutput(int rc);
 
 // The outcome of dxKobli::ProgramAndVerify for the command line: empty when

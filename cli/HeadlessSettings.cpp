@@ -136,7 +136,7 @@ std::string dxSettingsText(dxKobli& k)
 {
     std::string text = "serial = " + std::to_string(k.m_SerialNumber) + "\nmac = " + MacText(k) + "\n";
     for (const dxSettingValue& s : dxDescribeSettings(k))
-        text += s.key + " = " + s.text + "\n";
+        text += s.key + " = " + dxShown(s.text) + "\n";
     return text;
 }
 
@@ -156,13 +156,35 @@ nlohmann::ordered_json dxSettingsJson(dxKobli& k)
     return j;
 }
 
+std::string dxJsonText(const nlohmann::ordered_json& value)
+{
+    const std::string raw = value.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i)
+    {
+        const unsigned char next = i + 1 < raw.size() ? static_cast<unsigned char>(raw[i + 1]) : 0;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8, and occur only inside strings.
+        if (static_cast<unsigned char>(raw[i]) == 0xC2 && next >= 0x80 && next <= 0x9F)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(next));
+            text += escaped;
+            ++i;
+        }
+        else
+            text += raw[i];
+    }
+    return text;
+}
+
 std::vector<std::string> dxSettingDifferences(const std::vector<dxSettingValue>& before,
                                               const std::vector<dxSettingValue>& after)
 {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
         if (before[i].text != after[i].text)
-            lines.push_back(before[i].key + ": " + before[i].text + " -> " + after[i].text);
+            lines.push_back(before[i].key + ": " + dxShown(before[i].text) + " -> " + dxShown(after[i].text));
     return lines;
 }
 

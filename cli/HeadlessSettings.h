@@ -33,6 +33,12 @@ std::vector<dxSettingValue> dxDescribeSettings(dxKobli& kobli);
 std::string dxSettingsText(dxKobli& kobli);
 nlohmann::ordered_json dxSettingsJson(dxKobli& kobli);
 
+// `value` as the JSON text the commands print (indented by 2): text that is no
+// UTF-8 replaced, and the C1 control characters, which JSON may carry raw but a
+// terminal takes as escapes, written as \u0080 to \u009f (C0 ones are escaped by
+// JSON itself). Never throws.
+std::string dxJsonText(const nlohmann::ordered_json& value);
+
 // Keys whose texts differ between `before` and `after`, with both texts; each line
 // reads "key: before -> after". Both lists must come from dxDescribeSettings.
 std::vector<std::string> dxSettingDifferences(const std::vector<dxSettingValue>& before,

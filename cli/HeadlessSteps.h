@@ -51,9 +51,10 @@ std::string OpenFailure(const dxHidOpenError& error);
 // The same as prose in the user's language, with the system's own text after it.
 wxString OpenFailureText(const dxHidOpenError& error, bool present);
 
-// A name as one line of --list: control characters (a node programmed elsewhere may
-// hold them) are shown as \xNN, so that no name can end its line or fake another.
-std::string OneLine(const std::string& name);
+// A node's path as --list shows it: the bytes the system gave, each one that is no
+// text as \xNN. A simulated node's path is UTF-8 text in which such bytes are kept
+// as private-use characters; they are turned back into the bytes first.
+std::string ShownPath(const std::string& path);
 
 struct ListedNode
 {
@@ -115,15 +116,28 @@ std::string NothingDone(const dxOptions& options, const std::string& message);
 // Checks the file and the settings before any node is touched, on a scratch object.
 int CheckInputs(const dxOptions& options, std::ostream& err);
 
-// Loads the file (if any) and the settings on top of what the node holds.
+// Loads the file (if any) and the settings on top of what the node holds. Reading
+// judges only the settings given, not what the node holds (RefusedOnNode).
 int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings, std::ostream& err);
 
+// Reading is how a node is backed up and inspected, so a node holding values that
+// could not be programmed back (set by other means, an erased record) is still read,
+// printed and saved as it is; each such value is named on `err`. True when any was.
+bool RefusedOnNode(const dxKobli& kobli, const std::vector<std::string>& settings, std::ostream& err);
+
 int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
+
+// --check-network alone: the node read over USB (waiting as --wait allows), then
+// checked on the network.
+int RunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks);
 
 std::string PortText(const bxEnumProperty& type, const bxUIntProperty& id);
 
 // Moves one port's universe up by `step` (counted without wrapping around).
 std::string StepUniverse(const char* key, bxUIntProperty& id, unsigned long long step);
+
+// The number of node `index` (0 for the first) of the loop, as --name shows it.
+unsigned long long NodeNumber(const dxOptions& options, unsigned index);
 
 // Node number `index` (0 for the first) of the loop: the file's settings with the
 // name, universes and address it gets. Empty when the node could take them, else why

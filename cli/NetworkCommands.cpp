@@ -1,5 +1,6 @@
 #include "cli/NetworkCommands.h"
 #include "cli/Headless.h"
+#include "cli/HeadlessSettings.h"
 
 #include "device/Kobli.h"
 #include "net/Discovery.h"
@@ -91,6 +92,12 @@ void NothingAnswered(std::ostream& err, int windowMs)
                               Seconds(windowMs), int(dxARTNET_PORT)));
 }
 
+// The exit code of a command the user stopped (Ctrl+C, a termination).
+int StopCode(const dxHeadlessHooks& hooks)
+{
+    return hooks.stopCode ? hooks.stopCode() : int(dxEXIT_INTERRUPTED);
+}
+
 std::vector<dxNetInterface> CurrentInterfaces()
 {
     std::vector<dxNetInterface> all;
@@ -114,12 +121,21 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const dxArtNetNode& node : nodes)
             list.push_back(NodeJson(node));
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     }
     else
         for (const dxArtNetNode& node : nodes)
-            out << dxAddressText(node.ip) << "  " << dxMacText(node.mac) << "  \"" << node.shortName << "\"  firmware "
-                << dxFirmwareText(node.firmware) << "  ports: " << PortsText(node) << '\n';
+            out << dxAddressText(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName)
+                << "\"  firmware " << dxFirmwareText(node.firmware) << "  ports: " << PortsText(node) << '\n';
+    if (result.cancelled)
+    {
+        // Stopped early: what was heard is printed, and said to be only part of it.
+        Say(err,
+            wxString::Format(wxPLURAL("interrupted: %zu node answered before that; the list is partial",
+                                      "interrupted: %zu nodes answered before that; the list is partial", nodes.size()),
+                             nodes.size()));
+        return StopCode(hooks);
+    }
     if (nodes.empty())
     {
         NothingAnswered(err, discovery.windowMs);
@@ -152,6 +168,12 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
     dxDiscoveryResult result;
     const bool ran = Discover(discovery, hooks, err, result);
     const dxArtNetNode* node = ran ? dxFindProgrammedNode(result.nodes, record) : nullptr;
+    if (!node && ran && result.cancelled)
+    {
+        Say(err, wxString::Format(_("interrupted before the Kobli %s answered"),
+                                  dxFromBytes(dxMacText(record.m_MacAddress))));
+        return StopCode(hooks);
+    }
     if (!node)
     {
         if (ran)
@@ -168,16 +190,23 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
     for (const dxNetworkFinding& f : dxCompareWithNode(record, *node))
     {
         if (f.same)
-            out << f.setting->key << ": as programmed (" << f.programmed << ")\n";
+            out << f.setting->key << ": as programmed (" << dxShown(f.programmed) << ")\n";
         else
         {
             ++differing;
-            out << f.setting->key << ": programmed " << f.programmed << ", the node reports "
-                << (f.reported.empty() ? std::string("nothing") : f.reported) << '\n';
+            out << f.setting->key << ": programmed " << dxShown(f.programmed) << ", the node reports "
+                << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
         }
     }
     const wxString mac = dxFromBytes(dxMacText(node->mac));
     const wxString ip = dxFromBytes(dxAddressText(node->ip));
+    if (result.cancelled)
+    {
+        // Stopped while the node's further replies (one per port) were awaited.
+        Say(err, wxString::Format(_("interrupted: the Kobli %s answered from %s, but the comparison may be partial"),
+                                  mac, ip));
+        return StopCode(hooks);
+    }
     if (differing == 0)
     {
         Say(err, wxString::Format(_("the Kobli %s answered from %s; everything as programmed"), mac, ip));
@@ -187,18 +216,4 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
                                        "the Kobli %s answered from %s; %u settings differ", differing),
                               mac, ip, differing));
     return dxEXIT_PROGRAM;
-}
-
-int dxRunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
-{
-    dxKobli kobli;
-    if (const int rc = dxChooseNode(kobli, options, err))
-        return rc;
-    kobli.Connect();
-    if (!kobli.IsConnected())
-    {
-        Say(err, _("no Kobli found to read its settings from"));
-        return dxEXIT_NO_NODE;
-    }
-    return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
 }

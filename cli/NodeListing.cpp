@@ -61,20 +61,13 @@ wxString OpenFailureText(const dxHidOpenError& error, bool present)
                         : wxString::Format(_("cannot be opened: %s (%s)"), reason, text);
 }
 
-// A name as one line of --list: control characters (a node programmed elsewhere may
-// hold them) are shown as \xNN, so that no name can end its line or fake another.
-std::string OneLine(const std::string& name)
+// A node's path as --list shows it: the bytes the system gave, each one that is no
+// text as \xNN. A simulated node's path is UTF-8 text in which such bytes are kept
+// as private-use characters; they are turned back into the bytes first.
+std::string ShownPath(const std::string& path)
 {
-    std::string line;
-    for (const unsigned char c : name)
-        if (c < 0x20 || c == 0x7F)
-        {
-            static const char digits[] = "0123456789abcdef";
-            line += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        }
-        else
-            line += char(c);
-    return line;
+    const wxString text = wxString::FromUTF8(path.c_str(), path.size());
+    return dxShown(text.empty() ? path : dxBytes(text));
 }
 
 // Every node present, each read through the link and the device object as the wizard
@@ -119,18 +112,18 @@ int RunList(const dxOptions& options, std::ostream& out, std::ostream& err)
             j["serial"] = n.serial;
             j["name"] = n.name;
             if (!options.json)
-                out << n.path << '\t' << n.serial << '\t' << OneLine(n.name) << '\n';
+                out << ShownPath(n.path) << '\t' << n.serial << '\t' << dxShown(n.name) << '\n';
         }
         else
         {
             j["error"] = n.reason;
             if (!options.json)
-                out << n.path << "\t-\t" << n.reason << '\n';
+                out << ShownPath(n.path) << "\t-\t" << dxShown(n.reason) << '\n';
         }
         list.push_back(j);
     }
     if (options.json)
-        out << list.dump(2) << '\n';
+        out << dxJsonText(list) << '\n';
     if (nodes.empty())
         Say(err, _("no Kobli found"));
     else if (!anyReadable)
@@ -160,7 +153,7 @@ int dxChooseNode(dxKobli& kobli, const dxOptions& options, std::ostream& err)
                                        "%ld Kobli nodes are plugged in; choose one with --serial N:", usable),
                               long(usable)));
     for (const ListedNode& n : nodes)
-        err << "  " << n.path << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
-            << (n.readable ? OneLine(n.name) : n.reason) << '\n';
+        err << "  " << ShownPath(n.path) << '\t' << (n.readable ? std::to_string(n.serial) : std::string("-")) << '\t'
+            << dxShown(n.readable ? n.name : n.reason) << '\n';
     return dxEXIT_USAGE;
 }

@@ -15,10 +15,24 @@ wxString FilePath(const std::string& bytes)
 // system gives it (the bytes of the argument) rather than as converted text.
 std::string FileMessage(const dxConfigResult& result)
 {
-    std::string text = dxToUtf8(result.message);
+    // The message may quote values from the file: each of its lines is shown
+    // safely, so that none can add a line or send a terminal an escape.
+    const std::string message = dxToUtf8(result.message);
+    std::string text;
+    for (std::size_t from = 0;;)
+    {
+        const std::size_t end = message.find('\n', from);
+        text += dxShown(message.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        text += '\n';
+        from = end + 1;
+    }
+    // The file's name is the user's own argument, shown with the bytes it has
+    // (unless it holds control characters, which stay escaped).
     const std::string shown = dxToUtf8(result.path);
     const std::string bytes = bxPathBytes(result.path);
-    if (!shown.empty() && shown != bytes)
+    if (!shown.empty() && shown != bytes && dxShown(shown) == shown)
         for (std::size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + bytes.size()))
             text.replace(at, shown.size(), bytes);
     return text;
@@ -143,18 +157,39 @@ int CheckInputs(const dxOptions& options, std::ostream& err)
     return dxEXIT_OK;
 }
 
-// Loads the file (if any) and the settings on top of what the node holds.
+// Loads the file (if any) and the settings on top of what the node holds. Reading
+// judges only the settings given, not what the node holds (RefusedOnNode).
 int ApplyInputs(dxKobli& kobli, const dxOptions& options, const std::vector<std::string>& settings, std::ostream& err)
 {
     if (const int rc = LoadFile(kobli, options, err))
         return rc;
-    const std::string error = dxApplySettings(kobli, settings);
+    const std::string error = dxApplySettings(kobli, settings, options.command != dxCommand::Read);
     if (!error.empty())
     {
         err << "kobli-setup: " << NothingDone(options, error) << '\n';
         return dxEXIT_BAD_INPUT;
     }
     return dxEXIT_OK;
+}
+
+// Reading is how a node is backed up and inspected, so a node holding values that
+// could not be programmed back (set by other means, an erased record) is still read,
+// printed and saved as it is; each such value is named on `err`. True when any was.
+bool RefusedOnNode(const dxKobli& kobli, const std::vector<std::string>& settings, std::ostream& err)
+{
+    bool any = false;
+    for (const dxKobliProblem& problem : kobli.RefusedNodeValues())
+    {
+        // A value the user replaced with --set is no longer what is printed or saved.
+        const std::string key = dxFieldKey(problem.field);
+        if (std::any_of(settings.begin(), settings.end(),
+                        [&key](const std::string& s) { return s.compare(0, key.size() + 1, key + "=") == 0; }))
+            continue;
+        Say(err, wxString::Format(_("warning: the Kobli holds a value that cannot be programmed: %s"),
+                                  dxFromBytes(dxShown(dxProblemText(problem)))));
+        any = true;
+    }
+    return any;
 }
 
 int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
@@ -176,13 +211,15 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     switch (options.command)
     {
     case dxCommand::Read:
+    {
+        const int rc = RefusedOnNode(kobli, options.settings, err) ? dxEXIT_READ_REFUSED : dxEXIT_OK;
         if (options.file.empty())
         {
             if (options.json)
-                out << dxSettingsJson(kobli).dump(2) << '\n';
+                out << dxJsonText(dxSettingsJson(kobli)) << '\n';
             else
                 out << dxSettingsText(kobli);
-            return dxEXIT_OK;
+            return rc;
         }
         else
         {
@@ -196,8 +233,9 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
                                           ? _("saved serial %u to %s")
                                           : _("saved serial %u to %s with your changes; the Kobli was not programmed"),
                                       unsigned(kobli.m_SerialNumber), dxFromBytes(bxPathBytes(saved.path))));
-            return dxEXIT_OK;
+            return rc;
         }
+    }
     case dxCommand::Verify:
         for (const std::string& line : changes)
             out << line << '\n';
@@ -230,6 +268,16 @@ int RunSingle(const dxOptions& options, std::ostream& out, std::ostream& err, co
     if (options.checkNetwork)
         return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
     return dxEXIT_OK;
+}
+
+// --check-network alone: the node read over USB (waiting as --wait allows), then
+// checked on the network.
+int RunCheckNetworkAlone(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    dxKobli kobli;
+    if (const int rc = ConnectNode(kobli, options, err, hooks))
+        return rc;
+    return dxRunNetworkCheck(kobli.GetRecord(), options, out, err, hooks);
 }
 
 }  // namespace dxHeadless

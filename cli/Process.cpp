@@ -64,7 +64,9 @@ int dxFinishOutput(int rc)
         error ? wxString::Format(_("the output could not be written: %s"), dxFromBytes(std::strerror(error)))
               : wxString(_("the output could not be written"));
     std::fprintf(stderr, "kobli-setup: %s\n", dxBytes(message).c_str());
-    return rc == dxEXIT_INTERRUPTED || rc == dxEXIT_TERMINATED ? rc : dxEXIT_BAD_INPUT;
+    // A failure the command already had (a node that failed, a signal) is the more
+    // serious one and keeps its status; the output's is said above.
+    return rc == dxEXIT_OK ? int(dxEXIT_BAD_INPUT) : rc;
 }
 
 dxHeadlessHooks dxProcessHooks()
@@ -72,6 +74,11 @@ dxHeadlessHooks dxProcessHooks()
     // The handler only sets the flag; the waits look at it between polls.
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+#ifndef _WIN32
+    // A reader that went away (`| head -1`) must not end the program in the middle of
+    // a node: writing then fails, which the commands see and report.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     dxHeadlessHooks hooks;
     hooks.interrupted = [] { return g_Interrupted.load(); };

@@ -12,6 +12,9 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,66 +54,59 @@ enum class Nesting
     Doctype,
 };
 
-// Counts element nesting over the raw bytes without building anything. Only the
-// depth is judged here; malformed markup is left for the parser to reject.
+// What the depth check has seen so far.
+struct NestingScan
+{
+    XML_Parser parser = nullptr;
+    int depth = 0;
+    int maxDepth = 0;
+    Nesting result = Nesting::Ok;
+
+    void Stop(Nesting why)
+    {
+        result = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+// Judges element nesting and document type declarations with the XML parser's own
+// events, before any tree is built: it reads characters in the file's own encoding
+// (UTF-16 as well as UTF-8), so markup in comments, character data and attribute
+// values counts as text, as it is. Malformed markup is left for the loader to reject.
 Nesting ScanNesting(const char* d, std::size_t n, int maxDepth)
 {
-    auto startsWith = [d, n](std::size_t i, const char* s) {
-        const std::size_t len = std::strlen(s);
-        return i + len <= n && std::memcmp(d + i, s, len) == 0;
-    };
-    auto find = [d, n](std::size_t from, const char* s) {
-        const std::size_t len = std::strlen(s);
-        for (std::size_t i = from; i + len <= n; ++i)
-            if (std::memcmp(d + i, s, len) == 0)
-                return i + len;
-        return n;
-    };
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < n)
+    NestingScan scan;
+    scan.maxDepth = maxDepth;
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+    if (!parser)
+        return Nesting::TooDeep;  // nothing can be judged: refuse rather than let it through unseen
+    scan.parser = parser.get();
+    XML_SetUserData(parser.get(), &scan);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void* data, const XML_Char*, const XML_Char**) {
+            auto* s = static_cast<NestingScan*>(data);
+            if (++s->depth > s->maxDepth)
+                s->Stop(Nesting::TooDeep);
+        },
+        [](void* data, const XML_Char*) { --static_cast<NestingScan*>(data)->depth; });
+    // Entities declared in a document type could nest elements and text beyond what
+    // the file shows; a Kobli configuration never declares one.
+    XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                                    int) { static_cast<NestingScan*>(data)->Stop(Nesting::Doctype); });
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    // Fed in slices, so that a stop is seen soon (the size is capped before this).
+    constexpr std::size_t SLICE = 4096;
+    for (std::size_t at = 0; scan.result == Nesting::Ok;)
     {
-        if (d[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        if (startsWith(i, "<!--"))
-            i = find(i + 4, "-->");
-        else if (startsWith(i, "<![CDATA["))
-            i = find(i + 9, "]]>");
-        else if (startsWith(i, "<?"))
-            i = find(i + 2, "?>");
-        else if (startsWith(i, "<!"))
-            return Nesting::Doctype;  // entities could nest elements the scan does not see
-        else if (startsWith(i, "</"))
-        {
-            --depth;
-            i = find(i + 2, ">");
-        }
-        else
-        {
-            // A start tag: up to its '>', skipping quoted attribute values.
-            std::size_t j = i + 1;
-            char quote = 0;
-            for (; j < n; ++j)
-            {
-                const char c = d[j];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (j >= n)
-                break;
-            if (d[j - 1] != '/' && ++depth > maxDepth)
-                return Nesting::TooDeep;
-            i = j + 1;
-        }
+        const std::size_t len = std::min(SLICE, n - at);
+        const bool last = at + len >= n;
+        if (XML_Parse(parser.get(), d + at, static_cast<int>(len), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK ||
+            last)
+            break;
+        at += len;
     }
-    return Nesting::Ok;
+    return scan.result;
 }
 
 // What kind of thing is at path, as the message when it is not a regular file (a

@@ -465,6 +465,42 @@ dxProgramResult dxKobli::ProgramAndVerify()
     return result;
 }
 
+std::vector<dxKobliProblem> dxKobli::RefusedNodeValues() const
+{
+    std::vector<dxKobliProblem> refused;
+    if (!m_HasNodeRecord)
+        return refused;
+    // The node's values alone, on a scratch object, whatever the properties hold now.
+    dxKobli node;
+    node.TakeSettingsFrom(m_Config);
+    for (const dxKobliProblem& problem : node.Validate())
+        if (!problem.check.IsValid())
+            refused.push_back(problem);
+    const auto unheld = [&refused](dxKobliField field, const wxString& why) {
+        for (const dxKobliProblem& p : refused)
+            if (p.field == field)
+                return;
+        refused.push_back({field, {dxFieldCheck::Invalid, why}});
+    };
+    const dxKobliField universes[] = {dxKobliField::Port1Universe, dxKobliField::Port2Universe};
+    const dxKobliField modes[] = {dxKobliField::Port1Mode, dxKobliField::Port2Mode};
+    for (std::size_t i = 0; i < m_Config.m_Ports.size() && i < 2; ++i)
+    {
+        const dxKobliPortRecord& port = m_Config.m_Ports[i];
+        int type = 0;
+        unsigned id = 0;
+        if (!dxDecodeUniverseWord(port.m_Universe, type, id))
+            unheld(universes[i], wxString::Format(_("The Kobli holds the universe word %u, which names no protocol."),
+                                                  unsigned(port.m_Universe)));
+        if (port.m_Mode != dxKOBLI_MODE_INPUT && port.m_Mode != dxKOBLI_MODE_OUTPUT)
+            unheld(modes[i], wxString::Format(_("The Kobli holds the port mode %u, which is neither input (%u) nor "
+                                                "output (%u)."),
+                                              unsigned(port.m_Mode), unsigned(dxKOBLI_MODE_INPUT),
+                                              unsigned(dxKOBLI_MODE_OUTPUT)));
+    }
+    return refused;
+}
+
 bool dxKobli::Program()
 {
     return ProgramAndVerify().Ok();

@@ -156,6 +156,17 @@ public:
     std::vector<dxKobliProblem> Validate() const;
     // True when Validate() holds no Invalid entry.
     bool IsProgrammable() const;
+    // Every value of the record last read from the node that could not be programmed
+    // back as it is: what the rules refuse (an LED address of 600, a static address
+    // without its mask, a control character in the name, an erased record's 0xFF
+    // bytes) and what no property can hold (a universe word that names no protocol,
+    // a port mode that is neither input nor output; the property keeps its value
+    // and the problem names the record's). Level Invalid, one per field: the rules'
+    // in page order, then those no property holds. Empty before any read and for a
+    // node whose settings are all sound. The properties are not consulted: edits or
+    // a loaded file change nothing here. For reading and backing up such a node as
+    // it is, and for marking its fields.
+    std::vector<dxKobliProblem> RefusedNodeValues() const;
     // The check of one setting as it is now (what its page marks).
     dxFieldCheck CheckField(dxKobliField field) const;
     // Whether `text` is a value that `property` (one of this object's) may take from

@@ -171,9 +171,10 @@ dxFieldCheck dxCheckName(const wxString& name)
         return Make(dxFieldCheck::Invalid, wxString::Format(_("The name has %zu characters; the Kobli keeps %zu."),
                                                             name.length(), dxKOBLI_NAME_MAX_LENGTH));
     // A control character breaks every place the name is shown or written: a saved
-    // file that no longer loads, a line of --list or --read split in two.
+    // file that no longer loads, a line of --list or --read split in two. The C1
+    // controls (128 to 159) count too: a terminal takes 155 as the start of an escape.
     for (wxUniChar c : name)
-        if (c.GetValue() < 0x20 || c.GetValue() == 0x7F)
+        if (c.GetValue() < 0x20 || (c.GetValue() >= 0x7F && c.GetValue() <= 0x9F))
             return Make(dxFieldCheck::Invalid,
                         wxString::Format(_("The name holds a control character (code %u); a name is text that can "
                                            "be shown, without line breaks or tabs."),

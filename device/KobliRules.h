@@ -133,5 +133,5 @@ dxFieldCheck dxCheckTypedNumber(long long typed, long long min, long long max, d
 dxFieldCheck dxCheckLedAddress(unsigned led);
 dxFieldCheck dxCheckUniverse(int type, unsigned id);
 // A name is at most dxKOBLI_NAME_MAX_LENGTH characters the name field can hold, none
-// of them a control character (codes 0 to 31 and 127).
+// of them a control character (codes 0 to 31, 127 and 128 to 159).
 dxFieldCheck dxCheckName(const wxString& name);

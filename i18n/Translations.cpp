@@ -1,9 +1,12 @@
 #include "i18n/Translations.h"
+#include "i18n/CatalogueCheck.h"
 
 #include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 
@@ -17,6 +20,7 @@
 #endif
 
 #include <cwchar>
+#include <string>
 #include <vector>
 
 const char* const dxTEXT_DOMAIN = "kobli-setup";
@@ -68,7 +72,30 @@ public:
     wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
     {
         const wxString path = Find(domain, lang);
-        return path.empty() ? nullptr : wxMsgCatalog::CreateFromFile(path, domain);
+        return path.empty() ? nullptr : LoadChecked(path, domain);
+    }
+
+    // The catalogue with every translation whose format differs from its original's,
+    // and an unsafe plural expression, left out (those messages stay English): a
+    // broken or hostile file must not crash the program or make it write memory.
+    static wxMsgCatalog* LoadChecked(const wxString& path, const wxString& domain)
+    {
+        wxLogNull quiet;
+        wxFile file;
+        if (!file.Open(path))
+            return nullptr;
+        constexpr wxFileOffset MAX_SIZE = 16 * 1024 * 1024;  // far beyond any catalogue
+        const wxFileOffset length = file.Length();
+        if (length <= 0 || length > MAX_SIZE)
+            return nullptr;
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        if (file.Read(&bytes[0], bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            return nullptr;
+        dxCatalogueCheck checked = dxCheckCatalogue(bytes);
+        if (!checked.ok)
+            return nullptr;
+        return wxMsgCatalog::CreateFromData(
+            wxScopedCharBuffer::CreateNonOwned(checked.catalogue.data(), checked.catalogue.size()), domain);
     }
 
     wxArrayString GetAvailableTranslations(const wxString& domain) const override

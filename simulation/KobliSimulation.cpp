@@ -78,6 +78,10 @@ bool ReplaceBlock(const wxString& path, const unsigned char* block, int& lockFd)
     const int fd = ::mkstemp(&temporary[0]);
     if (fd < 0)
         return false;
+    // The node file keeps its owner and group (when this program may give them, as
+    // the administrator may) and then its mode, as any safe save of a file does.
+    if (now.st_uid != ::geteuid() || now.st_gid != ::getegid())
+        (void)::fchown(fd, now.st_uid, now.st_gid);
     bool ok = ::fchmod(fd, now.st_mode & 07777) == 0;
     ok = ok && ::write(fd, block, BLOCK) == static_cast<ssize_t>(BLOCK) && ::fsync(fd) == 0;
     if (ok && lockFd >= 0)

@@ -65,6 +65,12 @@ void dxArtNetResponder::Run()
         dxKobliRecord record;
         if (!m_Source || !m_Source(record))
             continue;  // an unplugged node does not answer
+        // A node at a static address hears only polls of its own network (its
+        // broadcast, or its address from a neighbour): the poller's directed broadcast
+        // of another network never reaches its IP stack, and it could not answer a
+        // poller outside its network anyway, having no gateway.
+        if (!dxRecordIsDynamic(record) && ((from ^ record.m_IpAddress) & record.m_SubnetMask) != 0)
+            continue;
         std::uint32_t to = from;
         std::vector<dxNetInterface> interfaces;
         if (m_Platform.ListInterfaces(interfaces, error))

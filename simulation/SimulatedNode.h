@@ -41,9 +41,10 @@ struct dxNetworkFaults
 // has no lock.
 dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, const wxString& path);
 
-// Answers every ArtPoll on UDP 6454 with dxKobliReplies of the record `source` gives,
-// sent to the directed broadcast of the poller's network (the poller itself when no
-// interface of this computer is in its network). Runs a thread of its own between
+// Answers every ArtPoll on UDP 6454 that a node holding the record `source` gives
+// would receive (with a static address: a poll from its own network) with its
+// dxKobliReplies, sent to the directed broadcast of the poller's network (the poller
+// itself when no interface of this computer is in its network). Runs a thread of its own between
 // Start and Stop (or destruction).
 class dxArtNetResponder
 {

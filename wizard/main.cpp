@@ -4,7 +4,9 @@
 #include "i18n/Translations.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
+#include "Object/Utf8.h"
 #include "simulation/SimulatedNode.h"
+#include "wizard/Display.h"
 #include "wizard/KobliSetupApp.h"
 #include "wizard/ParentConsole.h"
 
@@ -51,6 +53,16 @@ int main(int argc, char** argv)
         dxLoadToolkitTranslations();
         rc =
             base.IsOk() ? dxFinishOutput(dxRunHeadless(options, std::cout, std::cerr, dxProcessHooks())) : dxEXIT_USAGE;
+    }
+    else if (!dxDisplayAvailable())
+    {
+        // The toolkit would abort inside GTK (a core dump): say what is wrong and
+        // what works without a display instead.
+        std::fprintf(stderr, "kobli-setup: %s\n",
+                     dxBytes(_("no display was found, so the window cannot open; the commands without a window "
+                               "work without one (see kobli-setup --help)"))
+                         .c_str());
+        rc = dxEXIT_USAGE;
     }
     else
     {

@@ -6,6 +6,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include <cstring>
 
@@ -107,4 +108,47 @@ TEST(SafeFile, RefusesAReadOnlyFileAndAFolder)
     EXPECT_FALSE(Write(dir.File("folder"), "new", &reason));
     EXPECT_EQ(reason, "a folder of that name exists");
     EXPECT_EQ(FilesIn(dir.Path()), 2u);  // the file and the link, no temporary
+}
+
+// Saving as the administrator (sudo) over a user's file leaves it the user's: owner,
+// group and mode as they were, so that the user can still open it.
+TEST(SafeFile, KeepsTheOwnerAndGroupOfTheFileItReplaces)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can give a file to another user";
+    dxTempDir dir;
+    const wxString path = dir.File("user.kob");
+    Put(path, "old");
+    ASSERT_EQ(::chown(path.fn_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(path.fn_str(), 0600), 0);
+    ASSERT_TRUE(Write(path, "new"));
+    struct stat st;
+    ASSERT_EQ(::stat(path.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(Content(path), "new");
+}
+
+// A bare file name is written beside itself in the working folder, never by way of
+// the temporary folder (which may be another file system: rename fails across
+// them). A temporary folder that cannot be used shows it.
+TEST(SafeFile, ABareNameIsWrittenInTheWorkingFolder)
+{
+    dxTempDir dir;
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.Path()));
+    wxString tmpdir;
+    const bool hadTmpdir = wxGetEnv("TMPDIR", &tmpdir);
+    wxSetEnv("TMPDIR", dir.File("no such folder"));
+    wxString reason;
+    const bool written = Write("show.kob", "settings", &reason);
+    if (hadTmpdir)
+        wxSetEnv("TMPDIR", tmpdir);
+    else
+        wxUnsetEnv("TMPDIR");
+    wxSetWorkingDirectory(before);
+    EXPECT_TRUE(written) << reason;
+    EXPECT_EQ(Content(dir.File("show.kob")), "settings");
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }

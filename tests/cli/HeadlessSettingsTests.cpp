@@ -50,6 +50,7 @@ TEST(HeadlessSettings, AssignmentsTable)
          {}},
         {{"name=Stage\nleft"}, "The name holds a control character (code 10)", {}},
         {{"name=A\x7f"}, "The name holds a control character (code 127)", {}},
+        {{"name=A\xc2\x9b"}, "The name holds a control character (code 155)", {}},
         {{"name=caf\xc3\xa9"}, "", {{"name", "caf\xc3\xa9"}}},  // the name field holds Latin-1
         {{"name=\xe2\x82\xac"}, "name: '\xe2\x82\xac': The Kobli cannot store the character", {}},
         {{"ip=192.168.1.20", "mask=255.255.255.0"},

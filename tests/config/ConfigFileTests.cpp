@@ -469,8 +469,9 @@ TEST(ConfigFile, HugeOrDeepFilesAreRefusedBeforeParsing)
         {"140,000 nested elements", nested, dxConfigStatus::TooLarge},
         {"padded past the size cap", Complete() + std::string(dxCONFIG_MAX_SIZE, ' '), dxConfigStatus::TooLarge},
         {"nested past the depth limit", Document(" version=\"1.0\"", deep), dxConfigStatus::TooDeep},
+        // Not markup at all: the parser stops at the second byte, before any depth.
         {"unbalanced deep nesting", std::string(dxCONFIG_MAX_SIZE / 4, '<') + nested.substr(0, 3000),
-         dxConfigStatus::TooDeep},
+         dxConfigStatus::NotXml},
         {"document type declaration",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE KobliConfig [<!ENTITY e \"<a><a></a></a>\">]>\n" +
              Complete().substr(Complete().find("<KobliConfig")),
@@ -478,6 +479,32 @@ TEST(ConfigFile, HugeOrDeepFilesAreRefusedBeforeParsing)
     };
     for (const RejectCase& c : cases)
         ExpectRejected(c);
+
+    // The checks read characters in the file's own encoding, not bytes: a UTF-16 file
+    // declaring an entity is refused before its text could reach the node, and one
+    // with markup-like comments is not taken for deep nesting.
+    const auto utf16 = [](std::string text) {
+        const std::string declaration = "encoding=\"UTF-8\"";
+        text.replace(text.find(declaration), declaration.size(), "encoding=\"UTF-16\"");
+        std::string bytes = "\xFF\xFE";  // little-endian, with its byte order mark
+        for (const char c : text)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    std::string entity = Complete("Name", "&e;");
+    entity.insert(entity.find("<KobliConfig"), "<!DOCTYPE KobliConfig [<!ENTITY e \"Forged\">]>\n");
+    ExpectRejected({"UTF-16 with a document type", utf16(entity), dxConfigStatus::TooDeep});
+    {
+        std::string comments = Complete();
+        for (int i = 0; i < 40; ++i)
+            comments.insert(comments.find("<KobliConfig"), "<!-- <a> -->\n");
+        dxTempDir dir;
+        WriteBytes(dir.File("utf16.kob"), utf16(comments));
+        dxKobli kobli;
+        const dxConfigResult result = dxLoadConfiguration(kobli, dir.File("utf16.kob"));
+        EXPECT_TRUE(result.Ok()) << result.message;
+        EXPECT_EQ(kobli.m_DeviceName.GetValue(), "Show");
+    }
 
     // At the limits themselves: exactly 64 KB and exactly 32 deep load, one more does not.
     const auto nestedTo = [](int depth) {  // the root and the Kobli element count

@@ -242,6 +242,11 @@ TEST(KobliRules, NamesTheFieldHolds)
         {"Stage\tleft", false},
         {wxString("A") + wxUniChar(0x7F), false},
         {wxString("A") + wxUniChar(0x1F), false},
+        // C1 controls (a terminal takes 155 as an escape), and the Latin-1 signs beside them.
+        {wxString("A") + wxUniChar(0x80), false},
+        {wxString("A") + wxUniChar(0x9B) + "2J", false},
+        {wxString("A") + wxUniChar(0x9F), false},
+        {wxString("A") + wxUniChar(0xA0) + wxUniChar(0xA9), true},
         {"~ !", true},  // the last and first printable ones beside them
     };
     for (const Case& c : cases)

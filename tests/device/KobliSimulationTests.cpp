@@ -13,7 +13,9 @@
 #include <wx/filefn.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,8 +101,14 @@ TEST_F(FileNode, PluggedInExactlyWhileTheFileExists)
 TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
 {
     WriteFile(path, Pattern(64, 1));
-#ifndef _WIN32  // permission bits are POSIX's
+#ifndef _WIN32  // permission bits and owners are POSIX's
     ASSERT_EQ(::chmod(path.fn_str(), 0640), 0);
+    // A node file of another user, programmed by the administrator, stays that user's.
+    const bool administrator = ::geteuid() == 0;
+    if (administrator)
+    {
+        ASSERT_EQ(::chown(path.fn_str(), 4321, 4322), 0);
+    }
 #endif
     ASSERT_TRUE(OpenLink());
 
@@ -116,6 +124,10 @@ TEST_F(FileNode, SetReplacesTheFileAtomicallyAndKeepsItsPermissions)
     struct stat st;
     ASSERT_EQ(::stat(path.fn_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (administrator)
+    {
+        EXPECT_EQ(std::make_pair(st.st_uid, st.st_gid), std::make_pair(uid_t(4321), gid_t(4322)));
+    }
 #endif
 
     unsigned char back[64];

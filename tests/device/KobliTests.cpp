@@ -599,7 +599,7 @@ TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
 {
     PlugIn();
     dxKobliRecord record = StageLeft();
-    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0x80, 0xFF, '~', 0};
+    const unsigned char name[] = {'C', 'a', 'f', 0xE9, ' ', 0xA0, 0xFF, '~', 0};  // (128 to 159 are C1 controls)
     record.m_Name.fill(0);
     std::copy(std::begin(name), std::end(name), record.m_Name.begin());
     SetNodeRecord(record);
@@ -609,15 +609,18 @@ TEST_F(Device, ANameReadFromTheNodeGoesBackByteForByte)
     EXPECT_EQ(Bytes(node->block.begin() + 18, node->block.begin() + 36),
               Bytes(before.begin() + 18, before.begin() + 36));
 
-    // A control character in the node's name is named, not sent back: the user renames it.
-    record.m_Name[7] = 0x01;
-    SetNodeRecord(record);
-    kobli.GetHid().Close();
-    ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
-    const dxProgramResult result = kobli.ProgramAndVerify();
-    EXPECT_EQ(result.status, dxProgramResult::InvalidSettings);
-    ASSERT_EQ(result.problems.size(), 1u);
-    EXPECT_EQ(result.problems[0].field, dxKobliField::Name);
+    // A control character in the node's name (C0 or C1) is named, not sent back: the user renames it.
+    for (const int control : {0x01, 0x9B})
+    {
+        record.m_Name[7] = static_cast<std::uint8_t>(control);
+        SetNodeRecord(record);
+        kobli.GetHid().Close();
+        ASSERT_EQ(kobli.Connect(), dxConnectStep::NewlyOpened);
+        const dxProgramResult result = kobli.ProgramAndVerify();
+        EXPECT_EQ(result.status, dxProgramResult::InvalidSettings) << control;
+        ASSERT_EQ(result.problems.size(), 1u);
+        EXPECT_EQ(result.problems[0].field, dxKobliField::Name);
+    }
 }
 
 TEST_F(FaultyDevice, ANodeThatDoesNotKeepASettingIsNamed)

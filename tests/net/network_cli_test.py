@@ -7,12 +7,14 @@ also watched here, independently of the program's own parser."""
 
 import json
 import os
+import signal
 import socket
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 BIN = os.path.abspath(os.environ.get("KOBLI_BIN", "build/kobli-setup"))
@@ -99,6 +101,26 @@ def udp_ports_in_use():
     """Local ports of the namespace's UDP sockets (IPv4)."""
     with open("/proc/net/udp") as f:
         return {int(line.split()[1].split(":")[1], 16) for line in f.readlines()[1:]}
+
+
+def catching(pid, sig):
+    """Waits until the process has a handler for `sig` (its SigCgt mask in /proc)."""
+    return wait_for(lambda: _caught(pid) & (1 << (sig - 1)), message="no handler for %s" % sig)
+
+
+def _caught(pid):
+    with open("/proc/%d/status" % pid) as f:
+        return next((int(l.split()[1], 16) for l in f if l.startswith("SigCgt:")), 0)
+
+
+def wait_for(condition, message="condition"):
+    """Waits for `condition` up to TIMEOUT (scaled to the machine's load); fails the test after."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.01)
+    raise AssertionError("%s not met within %g s" % (message, TIMEOUT))
 
 
 def run(*args, wrap=()):
@@ -269,6 +291,58 @@ class Network(unittest.TestCase):
             proc.wait()
             proc.stdout.close()
             proc.stderr.close()
+
+    def test_a_node_outside_this_computers_network_is_not_heard(self):
+        """A node programmed into another network (10.0.0.50/8, this computer 2.0.0.1/8) does not hear the
+        directed broadcast of 2.x: no answer, and the reachability advice is the only word."""
+        rc, out, err = run("--simulate=" + self.node, "--set", "ip=10.0.0.50", "--set", "mask=255.0.0.0",
+                           "--check-network", "1")
+        self.assertEqual(rc, 2, err)
+        self.assertNotIn("as programmed", out)
+        self.assertIn("the Kobli 02:4b:4f:0a:0b:0c did not answer within 1 s", err)
+        self.assertIn("This computer has 2.0.0.1/8; the Kobli is at 10.0.0.50/8.", err)
+        rc, out, err = run("--simulate=" + self.node, "--discover", "--timeout", "0.5")
+        self.assertEqual((rc, out), (2, ""), err)
+        # Back in this computer's network it answers again.
+        rc, out, err = run("--simulate=" + self.node, "--set", "ip=2.4.5.6", "--check-network", "5")
+        self.assertEqual(rc, 0, err)
+
+    def test_interrupted_network_commands(self):
+        """Ctrl+C or a termination while listening ends with the shell's status for the signal, and what was
+        heard so far is printed and said to be partial; never a success, never "did not answer within"."""
+        with open(self.node, "wb") as f:
+            f.write(node_bytes(ip=0x02040506, mask=0xFF000000))
+        cases = [
+            (["--discover", "--timeout", "10"], "interrupted: 1 node answered before that; the list is partial",
+             "2.4.5.6  02:4b:4f:0a:0b:0c"),
+            (["--check-network", "10"], "interrupted before the Kobli 02:4b:4f:0a:0b:0c answered", ""),
+        ]
+        for args, message, listed in cases:
+            for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+                with self.subTest(args=" ".join(args), signal=sig.name):
+                    with open(self.node + ".fault", "w") as f:
+                        f.write("" if listed else "net-silent\n")
+                    self.wire = WireNode() if listed else None  # watches the wire for the node's replies
+                    proc = subprocess.Popen([BIN, "--simulate=" + self.node, *args], env=ENV, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, text=True)
+                    try:
+                        catching(proc.pid, sig)
+                        # Listening, and (for --discover) the node heard: its replies are on the wire by then.
+                        wait_for(lambda: proc.poll() is not None or udp_ports_in_use() & {PORT} and (
+                            not listed or sum(d[8:10] == b"\x00\x21" for d, _ in self.wire.seen) >= 2))
+                        proc.send_signal(sig)
+                        out, err = proc.communicate(timeout=TIMEOUT)
+                    finally:
+                        if proc.poll() is None:
+                            proc.kill()
+                            proc.communicate()
+                    self.assertEqual(proc.returncode, code, err)
+                    self.assertIn(message, err)
+                    self.assertIn(listed, out)
+                    self.assertNotIn("within 10 s", err)
+                    if self.wire:
+                        self.wire.close()
+                        self.wire = None
 
     def path_of(self, name):
         path = os.path.join(self.tmp.name, name)
