@@ -47,10 +47,14 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
             return error;
     }
     const unsigned long long step = static_cast<unsigned long long>(options.universeStep) * index;
-    for (const std::string& error : {StepUniverse("port1.universe", node.m_Port1UniverseId, step),
-                                     StepUniverse("port2.universe", node.m_Port2UniverseId, step)})
+    for (unsigned port = 0; port < dxKOBLI_PORTS; ++port)
+    {
+        const dxSettingInfo& universe = dxPortRow(port, dxValueForm::Universe);
+        const std::string error =
+            StepUniverse(universe.key, *static_cast<bxUIntProperty*>(universe.property(node)), step);
         if (!error.empty())
             return error;
+    }
     if (options.hasIpStep && !dxIsDynamicAddress(node.m_IpAddress.GetValue(), node.m_SubnetMask.GetValue()))
     {
         const std::uint32_t ip = dxIpFromString(node.m_IpAddress.GetValue());
@@ -68,19 +72,17 @@ std::string PlanNode(dxKobli& node, const dxKobli& planned, const dxOptions& opt
     return dxProblemList(dxCheckSettings(node));
 }
 
-int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
+// The loop's plan, read and checked once before the first node: editing the file
+// during the run changes nothing. dxEXIT_OK, or the exit code after saying why not.
+int PlanLoop(dxKobli& planned, const dxOptions& options, std::ostream& err)
 {
-    // The file is read and checked once: editing it during the run changes nothing.
-    dxKobli planned;
     if (const int rc = LoadFile(planned, options, err))
         return rc;
+    const std::string error = dxApplySettings(planned, options.settings);
+    if (!error.empty())
     {
-        const std::string error = dxApplySettings(planned, options.settings);
-        if (!error.empty())
-        {
-            Say(err, dxFromBytes(dxNothingProgrammed(error)));
-            return dxEXIT_BAD_INPUT;
-        }
+        Say(err, dxFromBytes(dxNothingProgrammed(error)));
+        return dxEXIT_BAD_INPUT;
     }
     if (!dxIsDynamicAddress(planned.m_IpAddress.GetValue(), planned.m_SubnetMask.GetValue()) && !options.hasIpStep &&
         !options.sameIp)
@@ -94,141 +96,176 @@ int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, cons
     for (unsigned i = 0; i < options.count; ++i)
     {
         dxKobli node;
-        const std::string error = PlanNode(node, planned, options, i);
-        if (!error.empty())
+        const std::string nodeError = PlanNode(node, planned, options, i);
+        if (!nodeError.empty())
         {
-            Say(err,
-                wxString::Format(_("node %llu: %s"), NodeNumber(options, i), dxFromBytes(dxNothingProgrammed(error))));
+            Say(err, wxString::Format(_("node %llu: %s"), NodeNumber(options, i),
+                                      dxFromBytes(dxNothingProgrammed(nodeError))));
             return dxEXIT_BAD_INPUT;
         }
     }
+    return dxEXIT_OK;
+}
 
+// What the loop has done so far.
+struct LoopTally
+{
     unsigned done = 0, failed = 0, skipped = 0;
     std::set<unsigned> serials;  // programmed in this run
     int rc = dxEXIT_OK;
     bool stopped = false;
     bool outputLost = false;
     bool timedOut = false;
+};
+
+// The node plugged in now: connected, locked and read, then given its plan unless it
+// cannot be read or was programmed already in this run; one line on `out` says which.
+// False when the loop ends here (the user stopped, or the settings would be refused
+// for every further node). Its link, and the lock, are let go on return.
+bool ProgramPluggedNode(const dxKobli& planned, const dxOptions& options, std::ostream& out, std::ostream& err,
+                        const dxHeadlessHooks& hooks, LoopTally& tally)
+{
+    dxKobli kobli;
+    const dxConnectStep opened = kobli.Connect();
+    const dxHidLock lock =
+        kobli.IsConnected() ? kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs) : dxHidLock::Failed;
+    if (kobli.IsConnected() && lock == dxHidLock::Taken && !kobli.ReadFromDevice())
+        kobli.m_State = dxKOBLI_NO_NODE;
+    if (hooks.interrupted())
+    {
+        tally.stopped = true;
+        return false;
+    }
+    if (!kobli.IsConnected() || lock != dxHidLock::Taken)
+    {
+        ++tally.failed;
+        out << "serial ?  failed: "
+            << dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
+                       : opened != dxConnectStep::NoNode              ? _("cannot be read")
+                       : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE      ? OpenFailureText(kobli.GetOpenError(), false)
+                                                                      : _("went away"))
+            << std::endl;
+        tally.outputLost = !out;
+        return true;
+    }
+    if (tally.serials.count(kobli.m_SerialNumber) != 0)
+    {
+        ++tally.skipped;
+        out << "serial " << kobli.m_SerialNumber << "  skipped: " << dxBytes(_("already programmed in this run"))
+            << std::endl;
+        tally.outputLost = !out;
+        return true;
+    }
+    const unsigned long long number = NodeNumber(options, tally.done);
+    dxKobli wanted;
+    const std::string error = PlanNode(wanted, planned, options, tally.done);
+    if (!error.empty())
+    {
+        // The same settings would be refused for every further node.
+        Say(err, wxString::Format(_("node %llu: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
+        tally.rc = dxEXIT_BAD_INPUT;
+        return false;
+    }
+    kobli.CopyFrom(&wanted);
+    const unsigned serial = kobli.m_SerialNumber;
+    const std::string name = dxShown(dxToUtf8(kobli.m_DeviceName.GetValue()));
+    std::string ports;
+    for (unsigned port = 0; port < dxKOBLI_PORTS; ++port)
+    {
+        const dxSettingInfo& universe = dxPortRow(port, dxValueForm::Universe);
+        const std::string key = universe.key;
+        ports += "  " + key.substr(0, key.find('.')) + " " +
+                 PortText(*static_cast<bxEnumProperty*>(dxProtocolRowOf(universe).property(kobli)),
+                          *static_cast<bxUIntProperty*>(universe.property(kobli)));
+    }
+    const dxProgramResult result = kobli.ProgramAndVerify();
+    const std::string failure = dxProgramFailure(result);
+    out << "serial " << serial << "  name \"" << name << "\"" << ports << "  "
+        << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
+    tally.outputLost = !out;
+    if (failure.empty())
+    {
+        ++tally.done;
+        tally.serials.insert(serial);
+        return true;
+    }
+    if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
+    {
+        tally.rc = dxEXIT_BAD_INPUT;  // the next node would be refused the same way
+        return false;
+    }
+    ++tally.failed;
+    return true;
+}
+
+// The loop's exit code once it has ended, with the word a short count deserves.
+int LoopExitCode(const LoopTally& tally, const dxOptions& options, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    if (tally.stopped)
+        return StopCode(hooks);
+    // The more serious outcome counts: a node that failed before one that never came.
+    int rc = tally.rc;
+    if (rc == dxEXIT_OK && tally.failed != 0)
+        rc = dxEXIT_PROGRAM;
+    if (options.count != 0 && tally.done < options.count && !tally.outputLost && rc != dxEXIT_BAD_INPUT)
+    {
+        Say(err, wxString::Format(wxPLURAL("only %u of %u node was programmed", "only %u of %u nodes were programmed",
+                                           options.count),
+                                  tally.done, options.count));
+        if (rc == dxEXIT_OK)
+            rc = dxEXIT_INCOMPLETE;
+    }
+    else if (options.count == 0 && tally.timedOut && tally.done == 0 && rc == dxEXIT_OK)
+        rc = dxEXIT_NO_NODE;  // the loop ended without a node: no success either
+    if (tally.outputLost && rc == dxEXIT_OK)
+        rc = dxEXIT_BAD_INPUT;
+    return rc;
+}
+
+int RunLoop(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
+{
+    dxKobli planned;
+    if (const int rc = PlanLoop(planned, options, err))
+        return rc;
+    LoopTally tally;
     Say(err, _("waiting for a Kobli (Ctrl+C ends)"));
-    while (options.count == 0 || done < options.count)
+    while (options.count == 0 || tally.done < options.count)
     {
         const WaitResult found = WaitFor(NodePresent, options.waitSeconds > 0 ? WaitLimitMs(options) : -1, hooks);
         if (found == WaitResult::Interrupted)
         {
-            stopped = true;
+            tally.stopped = true;
             break;
         }
         if (found == WaitResult::TimedOut)
         {
             Say(err, wxString::Format(_("no Kobli appeared within %g s"), options.waitSeconds));
-            timedOut = true;
+            tally.timedOut = true;
             break;
         }
-        {
-            dxKobli kobli;
-            const dxConnectStep opened = kobli.Connect();
-            const dxHidLock lock = kobli.IsConnected()
-                                       ? kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs)
-                                       : dxHidLock::Failed;
-            if (kobli.IsConnected() && lock == dxHidLock::Taken && !kobli.ReadFromDevice())
-                kobli.m_State = dxKOBLI_NO_NODE;
-            if (hooks.interrupted())
-            {
-                stopped = true;
-                break;
-            }
-            if (!kobli.IsConnected() || lock != dxHidLock::Taken)
-            {
-                ++failed;
-                out << "serial ?  failed: "
-                    << dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
-                               : opened != dxConnectStep::NoNode              ? _("cannot be read")
-                               : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE ? OpenFailureText(kobli.GetOpenError(), false)
-                                                                         : _("went away"))
-                    << std::endl;
-                outputLost = !out;
-            }
-            else if (serials.count(kobli.m_SerialNumber) != 0)
-            {
-                ++skipped;
-                out << "serial " << kobli.m_SerialNumber
-                    << "  skipped: " << dxBytes(_("already programmed in this run")) << std::endl;
-                outputLost = !out;
-            }
-            else
-            {
-                const unsigned long long number = NodeNumber(options, done);
-                dxKobli wanted;
-                const std::string error = PlanNode(wanted, planned, options, done);
-                if (!error.empty())
-                {
-                    // The same settings would be refused for every further node.
-                    Say(err, wxString::Format(_("node %llu: %s"), number, dxFromBytes(dxNothingProgrammed(error))));
-                    rc = dxEXIT_BAD_INPUT;
-                    break;
-                }
-                kobli.CopyFrom(&wanted);
-                const unsigned serial = kobli.m_SerialNumber;
-                const std::string name = dxShown(dxToUtf8(kobli.m_DeviceName.GetValue()));
-                const std::string port1 = PortText(kobli.m_Port1UniverseType, kobli.m_Port1UniverseId);
-                const std::string port2 = PortText(kobli.m_Port2UniverseType, kobli.m_Port2UniverseId);
-                const dxProgramResult result = kobli.ProgramAndVerify();
-                const std::string failure = dxProgramFailure(result);
-                out << "serial " << serial << "  name \"" << name << "\"  port1 " << port1 << "  port2 " << port2
-                    << "  " << (failure.empty() ? "ok" : "failed: " + failure) << std::endl;
-                outputLost = !out;
-                if (failure.empty())
-                {
-                    ++done;
-                    serials.insert(serial);
-                }
-                else if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
-                {
-                    rc = dxEXIT_BAD_INPUT;  // the next node would be refused the same way
-                    break;
-                }
-                else
-                    ++failed;
-            }
-        }  // the link (and its lock) is closed here, before waiting for the node to go
-        if (outputLost)
+        if (!ProgramPluggedNode(planned, options, out, err, hooks, tally))
+            break;
+        if (tally.outputLost)
         {
             // Whoever read the lines is gone (a closed pipe, a full disk): programming
             // more nodes would go unreported. The node at hand is finished.
             Say(err, _("the output could not be written; the loop ends after this node"));
             break;
         }
-        if (options.count != 0 && done >= options.count)
+        if (options.count != 0 && tally.done >= options.count)
             break;
         Say(err, _("unplug the Kobli"));
         err.flush();
         if (WaitFor([] { return !NodePresent(); }, -1, hooks) == WaitResult::Interrupted)
         {
-            stopped = true;
+            tally.stopped = true;
             break;
         }
         Say(err, _("waiting for the next Kobli"));
         err.flush();
     }
-    out << "done " << done << ", failed " << failed << ", skipped " << skipped << std::endl;
-    if (stopped)
-        return StopCode(hooks);
-    // The more serious outcome counts: a node that failed before one that never came.
-    if (rc == dxEXIT_OK && failed != 0)
-        rc = dxEXIT_PROGRAM;
-    if (options.count != 0 && done < options.count && !outputLost && rc != dxEXIT_BAD_INPUT)
-    {
-        Say(err, wxString::Format(wxPLURAL("only %u of %u node was programmed", "only %u of %u nodes were programmed",
-                                           options.count),
-                                  done, options.count));
-        if (rc == dxEXIT_OK)
-            rc = dxEXIT_INCOMPLETE;
-    }
-    else if (options.count == 0 && timedOut && done == 0 && rc == dxEXIT_OK)
-        rc = dxEXIT_NO_NODE;  // the loop ended without a node: no success either
-    if (outputLost && rc == dxEXIT_OK)
-        rc = dxEXIT_BAD_INPUT;
-    return rc;
+    out << "done " << tally.done << ", failed " << tally.failed << ", skipped " << tally.skipped << std::endl;
+    return LoopExitCode(tally, options, err, hooks);
 }
 
 }  // namespace dxHeadless
