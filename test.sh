@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
 #   ./test.sh              Release build in build/, whole suite
+#   ./test.sh --bench      the same, with the benchmarks built beside it (not run: see README)
 #   ./test.sh --sanitize   ASan+UBSan build in build-asan/, whole suite
 #   ./test.sh --fuzz SECS  clang libFuzzer build in build-fuzz/, each target for SECS seconds
 #   ./test.sh --windows    MinGW-w64 build in build-windows/ (toolkit built once into a cache),
@@ -11,11 +12,13 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 mode=release
+bench=OFF
 fuzz_seconds=0
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) mode=sanitize ;;
+    --bench) bench=ON ;;
     --fuzz) mode=fuzz; fuzz_seconds=${2:?--fuzz needs a number of seconds}; shift ;;
     --windows) mode=windows ;;
     --) shift; ctest_args=("$@"); break ;;
@@ -24,9 +27,12 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+if [ "$bench" = ON ] && [ "$mode" != release ]; then
+  echo "test.sh: --bench goes with the release build only" >&2; exit 2
+fi
 packages=("${KOBLI_RUN_PACKAGES[@]}" "${KOBLI_TEST_PACKAGES[@]}")
 case "$mode" in
-  release) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;   # the HID link's Windows probe (tests/hid)
+  release) [ "$bench" = OFF ] || packages+=("${KOBLI_BENCH_PACKAGES[@]}") ;;
   sanitize) ;;
   windows) packages=("${KOBLI_WINDOWS_PACKAGES[@]}") ;;
   fuzz) packages=("${KOBLI_RUN_PACKAGES[@]}" "${KOBLI_FUZZ_PACKAGES[@]}") ;;
@@ -35,7 +41,8 @@ kobli_install_deps "${packages[@]}"
 
 case "$mode" in
   release)
-    kobli_build build
+    # The benchmarks share the suite's libraries: one object build serves both.
+    kobli_build build -DKOBLI_BENCH=$bench
     dir=build ;;
   sanitize)
     kobli_build build-asan -DKOBLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOBLI_BENCH=OFF
@@ -50,8 +57,8 @@ case "$mode" in
     exec scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds" ;;
   windows)
     wx=$(scripts/build-wx-mingw.sh | tail -n 1)
-    cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOBLI_WX_PREFIX="$wx" \
-      -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF >/dev/null
+    kobli_configure build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOBLI_WX_PREFIX="$wx" \
+      -DCMAKE_BUILD_TYPE=Release -DKOBLI_BENCH=OFF
     cmake --build build-windows -j"$(nproc)"
     dir=build-windows
     # One Wine prefix for the whole run, ended and removed afterwards. Its server may
@@ -60,6 +67,16 @@ case "$mode" in
     export WINEPREFIX
     trap '/usr/lib/wine/wineserver -k 2>/dev/null && /usr/lib/wine/wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX" || true' EXIT ;;
 esac
+
+# The tests' waits end as soon as what they wait for holds; their time-outs grow by
+# KOBLI_TEST_TIME_SCALE. Unless given, it follows the machine's load when the run
+# starts (runnable processes per core, at least 1, at most 4): another build beside
+# the suite slows every program the tests start. The sanitizer build's tests keep
+# the factor of their own (tests/CMakeLists.txt).
+if [ -z "${KOBLI_TEST_TIME_SCALE:-}" ]; then
+  KOBLI_TEST_TIME_SCALE=$(awk -v cores="$(nproc)" '{ f = $1 / cores; if (f < 1) f = 1; if (f > 4) f = 4; printf "%.1f", f }' /proc/loadavg)
+  export KOBLI_TEST_TIME_SCALE
+fi
 
 if [ "$mode" = windows ]; then
   # The prefix is booted on the test display (Wine needs no accessibility bus): its

@@ -5,6 +5,7 @@
 #include "Object/Utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -61,9 +62,10 @@ bool ParseSeconds(const std::string& text, double& value)
 {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
         return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite(value) && value <= 1e7;
+    // With a dot whatever the user's locale says (strtod would follow it).
+    const char* last = text.data() + text.size();
+    const std::from_chars_result parsed = std::from_chars(text.data(), last, value);
+    return parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(value) && value <= 1e7;
 }
 
 const char* CommandName(dxCommand command)

@@ -17,21 +17,27 @@ host=x86_64-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
 
-if [ -z "${KOBLI_CACHE:-}" ]; then
-  KOBLI_CACHE=/var/cache/kobli
-  if ! mkdir -p "$KOBLI_CACHE" 2>/dev/null || [ ! -w "$KOBLI_CACHE" ]; then
-    KOBLI_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/kobli
-  fi
-fi
-mkdir -p "$KOBLI_CACHE"
+KOBLI_CACHE=$(kobli_cache_dir)
 log() { echo "build-wx-mingw: $*" >&2; }
+# This run's temporary folders, removed however it ends.
+apt_dir= work=
+trap 'rm -rf ${apt_dir:+"$apt_dir"} ${work:+"$work"}' EXIT
 
-# A deb-src twin of every Debian archive entry the machine already uses, so that
-# apt-get fetches (and verifies against the signed index) the source packages.
+# Where the machine's archives offer no source packages, a deb-src twin of every
+# Debian archive entry it already uses, in a sources list, package lists and apt
+# cache of this run's own: apt-get fetches (and verifies against the signed index)
+# the source packages, and the machine's apt sources and lists stay as they were.
+# apt_src: the apt options of that temporary configuration (empty when the machine's
+# own sources offer the source packages).
+apt_src=()
 kobli_ensure_deb_src() {
   if [ -n "$(apt-cache showsrc --only-source wxwidgets3.2 2>/dev/null)" ]; then return; fi
-  log "adding deb-src entries for the Debian archive in use"
-  local f out=/etc/apt/sources.list.d/kobli-deb-src
+  log "reading the Debian archive's source lists into a temporary apt configuration"
+  apt_dir=$(mktemp -d)
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  chmod -R 755 "$apt_dir"   # apt's download user reads and writes here
+  : >"$apt_dir/sources.list"
+  local f out=$apt_dir/sources.list.d/kobli-deb-src
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] || continue
     # deb822 stanzas: keep those of type deb whose URIs point at a Debian archive.
@@ -41,18 +47,20 @@ kobli_ensure_deb_src() {
          /^URIs:/ { if ($0 ~ /debian/) debian = 1 }
          { stanza = stanza $0 "\n" }
          END { flush() }' "$f"
-  done | kobli_as_root tee "$out.sources" >/dev/null
+  done >"$out.sources"
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     if [ -e "$f" ]; then sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' "$f"; fi
-  done | kobli_as_root tee "$out.list" >/dev/null
-  [ -s "$out.sources" ] || kobli_as_root rm -f "$out.sources"
-  [ -s "$out.list" ] || kobli_as_root rm -f "$out.list"
-  kobli_as_root apt-get update -qq
+  done >"$out.list"
+  [ -s "$out.sources" ] || rm -f "$out.sources"
+  [ -s "$out.list" ] || rm -f "$out.list"
+  apt_src=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+  kobli_as_root apt-get "${apt_src[@]}" update -qq
 }
 
 # The versions of a source package the configured archives offer, newest first.
 source_versions() {
-  apt-cache showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -Vr | uniq
+  apt-cache "${apt_src[@]}" showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -Vr | uniq
 }
 # The build's recipe: what goes into the cache key besides the versions. Raise
 # the revision when a step below changes what gets built.
@@ -63,7 +71,8 @@ expat_options=(
   -DEXPAT_BUILD_PKGCONFIG=OFF
 )
 # Only what the wizard links (base, core, xml, propgrid) and what those need;
-# everything else is off to keep the build short. Precompiled headers spare
+# everything else, libraries and the controls and dialogs the wizard does not use,
+# is off to keep the build short. Precompiled headers spare
 # every file from parsing the same toolkit headers again.
 wx_options=(
   --with-msw --disable-shared --enable-unicode --disable-dependency-tracking --enable-pch
@@ -77,6 +86,13 @@ wx_options=(
   --disable-joystick --disable-gif --disable-pcx --disable-iff --disable-pnm
   --disable-tga --disable-grid --disable-dataviewctrl
   --disable-treelist --disable-webviewie --disable-webviewedge
+  --disable-docview --disable-mdi --disable-mdidoc --disable-printarch --disable-postscript --disable-help
+  --disable-wizarddlg --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
+  --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox --disable-hyperlink
+  --disable-richmsgdlg --disable-richtooltip --disable-splash --disable-addremovectrl
+  --disable-fswatcher --disable-metafile --disable-infobar --disable-notifmsg
+  --disable-taskbaricon --disable-toolbook --disable-treebook --disable-listbook --disable-choicebook
+  --disable-tipdlg --disable-splines --disable-rearrangectrl --disable-collpane --disable-searchctrl
 )
 toolchain=$(dpkg-query -W -f='${Version} ' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev)
 cache_folder() {   # cache_folder WX_VERSION EXPAT_VERSION
@@ -110,7 +126,6 @@ for stale in "$KOBLI_CACHE"/wx-mingw-*/ "$KOBLI_CACHE"/work.*/; do
 done
 
 work=$(mktemp -d "$KOBLI_CACHE/work.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"   # apt's download user writes here
 cd "$work"
 
@@ -121,7 +136,7 @@ fetch() {
   local pkg=$1 v; shift
   for v in "$@"; do
     log "fetching $pkg $v"
-    if apt-get source --download-only -qq "$pkg=$v" >/dev/null 2>"$work/fetch.err"; then
+    if apt-get "${apt_src[@]}" source --download-only -qq "$pkg=$v" >/dev/null 2>"$work/fetch.err"; then
       echo "$v"; return 0
     fi
     rm -f "${pkg}_"*

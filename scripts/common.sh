@@ -10,7 +10,8 @@ KOBLI_RUN_PACKAGES=(
 )
 # Testing: the suite, its own X display and accessibility bus, the end-to-end driver.
 KOBLI_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  ccache   # the compiler cache of the test builds (kobli_build), kept beside the toolkit's
+  libgtest-dev libgmock-dev
   xvfb xauth x11-utils dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib xdotool imagemagick
   fonts-dejavu-core
   locales   # localedef sources: the value-kind tests switch to a German locale (tests/kinds)
@@ -18,15 +19,17 @@ KOBLI_TEST_PACKAGES=(
   clang-format   # the house style of the sources (scripts/check-format.sh)
   iproute2   # the network tests' own loopback network inside a namespace (tests/net)
   gettext wx3.2-i18n   # the catalogues: template, checks, compiled ones (po/, tests/i18n), the toolkit's own
-  valgrind   # bench/startup-language --instructions: start-up instruction counts per language
 )
 # The heavy optional ones, each installed only by the mode that needs it.
-KOBLI_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Benchmarks (test.sh --bench): Google Benchmark, and valgrind for
+# bench/startup-language --instructions (start-up instruction counts per language).
+KOBLI_BENCH_PACKAGES=(libbenchmark-dev valgrind)
+KOBLI_FUZZ_PACKAGES=(ccache clang libclang-rt-14-dev)
 # Windows (test.sh --windows): the cross compiler and zlib for it, dpkg-source for
 # the toolkit's and expat's source packages, GoogleTest's source, Wine, NSIS, and
 # the display the wizard runs on under Wine with its screenshot tools.
 KOBLI_WINDOWS_PACKAGES=(
-  cmake make
+  cmake make ccache
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev
   wine64 nsis
@@ -54,10 +57,45 @@ kobli_install_deps() {
   fi
 }
 
+# kobli_cache_dir: the machine's cache folder for builds (the toolkit for Windows, the
+# compiler cache): KOBLI_CACHE when set, else /var/cache/kobli where it can be
+# written, else the user's cache folder. Created; printed.
+kobli_cache_dir() {
+  local dir=${KOBLI_CACHE:-}
+  if [ -z "$dir" ]; then
+    dir=/var/cache/kobli
+    if ! mkdir -p "$dir" 2>/dev/null || [ ! -w "$dir" ]; then
+      dir=${XDG_CACHE_HOME:-$HOME/.cache}/kobli
+    fi
+  fi
+  mkdir -p "$dir"
+  echo "$dir"
+}
+
+# kobli_configure DIR [cmake options...]: configures DIR quietly; when that fails,
+# shows what cmake said. Builds go through ccache where it is installed (its
+# cache beside the toolkit's unless CCACHE_DIR says otherwise).
+kobli_configure() {
+  local dir=$1; shift
+  local launcher=() log
+  if command -v ccache >/dev/null; then
+    if [ -z "${CCACHE_DIR:-}" ]; then CCACHE_DIR="$(kobli_cache_dir)/ccache"; export CCACHE_DIR; fi
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  log=$(mktemp)
+  if ! cmake -S . -B "$dir" "${launcher[@]}" "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "cmake could not configure $dir (its output is above)" >&2
+    return 1
+  fi
+  rm -f "$log"
+}
+
 # kobli_build DIR [cmake options...]: configures and builds DIR.
 # KOBLI_TARGET, when set, builds only that target.
 kobli_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  kobli_configure "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
   cmake --build "$dir" -j"$(nproc)" ${KOBLI_TARGET:+--target "$KOBLI_TARGET"}
 }

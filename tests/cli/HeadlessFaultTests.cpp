@@ -62,7 +62,7 @@ struct Outcome
 };
 
 // The simulated nodes of one test as the process-wide binding, with the test's clock.
-struct Commands : ::testing::Test
+struct CommandFaults : ::testing::Test
 {
     dxHidSimulated binding;
     std::vector<std::shared_ptr<dxHidMemoryNode>> nodes;
@@ -184,7 +184,7 @@ TEST(ShownText, ControlCharactersAndStrayBytesAreEscaped)
 }
 
 // --read, --verify and --list show a hostile name on one line, without escapes.
-TEST_F(Commands, NamesFromTheNodeCannotForgeLinesOrEscapes)
+TEST_F(CommandFaults, NamesFromTheNodeCannotForgeLinesOrEscapes)
 {
     Bytes b = Factory();
     PutName(b, "X\nip=6.6.6.6\x1b[2J");  // the 16 characters the name field keeps
@@ -207,7 +207,7 @@ TEST_F(Commands, NamesFromTheNodeCannotForgeLinesOrEscapes)
 
 // A node holding values the rules refuse is read, printed and saved as it is; each
 // value is named on standard error, and the exit status says so.
-TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
+TEST_F(CommandFaults, ANodeWithRefusedValuesIsReadAsItIs)
 {
     const auto with = [](const std::function<void(Bytes&)>& change) {
         Bytes b = Factory();
@@ -292,7 +292,7 @@ TEST_F(Commands, ANodeWithRefusedValuesIsReadAsItIs)
 }
 
 // The model names what the node holds, whatever the properties hold since.
-TEST_F(Commands, TheModelNamesTheNodesRefusedValues)
+TEST_F(CommandFaults, TheModelNamesTheNodesRefusedValues)
 {
     Bytes b = Factory();
     b[dxRECORD_LED] = 0x58, b[dxRECORD_LED + 1] = 0x02;  // 600
@@ -315,7 +315,7 @@ TEST_F(Commands, TheModelNamesTheNodesRefusedValues)
 
 // The clone loop reports only what happened: fewer nodes than --count, or none at
 // all, is no success.
-TEST_F(Commands, TheLoopWithFewerNodesThanItsCountFails)
+TEST_F(CommandFaults, TheLoopWithFewerNodesThanItsCountFails)
 {
     const std::string show = ShowFile();
     // (nodes plugged one after the other, arguments, exit code, summary, message)
@@ -368,7 +368,7 @@ TEST_F(Commands, TheLoopWithFewerNodesThanItsCountFails)
 
 // With --count every planned node is checked before the first is programmed: a node
 // number past the last one --start can name would wrap around to 0.
-TEST_F(Commands, NodeNumbersDoNotWrapAround)
+TEST_F(CommandFaults, NodeNumbersDoNotWrapAround)
 {
     const std::string show = ShowFile();
     auto node = Plug(Factory());
@@ -382,7 +382,7 @@ TEST_F(Commands, NodeNumbersDoNotWrapAround)
 
 // Output that cannot be written ends the loop after the node at hand, with its
 // summary, and is never a success; a node that failed keeps the more serious status.
-TEST_F(Commands, TheLoopStopsWhenItsOutputFails)
+TEST_F(CommandFaults, TheLoopStopsWhenItsOutputFails)
 {
     const std::string show = ShowFile();
     for (const bool failing : {false, true})
@@ -413,7 +413,7 @@ TEST_F(Commands, TheLoopStopsWhenItsOutputFails)
 
 // --check-network alone waits for the node as long as --wait says, as the other
 // commands that read a node do.
-TEST_F(Commands, CheckNetworkAloneWaitsForTheNode)
+TEST_F(CommandFaults, CheckNetworkAloneWaitsForTheNode)
 {
     const Outcome o = Run(Args({"--check-network", "--wait", "5"}));
     EXPECT_EQ(o.rc, dxEXIT_NO_NODE);

@@ -18,7 +18,8 @@ import unittest
 BIN = os.path.abspath(os.environ.get("KOBLI_BIN", "build/kobli-setup"))
 # No display of any kind: the commands must not start the toolkit's GUI.
 ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-TIMEOUT = 20  # seconds for any one wait in these tests
+# Seconds for any one wait in these tests, times the load factor of slow builds (sanitizers).
+TIMEOUT = 20 * float(os.environ.get("KOBLI_TEST_TIME_SCALE", "1"))
 
 
 def node_bytes(serial=1, name=b"My Kobli", flags=3, led=0, ip=0, mask=0, ports=((2, 0x200), (2, 0x200))):
@@ -65,7 +66,7 @@ def catching(pid, sig):
         if caught and caught[0] & (1 << (sig - 1)):
             return
         time.sleep(0.01)
-    raise AssertionError("process %d installed no handler for %s within %d s" % (pid, sig, TIMEOUT))
+    raise AssertionError("process %d installed no handler for %s within %g s" % (pid, sig, TIMEOUT))
 
 
 def run(*args, cwd=None):
@@ -99,112 +100,25 @@ class Commands(unittest.TestCase):
         os.remove(source)
         return self.path(name + ".kob")
 
-    def test_table(self):
-        wanted = node_bytes(serial=9, name=b"Stage", flags=1, led=10, ip=0x0A000001, mask=0xFF000000,
-                            ports=((1, 0x301), (2, 0x223)))
-        good = self.kob_from("good", wanted)
-        bad_version = self.write_file("v2.kob", '<?xml version="1.0"?><KobliConfig version="2.0"><Kobli/></KobliConfig>')
-        not_xml = self.write_file("junk.kob", "this is <not xml")
-        wrong_root = self.write_file("root.kob", '<?xml version="1.0"?><Other version="1.0"/>')
-        with open(good) as f:
-            good_text = f.read()
-
-        def edited(name, *replacements):
-            text = good_text
-            for old, new in replacements:
-                self.assertIn(old, text)
-                text = text.replace(old, new)
-            return self.write_file(name, text)
-
-        # Well-formed, but the model refuses the values: every one is named.
-        unprogrammable = edited("unprog.kob", ('LED_Address="10"', 'LED_Address="600"'),
-                                ('IP_Address="10.0.0.1"', 'IP_Address="10.0.0"'))
-        # Not even loadable: the file checks name each value.
-        malformed = edited("malformed.kob", ('LED_Address="10"', 'LED_Address="ten"'),
-                           ('Universe_ID="1"', 'Universe_ID="70000"'))
-        gappy = edited("gappy.kob", ('Subnet_Mask="255.0.0.0"', 'Subnet_Mask="255.0.255.0"'))
-        port1 = [l for l in good_text.splitlines() if "<Port_1" in l][0]
-        two_ports = edited("twoports.kob", (port1, port1 + "\n" + port1.replace('Universe_ID="1"', 'Universe_ID="7"')))
-        factory = node_bytes(serial=7)
-        broken = factory[:63]
-        same = None  # the node keeps its bytes
+    def test_exit_codes_and_streams(self):
+        """What the shell sees of each kind of outcome: the exit code, data on standard
+        output, messages on standard error. (Parsing, rules and messages of every
+        command: test_cli, in process.)"""
         n = "--simulate=" + self.node
-
-        # (args, node before (None: no node), exit code, stdout fragment, stderr fragment, node after)
+        missing = self.path("missing.kob")
+        # (args, node before (None: no node), exit code, stdout fragment, stderr fragment)
         cases = [
-            ((n, "--read"), factory, 0, "serial = 7\nmac = 02:4b:4f:00:00:07\nname = My Kobli\naddress = dynamic\n", "", same),
-            ((n, "--read"), None, 2, "", "no Kobli found", None),
-            ((n, "--read", "--wait", "0.3"), None, 2, "", "no Kobli found", None),
-            ((n, "--read"), broken, 2, "", "could not be read: the report is 63 bytes, not 64", same),
-            ((n, "--write", good), broken, 2, "", "could not be read", same),
-            ((n, "--list"), factory, 0, "sim:" + self.node + "\t7\tMy Kobli\n", "", same),
-            ((n, "--list"), broken, 2, "\t-\tcannot be read (the report is 63 bytes, not 64)", "no Kobli can be opened",
-             same),
-            ((n, "--list"), None, 2, "", "no Kobli found", None),
-            ((n, "--write", good), factory, 0, "name: My Kobli -> Stage\n", "programmed and verified serial 7",
-             {"name": b"Stage", "flags": 1, "led": 10, "ip": 0x0A000001, "port1": (1, 0x301), "port2": (2, 0x223),
-              "serial": 7}),
-            ((n, "--write", good), wanted, 0, "", "(nothing changed)", same),
-            ((n, "--verify", good), factory, 3, "port1.protocol: ArtNet -> sACN\n", "differs from", same),
-            ((n, "--verify", good), node_bytes(serial=3, name=b"Stage", flags=1, led=10, ip=0x0A000001,
-                                               mask=0xFF000000, ports=((1, 0x301), (2, 0x223))),
-             0, "", "matches", same),
-            ((n, "--verify", good, "--set", "led=11"), wanted, 3, "led: 10 -> 11\n", "", same),
-            ((n, "--set", "name=Left", "--set", "port2.universe=2.3"), factory, 0, "port2.universe: 0.0 -> 2.3", "",
-             {"name": b"Left", "port2": (2, 0x223), "port1": (2, 0x200), "serial": 7}),
-            ((n, "--set", "port1.protocol=sacn", "--set", "port1.universe=1", "--set", "port1.mode=input"), factory, 0,
-             "", "", {"port1": (1, 0x301)}),
-            ((n, "--set", "ip=192.168.1.20", "--set", "mask=255.255.255.0", "--set", "dhcp-server=off"), factory, 0,
-             "", "", {"ip": 0xC0A80114, "mask": 0xFFFFFF00, "flags": 1}),
-            ((n, "--set", "bogus=1"), factory, 4, "", "unknown key 'bogus'", same),
-            ((n, "--set", "bogus=1"), None, 4, "", "unknown key 'bogus'", None),  # judged before looking for a node
-            ((n, "--set", "ip=1.2.3"), factory, 4, "", "ip: '1.2.3': An address has four numbers", same),
-            ((n, "--set", "ip=10.0.0.0", "--set", "mask=255.0.0.0"), factory, 4, "",
-             "ip: 10.0.0.0 is the address of the network itself", same),
-            ((n, "--set", "ip=10.0.0.5", "--set", "mask=255.255.255.255"), factory, 4, "", "mask: The mask", same),
-            ((n, "--set", "ip= 10.0.0.5 ", "--set", "mask=255.0.0.0 "), factory, 0, "", "",
-             {"ip": 0x0A000005, "mask": 0xFF000000}),
-            ((n, "--set", "port1.protocol=sacn"), factory, 4, "", "port1.universe: 0 is not a sACN universe; sACN universes are 1 to 63999", same),
-            ((n, "--set", "name=a name far too long"), factory, 4, "", "the Kobli keeps 16", same),
-            ((n, "--set", "name=A\x01B"), factory, 4, "", "The name holds a control character (code 1)", same),
-            ((n, "--set", "mask=255.255.255.0"), factory, 4, "", "ip: A static address needs an IP address", same),
-            ((n, "--set", "ip=10.0.0.1", "--set", "mask=255.0.255.0"), factory, 4, "",
-             "mask: A subnet mask is ones followed by zeros", same),
-            ((n, "--set", "ip=10.0.0.256"), factory, 4, "", "Each number of an address is 0 to 255", same),
-            # A name holding a line break (from elsewhere) stays on its own line.
-            ((n, "--list"), node_bytes(serial=7, name=b"Evil\nsim:x\t9"), 0,
-             "sim:" + self.node + "\t7\tEvil\\x0asim:x\\x099\n", "", same),
-            ((n, "--set", "led=600"), factory, 4, "", "led: '600'", same),
-            ((n, "--write", good, "--set", "port2.universe=300"), factory, 4, "", "port2.universe: 300 is not an Art-Net universe", same),
-            ((n, "--write", self.path("missing.kob")), factory, 4, "", "missing.kob", same),
-            ((n, "--write", bad_version), factory, 4, "",
-             'Wrong file version: "%s" is version "2.0"; this program reads version 1.0. Nothing was loaded.' % bad_version,
-             same),
-            ((n, "--write", two_ports), factory, 4, "", "holds <Port_1> twice in <Kobli>", same),
-            ((n, "--write", gappy), factory, 4, "", "mask: A subnet mask is ones followed by zeros", same),
-            ((n, "--verify", unprogrammable), factory, 4, "", "The Kobli cannot hold these settings, so it was not compared.",
-             same),
-            ((n, "--read", self.path("edited"), "--set", "led=3"), factory, 0, "",
-             "with your changes; the Kobli was not programmed", same),
-            ((n, "--write", not_xml), factory, 4, "", "junk.kob", same),
-            ((n, "--verify", wrong_root), factory, 4, "", "root.kob", same),
-            ((n, "--write", unprogrammable), factory, 4, "",
-             "2 settings cannot be programmed:\n- ip: An address has four numbers joined by dots, like 192.168.1.20\n"
-             "- led: 600 is not a DMX address; the LED address is 1 to 512\nNothing was programmed.", same),
-            ((n, "--write", malformed), factory, 4, "",
-             "- LED Address on the Options page (\"LED_Address\" in <Generic>): The value is not a number from 0 to "
-             "65535.\n- Universe on the Port 1 Settings page (\"Universe_ID\" in <Port_1>): The value is not a universe "
-             "number from 0 to 65535.\nNothing was loaded.", same),
-            ((n, "--write", "--read"), factory, 1, "", "--write needs a file", same),
-            ((n, "--write", ""), factory, 1, "", "--write needs a file", same),
-            ((n, "--verify", ""), factory, 1, "", "--verify needs a file", same),
-            ((n, "--read", ""), factory, 1, "", "--read was given an empty file name", same),
-            ((n, "--frobnicate"), factory, 1, "", "unknown option '--frobnicate'", same),
-            ((n, "--repeat", "--read"), factory, 1, "", "--repeat goes with --write FILE", same),
-            (("--help",), None, 0, "--universe-step N", "", None),
+            ((n, "--read"), node_bytes(serial=7), 0, "serial = 7\n", ""),
+            ((n, "--frobnicate"), node_bytes(serial=7), 1, "", "unknown option '--frobnicate'"),
+            ((n, "--read"), None, 2, "", "no Kobli found"),
+            ((n, "--set", "led=1"), node_bytes(serial=7)[:63], 2, "", "could not be read"),
+            ((n, "--set", "led=600"), node_bytes(serial=7), 4, "", "led: '600'"),
+            ((n, "--write", missing), node_bytes(serial=7), 4, "", "missing.kob"),
+            (("--help",), None, 0, "--universe-step N", ""),
+            (("--version",), None, 0, "kobli-setup ", ""),
         ]
-        for args, before, code, out_part, err_part, after in cases:
-            with self.subTest(args=" ".join(args), node=None if before is None else len(before)):
+        for args, before, code, out_part, err_part in cases:
+            with self.subTest(args=" ".join(args)):
                 if before is None:
                     if os.path.exists(self.node):
                         os.remove(self.node)
@@ -214,16 +128,17 @@ class Commands(unittest.TestCase):
                 self.assertEqual(rc, code, out + err)
                 self.assertIn(out_part, out)
                 self.assertIn(err_part, err)
+                if code != 0:
+                    self.assertEqual(out, "", "a failure prints no data")
                 if before is not None:
-                    with open(self.node, "rb") as f:
-                        now = f.read()
-                    if after is same:
-                        self.assertEqual(now, before)
-                    else:
-                        got = decode(now)
-                        for key, value in after.items():
-                            self.assertEqual(got[key], value, key)
-                        self.assertEqual(len(now), 64)
+                    self.assertEqual(read_bytes(self.node), before, "nothing was programmed")
+        # Verify: the differences are data, the verdict a message (exit 3).
+        plug(self.node, node_bytes(serial=3))
+        good = self.kob_from("good", node_bytes(serial=9, name=b"Stage"))
+        rc, out, err = run(n, "--verify", good)
+        self.assertEqual(rc, 3, err)
+        self.assertIn("name: My Kobli -> Stage\n", out)
+        self.assertIn("differs from", err)
 
     def test_read_outputs(self):
         plug(self.node, node_bytes(serial=300, name=b"Dock", led=5, ports=((1, 0x105), (2, 0x2FF))))
@@ -324,25 +239,11 @@ class Commands(unittest.TestCase):
         self.assertIn('the folder "%s" cannot be written to' % folder, p.stderr)
 
     def test_lock(self):
-        """Programming holds the node for itself: a second program waits for it, then says it is busy."""
-        import fcntl
+        """Programming holds the node for itself: a second program waits for it."""
         plug(self.node, node_bytes(serial=8))
         n = "--simulate=" + self.node
-        with open(self.node, "rb") as held:
-            fcntl.flock(held, fcntl.LOCK_EX)
-            rc, _, err = run(n, "--set", "led=1")
-            self.assertEqual(rc, 2, err)
-            self.assertIn("busy: another program is using it", err)
-            # Reading takes no lock.
-            self.assertEqual(run(n, "--read")[0], 0)
-            # Let go while it waits: it then programs.
-            proc = subprocess.Popen([BIN, n, "--set", "led=2"], env=ENV, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, text=True)
-            time.sleep(0.3)
-        out, err = proc.communicate(timeout=TIMEOUT)
-        self.assertEqual(proc.returncode, 0, err)
-        with open(self.node, "rb") as f:
-            self.assertEqual(decode(f.read())["led"], 2)
+        # (Waiting out the whole lock time, then "busy", and a node let go during the wait:
+        # test_cli, on a counter instead of the clock.)
         # Two programs at once, each changing another setting: both changes stay.
         for round in range(10):
             plug(self.node, node_bytes(serial=8))
@@ -379,7 +280,7 @@ class Commands(unittest.TestCase):
     def test_wait_for_a_node(self):
         proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--set", "led=1", "--wait", str(TIMEOUT)], env=ENV,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        time.sleep(0.3)  # let it start looking; the result does not depend on this
+        catching(proc.pid, signal.SIGINT)  # started and about to look; the result does not depend on this
         self.assertIsNone(proc.poll())
         plug(self.node, node_bytes(serial=4))
         out, err = proc.communicate(timeout=TIMEOUT)
@@ -430,7 +331,7 @@ class CloneLoop(unittest.TestCase):
         try:
             return self.lines.get(timeout=TIMEOUT)
         except queue.Empty:
-            self.fail("no line from the clone loop within %d s" % TIMEOUT)
+            self.fail("no line from the clone loop within %g s" % TIMEOUT)
 
     def node_now(self):
         with open(self.node, "rb") as f:
@@ -445,7 +346,7 @@ class CloneLoop(unittest.TestCase):
                     return
             except queue.Empty:
                 break
-        self.fail("the clone loop did not say %r within %d s" % (text, TIMEOUT))
+        self.fail("the clone loop did not say %r within %g s" % (text, TIMEOUT))
 
     def unplug(self):
         """Removes the node and waits until the loop has seen it go, as a hand is slower than its polling."""
@@ -655,5 +556,18 @@ class Languages(unittest.TestCase):
                         self.assertLessEqual(len(line), 80, line)
 
 
+# The run under a German locale (KOBLI_CLI_LOCALE_PASS=1, with LC_ALL set) takes only the
+# tests whose output holds numbers or names a locale could change; parsing and messages
+# under that locale are test_cli_de's, in process.
+LOCALE_PASS = [
+    "Commands.test_exit_codes_and_streams",
+    "Commands.test_read_outputs",
+    "Commands.test_several_nodes",
+    "CloneLoop.test_plug_unplug_repeat_and_failure",
+    "CloneLoop.test_ip_step",
+    "CloneLoop.test_step_past_the_range_ends_the_loop",
+    "Languages.test_messages_in_german_data_unchanged",
+]
+
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    unittest.main(verbosity=2, defaultTest=LOCALE_PASS if os.environ.get("KOBLI_CLI_LOCALE_PASS") == "1" else None)

@@ -5,7 +5,7 @@ toggles the box).
 """
 import sys
 
-from kobli_e2e import KobliApp, fail, run, text_of, wait_until
+from kobli_e2e import E2EFailure, KobliApp, fail, run, text_of, wait_until
 
 import pyatspi
 
@@ -58,9 +58,12 @@ def test():
                 app.press("Next")
                 page += 1
                 app.wait_for_label(TITLES[page])
-            got = names(app, role)
-            if sorted(got) != sorted(expected):
-                problems.append(f"page {index}, {role}: {got}, expected {expected}")
+            # The title changes first; the bus learns of the new page's widgets showing (and
+            # of the old page's hidden) a little later.
+            try:
+                wait_until(lambda: sorted(names(app, role)) == sorted(expected), 5, what=f"the {role} names of page {index}")
+            except E2EFailure:
+                problems.append(f"page {index}, {role}: {names(app, role)}, expected {expected}")
         # The check box toggles through its own (labelled) action.
         box = app.find("check box", "Enable Remote")
         before = box.getState().contains(pyatspi.STATE_CHECKED)

@@ -71,19 +71,29 @@ public:
     void ExpectNothingCutOff(const std::string& state)
     {
         SCOPED_TRACE(state);
-        wxWindow* content = frame->GetProgramButton()->GetParent();
-        // The window grows to a new page's needs at the next idle time.
+        // The window grows to a new page's needs at the next idle time, and lays out its
+        // controls once the display has confirmed the new size: wait for that outcome.
+        int checked = 0;
+        std::vector<std::string> problems;
         dxWaitUntil(
             [&] {
-                const wxSize needed = content->GetBestSize();
-                const wxSize has = content->GetClientSize();
-                return needed.x <= has.x && needed.y <= has.y;
+                problems = CutOff(checked);
+                return problems.empty();
             },
-            1000);
-        dxRunEventsFor(30);
+            3000);
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_GT(checked, 3) << "the page shows its controls";
+    }
+
+    // What is cut off now, one line each; `checked` counts the controls looked at.
+    std::vector<std::string> CutOff(int& checked) const
+    {
+        std::vector<std::string> problems;
+        checked = 0;
+        wxWindow* content = frame->GetProgramButton()->GetParent();
         const wxRect inside(frame->GetClientAreaOrigin(), frame->GetClientSize());
         std::vector<wxWindow*> pending(content->GetChildren().begin(), content->GetChildren().end());
-        int checked = 0;
         while (!pending.empty())
         {
             wxWindow* w = pending.back();
@@ -102,19 +112,27 @@ public:
             if (!control)
                 continue;
             ++checked;
-            const wxString what = wxString::Format("%s '%s' (window %dx%d, at least %dx%d)",
-                                                   w->GetClassInfo()->GetClassName(), w->GetLabel(), frame->GetSize().x,
-                                                   frame->GetSize().y, frame->GetMinSize().x, frame->GetMinSize().y);
+            const std::string what =
+                wxString::Format("%s '%s' (window %dx%d, at least %dx%d)", w->GetClassInfo()->GetClassName(),
+                                 w->GetLabel(), frame->GetSize().x, frame->GetSize().y, frame->GetMinSize().x,
+                                 frame->GetMinSize().y)
+                    .utf8_string();
             const wxSize size = w->GetSize();
             const wxSize best = w->GetBestSize();
-            EXPECT_GE(size.x, best.x) << what << " is narrower than it needs";
-            EXPECT_GE(size.y, best.y) << what << " is lower than it needs";
+            if (size.x < best.x)
+                problems.push_back(what + " is narrower than it needs: " + std::to_string(size.x) + " < " +
+                                   std::to_string(best.x));
+            if (size.y < best.y)
+                problems.push_back(what + " is lower than it needs: " + std::to_string(size.y) + " < " +
+                                   std::to_string(best.y));
             const wxRect rect(frame->ScreenToClient(w->GetScreenPosition()) + frame->GetClientAreaOrigin(), size);
-            EXPECT_TRUE(inside.Contains(rect))
-                << what << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
-                << " reaches out of the window " << inside.width << "x" << inside.height;
+            if (!inside.Contains(rect))
+                problems.push_back(what + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+                                   std::to_string(rect.width) + "x" + std::to_string(rect.height) +
+                                   " reaches out of the window " + std::to_string(inside.width) + "x" +
+                                   std::to_string(inside.height));
         }
-        EXPECT_GT(checked, 3) << "the page shows its controls";
+        return problems;
     }
 
     dxHidSimulated sim;
@@ -195,7 +213,7 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
         return wxDefaultPosition;
     };
     Go(3);
-    dxRunEventsFor(30);
+    ExpectNothingCutOff("Port 1");  // and laid out
     const wxPoint picture = picturePlace();
     auto* type = dynamic_cast<wxComboBox*>(frame->GetCurrentPage()->FindWindow(6001));
     ASSERT_NE(type, nullptr);
@@ -210,7 +228,7 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
         EXPECT_EQ(picturePlace(), picture) << "protocol " << protocol;
     }
     Go(4);
-    dxRunEventsFor(30);
+    ExpectNothingCutOff("Port 2");
     EXPECT_EQ(picturePlace(), picture) << "on the Port 2 page";
     for (int page : {7, 0, 4})
     {

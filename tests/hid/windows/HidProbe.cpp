@@ -1,14 +1,20 @@
 // Console probe of the Windows binding, cross-compiled and run under Wine: with no
-// node present, Open must return false and leave no handle behind.
+// node present, Open must return false and leave no handle behind; the named lock
+// held here keeps another program out.
+//   hid_probe                 the checks below
+//   hid_probe --try-lock KEY  tries the named lock KEY once and ends holding it:
+//                             exit 0 taken, 1 busy, 2 failed
 #include "device/HidDevice.h"
 #include "simulation/HidSimulated.h"
 #include "device/HidWatch.h"
 #include "device/HidWindows.h"
+#include "device/NamedLock.h"
 
 #include <windows.h>
 #include <dbt.h>
 
 #include <cstring>
+#include <string>
 
 #include <cstdio>
 
@@ -28,10 +34,67 @@ DWORD HandleCount()
     GetProcessHandleCount(GetCurrentProcess(), &count);
     return count;
 }
+
+// Runs this probe again as another program trying the lock `key`; its exit code
+// (0 taken, 1 busy, 2 failed), or -1 when it could not be run.
+int TryLockInAnotherProgram(const std::string& key)
+{
+    wchar_t self[MAX_PATH];
+    if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0)
+        return -1;
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --try-lock \"";
+    command += std::wstring(key.begin(), key.end());  // the keys below are ASCII
+    command += L"\"";
+    STARTUPINFOW startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+// Two programs asking for one lock: whoever holds it keeps the other out for as long
+// as it holds it, whatever letter case each spells the key in; so does a second lock
+// object of the same program (a mutex alone would let its own thread in again).
+void CheckLockBetweenPrograms()
+{
+    const std::string key = "C:\\Shows\\Rack.bin";
+    const std::string otherCase = "c:\\SHOWS\\rack.BIN";
+    Check(TryLockInAnotherProgram(key) == 0, "another program takes a free lock");
+    dxNamedLock held(key);
+    Check(held.TryLock() == dxHidLock::Taken, "this program takes it");
+    Check(TryLockInAnotherProgram(key) == 1, "while it is held here, another program finds it busy");
+    Check(TryLockInAnotherProgram(otherCase) == 1, "... also under the key in another letter case");
+    Check(TryLockInAnotherProgram("C:\\Shows\\Other.bin") == 0, "another key is another lock");
+    dxNamedLock second(otherCase);
+    Check(second.TryLock() == dxHidLock::Busy, "a second lock of this program on the key is refused");
+    Check(held.IsHeld() && held.TryLock() == dxHidLock::Taken, "it is still held here");
+    held.Unlock();
+    Check(TryLockInAnotherProgram(otherCase) == 0, "given back, another program takes it");
+}
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--try-lock") == 0)
+    {
+        dxNamedLock lock(argv[2]);
+        switch (lock.TryLock())
+        {
+        case dxHidLock::Taken:
+            return 0;
+        case dxHidLock::Busy:
+            return 1;
+        default:
+            return 2;
+        }
+    }
     // Warm up once: the first listing loads the setup libraries, which keep handles.
     dxHidPlatform::Native().Enumerate();
     const DWORD before = HandleCount();
@@ -113,6 +176,8 @@ int main()
         Check(notification->Window() == nullptr, "stopping removes the window");
     }
     watch.reset();
+
+    CheckLockBetweenPrograms();
 
     std::printf("%s\n", g_Failures == 0 ? "PASSED" : "FAILED");
     return g_Failures == 0 ? 0 : 1;

@@ -10,6 +10,26 @@
 
 #include <thread>
 
+namespace {
+// What another program's attempt on the lock object `name` finds, made from another
+// thread (a mutex is recursive for the thread that holds it, so this one's would
+// always succeed): WAIT_TIMEOUT while someone holds it.
+DWORD TryFromAnotherThread(const std::wstring& name)
+{
+    DWORD result = WAIT_FAILED;
+    std::thread([&] {
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (!mutex)
+            return;
+        result = WaitForSingleObject(mutex, 0);
+        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+            ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }).join();
+    return result;
+}
+}  // namespace
+
 TEST(NamedLock, OneHolderPerKeyWhateverTheLetterCase)
 {
     dxNamedLock first("\\\\?\\hid#vid_1209&pid_0001#7&1&0#{guid}");
@@ -25,6 +45,25 @@ TEST(NamedLock, OneHolderPerKeyWhateverTheLetterCase)
     first.Unlock();
     EXPECT_EQ(second.TryLock(), dxHidLock::Taken);
     EXPECT_EQ(first.TryLock(), dxHidLock::Busy);
+}
+
+// Held means held for everyone else until given back: another program (another
+// thread's attempt on the same object) and another lock object in another thread
+// both find it taken, under either letter case of the key.
+TEST(NamedLock, HeldForEveryoneElseUntilGivenBack)
+{
+    dxNamedLock mine("C:\\Shows\\Rack.bin");
+    dxNamedLock otherCase("c:\\SHOWS\\rack.BIN");
+    ASSERT_EQ(TryFromAnotherThread(mine.Name()), WAIT_OBJECT_0) << "free before it is taken";
+    ASSERT_EQ(mine.TryLock(), dxHidLock::Taken);
+    EXPECT_EQ(TryFromAnotherThread(mine.Name()), WAIT_TIMEOUT) << "another program must find it held";
+    EXPECT_EQ(TryFromAnotherThread(otherCase.Name()), WAIT_TIMEOUT) << "... under the key in any letter case";
+    dxHidLock there = dxHidLock::Failed;
+    std::thread([&] { there = otherCase.TryLock(); }).join();
+    EXPECT_EQ(there, dxHidLock::Busy) << "another lock object, in another thread";
+    EXPECT_TRUE(mine.IsHeld());
+    mine.Unlock();
+    EXPECT_EQ(TryFromAnotherThread(mine.Name()), WAIT_OBJECT_0) << "given back, it is free";
 }
 
 // Another program's holder, seen as the system sees it: a thread that takes the named

@@ -1,3 +1,4 @@
+// The command-line options as parsed, without running anything.
 #include "cli/CommandLine.h"
 
 #include <gtest/gtest.h>
