@@ -2,7 +2,7 @@
 
 #include "generated/Version.h"
 #include "cli/HeadlessSettings.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 
 #include <algorithm>
 #include <charconv>

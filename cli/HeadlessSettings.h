@@ -5,6 +5,7 @@
 #pragma once
 
 #include "device/KobliRules.h"
+#include "device/ValueForms.h"  // dxUniverseText, for the clone loop
 
 #include <nlohmann/json.hpp>
 
@@ -69,9 +70,6 @@ std::string dxNothingProgrammed(const std::string& message);
 
 // Replaces "%n" with number and "%%" with "%"; other text is kept.
 std::string dxNumberedName(const std::string& nameTemplate, unsigned number);
-
-// Universe texts: Art-Net as "SubNet.Universe" (each 0 to 15), the others as the ID.
-std::string dxUniverseText(int type, unsigned id);
 
 // The --help lines describing the keys.
 std::string dxSettingsHelp();

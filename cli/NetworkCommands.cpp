@@ -5,10 +5,11 @@
 #include "device/Kobli.h"
 #include "net/Discovery.h"
 #include "net/KobliOnNetwork.h"
-#include "net/SimulatedNode.h"
+#include "simulation/SimulatedNode.h"
 #include "cli/RigCommands.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "device/KobliSettings.h"
+#include "net/DiscoveryText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,14 +38,14 @@ void Say(std::ostream& err, const wxString& message)
     err << "kobli-setup: " << dxBytes(message) << '\n';
 }
 
-// Runs one discovery on the default binding with the simulated node answering while
-// it runs; false (message written) when nothing could be sent or received.
+// Runs one discovery on the default binding, with its companion (the simulated node
+// of --simulate) answering while it runs; false (message written) when nothing could
+// be sent or received.
 bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::ostream& err, dxDiscoveryResult& result)
 {
-    dxSimulatedNetworkScope simulated;
-    if (!simulated.Error().empty())
-        Say(err, wxString::Format(_("the simulated Kobli cannot answer on the network: %s"),
-                                  dxFromBytes(simulated.Error())));
+    const std::unique_ptr<dxDiscoveryCompanion> companion = dxStartDiscoveryCompanion();
+    if (companion && !companion->Problem().empty())
+        Say(err, companion->Problem());
     if (hooks.interrupted)
         discovery.cancelled = hooks.interrupted;
     result = dxDiscover(dxNetPlatform::Default(), discovery);
@@ -52,29 +53,9 @@ bool Discover(dxDiscoveryOptions& discovery, const dxHeadlessHooks& hooks, std::
         err << "kobli-setup: debug: ignored " << result.ignored.Total() << " datagrams that are no ArtPollReply ("
             << result.ignored.tooShort << " too short, " << result.ignored.notArtNet << " not Art-Net, "
             << result.ignored.otherOpCode << " other OpCode)\n";
-    switch (result.status)
-    {
-    case dxDiscoveryResult::Done:
+    if (result.status == dxDiscoveryResult::Done)
         return true;
-    case dxDiscoveryResult::NoInterface:
-        Say(err, _("this computer has no network interface up (other than loopback); nothing was sent"));
-        return false;
-    case dxDiscoveryResult::InterfaceError:
-        Say(err, wxString::Format(_("the network interfaces cannot be listed: %s"), dxFromBytes(result.error)));
-        return false;
-    case dxDiscoveryResult::PortUnavailable:
-        if (result.portInUse)
-            Say(err, wxString::Format(_("UDP port %d is taken by another program that does not share it (another "
-                                        "Art-Net program?); close it and try again (%s)"),
-                                      int(dxARTNET_PORT), dxFromBytes(result.error)));
-        else
-            Say(err,
-                wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), dxFromBytes(result.error)));
-        return false;
-    case dxDiscoveryResult::SocketFailed:
-        Say(err, wxString::Format(_("listening on the network failed: %s"), dxFromBytes(result.error)));
-        return false;
-    }
+    Say(err, dxDiscoveryProblem(result, dxTextForm::Clause));
     return false;
 }
 
@@ -213,11 +194,11 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
     for (const dxNetworkFinding& f : dxCompareWithNode(record, *node))
     {
         if (f.same)
-            out << f.key << ": as programmed (" << dxShown(f.programmed) << ")\n";
+            out << f.setting->key << ": as programmed (" << dxShown(f.programmed) << ")\n";
         else
         {
             ++differing;
-            out << f.key << ": programmed " << dxShown(f.programmed) << ", the node reports "
+            out << f.setting->key << ": programmed " << dxShown(f.programmed) << ", the node reports "
                 << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
         }
     }
@@ -266,7 +247,7 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
             kobli.CopyFrom(base.get());
         dxApplyPlanRow(plan, r, kobli);
         kobli.m_MacAddress = mac;
-        planned.push_back({r, dxNetworkRecord(kobli)});
+        planned.push_back({r, kobli.BuildRecord()});
     }
     if (planned.empty())
     {
@@ -316,12 +297,11 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
         for (const dxNetworkFinding& f : dxCompareWithNode(p.record, *node))
         {
             // A setting the row leaves empty is the node's own: nothing was planned.
-            const dxSettingInfo* setting = dxFindSetting(f.key.c_str());
-            if (f.same || (!base && setting && !plan.Gives(p.row, setting->field)))
+            if (f.same || (!base && !plan.Gives(p.row, f.setting->field)))
                 continue;
-            differences.push_back({{"key", f.key}, {"planned", f.programmed}, {"reported", f.reported}});
+            differences.push_back({{"key", f.setting->key}, {"planned", f.programmed}, {"reported", f.reported}});
             if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  " << f.key << ": planned " << dxShown(f.programmed)
+                out << "row " << sheetRow << "  " << mac << "  " << f.setting->key << ": planned " << dxShown(f.programmed)
                     << ", the node reports " << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported))
                     << '\n';
         }

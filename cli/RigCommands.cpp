@@ -1,7 +1,7 @@
 #include "cli/RigCommands.h"
 
 #include "cli/HeadlessSettings.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 

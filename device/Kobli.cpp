@@ -1,6 +1,7 @@
 #include "device/Kobli.h"
 
 #include "device/DeviceIds.h"
+#include "device/ValueForms.h"
 
 #include <wx/intl.h>
 
@@ -44,11 +45,6 @@ dxKobli::dxKobli()
 {
     SetName("Kobli");
 
-    // Fixed protocol names, not translated; the values are the choice indexes.
-    wxPGChoices universeTypes;
-    for (int type : {dxUNIVERSE_ARTNET, dxUNIVERSE_SACN, dxUNIVERSE_SHOWNET})
-        universeTypes.Add(dxUNIVERSE_TYPE_LABELS[type], type);
-
     const char* group = "";
     for (const dxSettingInfo& s : dxSETTINGS)
     {
@@ -67,36 +63,10 @@ dxKobli::dxKobli()
                 }
         }
         bxProperty* p = s.property(*this);
-        const wxString label = wxGetTranslation(s.propertyLabel);
-        switch (s.form)
-        {
-        case dxValueForm::Name:
-            static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, "My Kobli");
-            break;
-        case dxValueForm::Address:
-            static_cast<bxStringProperty*>(p)->Init(this, label, wxPG_LABEL, 0, dxDYNAMIC_ADDRESS);
-            break;
-        case dxValueForm::OnOff:
-            static_cast<bxBoolProperty*>(p)->Init(this, label, wxPG_LABEL, 0, true);
-            break;
-        case dxValueForm::PortMode:
-            static_cast<bxBoolProperty*>(p)->Init(this, label, wxPG_LABEL, 0, false);
-            break;
-        case dxValueForm::Led:
-        case dxValueForm::Universe:
-            static_cast<bxUIntProperty*>(p)->Init(this, label, wxPG_LABEL, 0, 0);
-            break;
-        case dxValueForm::Protocol:
-            static_cast<bxEnumProperty*>(p)->Init(this, label, universeTypes, wxPG_LABEL, 0, dxUNIVERSE_ARTNET);
-            break;
-        case dxValueForm::AddressMode:
-            break;
-        }
+        dxCodecOf(s).init(*p, *this, wxGetTranslation(s.propertyLabel));
         AddProperty(p);
         FixNames(*p, s.element, s.attribute, wxString(s.element) + wxString(s.propertyLabel));
     }
-    m_DeviceName.SetMaxLength(static_cast<int>(dxKOBLI_NAME_MAX_LENGTH));
-
     m_MacAddress.fill(0);
     m_SerialNumber = 0;
     m_State = dxKOBLI_NO_NODE;
@@ -415,19 +385,12 @@ bool dxKobli::FindNodeWithSameAddress(dxKobliNode& holder)
 }
 
 namespace {
+// The property of a setting the pages show as a number; null for the others.
 bxUIntProperty* NumberOf(dxKobli& k, dxKobliField field)
 {
-    switch (field)
-    {
-    case dxKobliField::LedAddress:
-        return &k.m_LedAddress;
-    case dxKobliField::Port1Universe:
-        return &k.m_Port1UniverseId;
-    case dxKobliField::Port2Universe:
-        return &k.m_Port2UniverseId;
-    default:
-        return nullptr;
-    }
+    const dxSettingInfo& s = dxSettingOf(field);
+    const bool number = s.form == dxValueForm::Led || s.form == dxValueForm::Universe;
+    return number ? static_cast<bxUIntProperty*>(s.property(k)) : nullptr;
 }
 
 // The protocol the port of a universe field carries.
@@ -775,67 +738,11 @@ dxFieldCheck dxKobli::CheckField(dxKobliField field) const
     return {dxFieldCheck::Warning, why};
 }
 
-namespace {
-// A decimal number of at most `max`, digits only (what the file writer produces).
-bool ParseNumberUpTo(const wxString& text, unsigned long long max, unsigned long long* value = nullptr)
-{
-    if (text.empty() || text.length() > 20)
-        return false;
-    unsigned long long n = 0;
-    for (wxUniChar c : text)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c.GetValue() - '0');
-        if (n > max)
-            return false;
-    }
-    if (value)
-        *value = n;
-    return true;
-}
-}  // namespace
-
 wxString dxKobli::CheckStoredValue(const bxProperty& property, const wxString& text) const
 {
     // The lookup only compares addresses.
     const dxSettingInfo* s = dxSettingOfProperty(const_cast<dxKobli&>(*this), property);
-    if (!s)
-        return wxString();
-    switch (s->form)
-    {
-    case dxValueForm::OnOff:
-    case dxValueForm::PortMode:
-        return (text == "True" || text == "False") ? wxString()
-                                                   : wxString(_("The value is neither \"True\" nor \"False\"."));
-    case dxValueForm::Protocol:
-    {
-        unsigned long long type = 0;
-        dxUniverseRange range;
-        return ParseNumberUpTo(text, dxUNIVERSE_SHOWNET, &type) && dxGetUniverseRange(int(type), range)
-                   ? wxString()
-                   : wxString(_("The value is not 0 (Art-Net), 1 (sACN) or 2 (Shownet)."));
-    }
-    case dxValueForm::Universe:
-        return ParseNumberUpTo(text, dxUNIVERSE_FIELD_MAX)
-                   ? wxString()
-                   : wxString::Format(_("The value is not a universe number from 0 to %u."), dxUNIVERSE_FIELD_MAX);
-    case dxValueForm::Led:
-        return ParseNumberUpTo(text, dxLED_FIELD_MAX)
-                   ? wxString()
-                   : wxString::Format(_("The value is not a number from 0 to %u."), dxLED_FIELD_MAX);
-    case dxValueForm::Name:
-        return text.length() <= dxKOBLI_NAME_MAX_LENGTH
-                   ? wxString()
-                   : wxString::Format(_("The value is longer than %zu characters."), dxKOBLI_NAME_MAX_LENGTH);
-    case dxValueForm::Address:
-        return text.length() <= dxADDRESS_TEXT_MAX
-                   ? wxString()
-                   : wxString::Format(_("The value is longer than any address (%zu characters)."), text.length());
-    case dxValueForm::AddressMode:
-        break;
-    }
-    return wxString();
+    return s ? dxCodecOf(*s).checkStored(text) : wxString();
 }
 
 wxString dxProgramResult::Message() const

@@ -249,6 +249,10 @@ public:
     dxHidDevice& GetHid() { return m_Hid; }
     // The record as last read from the node or last built for programming.
     const dxKobliRecord& GetRecord() const { return m_Config; }
+    // The record the settings make, as programming sends it: every setting's field
+    // from its property, the identity as last read, reserved fields and unused flag
+    // bits clear. What the network should show once it is programmed.
+    dxKobliRecord BuildRecord() const;
     // True once a record has been read from a node (GetRecord holds its settings).
     bool HasNodeRecord() const { return m_HasNodeRecord; }
 
@@ -260,7 +264,6 @@ private:
     // The node's values for every setting but the user's (see ReadFromDevice).
     void TakeNodeSettingsUnderUsers(const dxKobliRecord& config);
     void SettingsNowTheNodes();
-    dxKobliRecord BuildRecord() const;
     // Lists the nodes present into m_Nodes, reading those not read yet when needed.
     void RefreshNodes();
     // The picked node in m_Nodes; null when absent or none is picked.

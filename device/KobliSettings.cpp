@@ -5,6 +5,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -72,12 +73,12 @@ const dxSettingInfo SETTINGS[] = {
     {dxKobliField::Name, "name", dxKobliPage::Options, wxTRANSLATE("Kobli Name"), "Generic", "Name",
      wxTRANSLATE("Name"), dxValueForm::Name, wxTRANSLATE("up to 16 characters"),
      [](dxKobli& k) -> bxProperty* { return &k.m_DeviceName; },
-     {dxRECORD_NAME, dxKOBLI_NAME_FIELD_SIZE, 0, 0x01},
+     {dxRECORD_NAME, dxKOBLI_NAME_FIELD_SIZE, 0, '?', true},
      [](const dxKobliRecord& r, dxKobli& k) { k.m_DeviceName.SetValue(r.GetName()); },
      [](const dxKobli& k, dxKobliRecord& r) { r.SetName(k.m_DeviceName.GetValue()); },
      [](const dxKobli& k) { return dxCheckName(k.m_DeviceName.GetValue()); }},
     // Derived from the address pair; the command line reads and prints it.
-    {dxKobliField::IpAddress, "address", dxKobliPage::IpSettings, wxTRANSLATE("IP Address"), nullptr, nullptr,
+    {dxKobliField::IpAddress, "address", dxKobliPage::IpSettings, wxTRANSLATE("Address mode"), nullptr, nullptr,
      nullptr, dxValueForm::AddressMode, wxTRANSLATE("dynamic sets ip and mask to 0.0.0.0; static needs both"),
      nullptr, NO_FIELD, nullptr, nullptr, nullptr},
     {dxKobliField::IpAddress, "ip", dxKobliPage::IpSettings, wxTRANSLATE("IP Address"), "Generic", "IP_Address",
@@ -175,6 +176,7 @@ std::uint8_t FirstByteBits(const dxRecordSpan& span)
 }  // namespace
 
 const char* const dxUNIVERSE_TYPE_LABELS[3] = {"ArtNet", "sACN", "Shownet"};
+const char* const dxUNIVERSE_TYPE_NAMES[3] = {"Art-Net", "sACN", "Shownet"};
 
 const dxSettingInfo* dxSettingsBegin()
 {
@@ -208,6 +210,23 @@ const dxSettingInfo* dxSettingOfProperty(dxKobli& kobli, const bxProperty& prope
         if (s.property && s.property(kobli) == &property)
             return &s;
     return nullptr;
+}
+
+const dxSettingInfo& dxSettingRow(dxKobliField field, dxValueForm form)
+{
+    for (const dxSettingInfo& s : SETTINGS)
+        if (s.field == field && s.form == form)
+            return s;
+    return dxSettingOf(field);  // unreachable for the pairs the table holds
+}
+
+const dxSettingInfo& dxPortRow(unsigned port, dxValueForm form)
+{
+    const auto page = static_cast<dxKobliPage>(static_cast<int>(dxKobliPage::Port1) + int(port));
+    for (const dxSettingInfo& s : SETTINGS)
+        if (s.page == page && s.form == form)
+            return s;
+    return SETTINGS[0];  // unreachable for a port the node has
 }
 
 const char* dxPageTitle(dxKobliPage page)
@@ -292,5 +311,13 @@ void dxCopyRecordField(dxKobliField field, const unsigned char* from, unsigned c
 void dxAlterRecordField(dxKobliField field, unsigned char* block)
 {
     const dxRecordSpan& span = dxSettingOf(field).record;
-    block[span.offset] ^= span.alter;
+    if (!span.text)
+    {
+        block[span.offset] ^= span.alter;
+        return;
+    }
+    unsigned char* text = block + span.offset;
+    const std::size_t length = std::find(text, text + dxKOBLI_NAME_MAX_LENGTH, 0) - text;
+    unsigned char& changed = text[std::min(length, dxKOBLI_NAME_MAX_LENGTH - 1)];
+    changed = changed == span.alter ? static_cast<unsigned char>(span.alter ^ 0x01) : span.alter;
 }

@@ -44,14 +44,17 @@ enum class dxValueForm
 
 // Where the 60-byte record keeps a setting: `size` bytes from `offset`; `bits`, when
 // not zero, limits it to those bits of its first byte (a flag). Changing the first
-// byte by `alter` (exclusive or) gives another valid value of the setting: what the
-// simulated node's "alter" fault stores.
+// byte by `alter` (exclusive or) gives another valid value of the setting; a `text`
+// field instead gets the character `alter` added after its text (in place of its
+// last character when full). That is what the simulated node's "alter" faults store
+// and report.
 struct dxRecordSpan
 {
     std::size_t offset;
     std::size_t size;
     std::uint8_t bits;
     std::uint8_t alter;
+    bool text = false;
 };
 
 struct dxSettingInfo
@@ -95,10 +98,20 @@ const dxSettingInfo* dxFindSetting(const char* key);
 const dxSettingInfo& dxSettingOf(dxKobliField field);
 // The row of a property of the device object; null for a property no row names.
 const dxSettingInfo* dxSettingOfProperty(dxKobli& kobli, const bxProperty& property);
+// The row of one form of a setting: the address mode (IpAddress, AddressMode), a
+// port's protocol (PortNUniverse, Protocol).
+const dxSettingInfo& dxSettingRow(dxKobliField field, dxValueForm form);
+// The row of one form on port `port`'s page (0 or 1): dxPortRow(0, dxValueForm::Universe)
+// is port 1's universe.
+const dxSettingInfo& dxPortRow(unsigned port, dxValueForm form);
+// How many DMX ports the node has (each with its page).
+constexpr unsigned dxKOBLI_PORTS = 2;
 
 // The universe-type choices' labels, by choice index (dxUniverseType): fixed protocol
-// names, never translated.
+// names, never translated; what files, the command line and the network texts write.
 extern const char* const dxUNIVERSE_TYPE_LABELS[3];
+// The same protocols as the port page offers them ("Art-Net"), by choice index.
+extern const char* const dxUNIVERSE_TYPE_NAMES[3];
 
 // Page title as the wizard shows it ("IP Settings"), untranslated.
 const char* dxPageTitle(dxKobliPage page);

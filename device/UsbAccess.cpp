@@ -87,3 +87,14 @@ std::string dxUsbAccessCommands(const dxUsbAccessPlaces& places)
                 "sudo udevadm trigger\n";
     return commands;
 }
+
+bool dxUsbAccessAdvice(std::string& commands)
+{
+#ifdef __linux__
+    commands = dxUsbAccessCommands(dxFindUsbAccessPlaces());
+    return true;
+#else
+    commands.clear();
+    return false;
+#endif
+}

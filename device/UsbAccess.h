@@ -28,3 +28,8 @@ dxUsbAccessPlaces dxFindUsbAccessPlaces();
 // file, or writing the rule line when no file is at hand; nothing when it is
 // installed already) and make udev apply it. Replugging the node comes after.
 std::string dxUsbAccessCommands(const dxUsbAccessPlaces& places);
+
+// Whether a udev rule of ours is how this system gives access to the node (Linux);
+// then `commands` are dxUsbAccessCommands of the places found (empty once the rule is
+// installed). False where access is the system's own matter (Windows).
+bool dxUsbAccessAdvice(std::string& commands);

@@ -1,5 +1,8 @@
 #include "net/ArtNet.h"
 
+#include "Object/Utf8.h"
+#include "device/KobliRecord.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -276,8 +279,7 @@ void dxArtNetNodeList::Clear()
 
 std::string dxAddressText(std::uint32_t a)
 {
-    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) +
-           "." + std::to_string(a & 0xFF);
+    return dxToUtf8(dxIpToString(a));  // the one dotted-quad formatter, the record's
 }
 
 std::string dxMacText(const std::array<std::uint8_t, 6>& mac)

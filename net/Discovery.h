@@ -7,9 +7,12 @@
 #include "net/ArtNet.h"
 #include "net/NetPlatform.h"
 
+#include <wx/string.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,3 +68,19 @@ dxDiscoveryResult dxDiscover(dxNetPlatform& platform, const dxDiscoveryOptions& 
 
 // The interfaces a poll goes out on: up, not loopback, with an address.
 std::vector<dxNetInterface> dxUsableInterfaces(const std::vector<dxNetInterface>& all);
+
+// What answers on the network while a discovery the user asked for runs, besides the
+// real nodes: the simulated node of --simulate, which main sets up. Made on the thread
+// that starts the discovery and kept until it ends.
+class dxDiscoveryCompanion
+{
+public:
+    virtual ~dxDiscoveryCompanion() = default;
+    // Empty when it answers; otherwise a sentence for the user on why it cannot.
+    virtual wxString Problem() const = 0;
+};
+using dxDiscoveryCompanionMaker = std::function<std::unique_ptr<dxDiscoveryCompanion>()>;
+// Set once at start-up (empty: none, the default).
+void dxSetDiscoveryCompanion(dxDiscoveryCompanionMaker maker);
+// A companion for one discovery; null when none is set.
+std::unique_ptr<dxDiscoveryCompanion> dxStartDiscoveryCompanion();

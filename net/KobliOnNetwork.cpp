@@ -1,26 +1,27 @@
 #include "net/KobliOnNetwork.h"
 
-#include "device/Kobli.h"
+#include "Object/Utf8.h"
 #include "device/KobliRules.h"
 
 namespace {
 
-std::string Utf8(const wxString& s)
-{
-    return std::string(s.utf8_str());
-}
-
 // The name field as UTF-8 (its bytes are Latin-1 characters).
 std::string RecordName(const dxKobliRecord& record)
 {
-    return Utf8(record.GetName());
+    return dxToUtf8(record.GetName());
+}
+
+// A protocol's name as the port page and the command line write it.
+std::string Protocol(int type)
+{
+    return dxUNIVERSE_TYPE_LABELS[type];
 }
 
 std::string PortAddressText(std::uint16_t address)
 {
-    return "ArtNet " + std::to_string((address >> 4) & 0x0F) + "." + std::to_string(address & 0x0F) +
-           (address >> 8 ? " net " + std::to_string(address >> 8) : std::string()) + " (Port-Address " +
-           std::to_string(address) + ")";
+    return Protocol(dxUNIVERSE_ARTNET) + " " + std::to_string((address >> 4) & 0x0F) + "." +
+           std::to_string(address & 0x0F) + (address >> 8 ? " net " + std::to_string(address >> 8) : std::string()) +
+           " (Port-Address " + std::to_string(address) + ")";
 }
 
 const dxArtNetPort* PortOf(const dxArtNetNode& node, unsigned k)
@@ -39,25 +40,6 @@ const dxArtNetPort* PortOf(const dxArtNetNode& node, unsigned k)
 }
 
 }  // namespace
-
-dxKobliRecord dxNetworkRecord(const dxKobli& kobli)
-{
-    dxKobliRecord record = kobli.GetRecord();
-    record.m_MacAddress = kobli.m_MacAddress;
-    record.m_IpAddress = dxIpFromString(kobli.m_IpAddress.GetValue());
-    record.m_SubnetMask = dxIpFromString(kobli.m_SubnetMask.GetValue());
-    record.SetName(kobli.m_DeviceName.GetValue());
-    const bxBoolProperty* modes[] = {&kobli.m_Port1Mode, &kobli.m_Port2Mode};
-    const bxEnumProperty* types[] = {&kobli.m_Port1UniverseType, &kobli.m_Port2UniverseType};
-    const bxUIntProperty* ids[] = {&kobli.m_Port1UniverseId, &kobli.m_Port2UniverseId};
-    for (unsigned k = 0; k < 2; ++k)
-    {
-        dxKobliPortRecord& port = record.m_Ports[k];
-        port.m_Mode = port.m_ModeRepeated = modes[k]->GetValue() ? dxKOBLI_MODE_INPUT : dxKOBLI_MODE_OUTPUT;
-        dxEncodeUniverseWord(types[k]->GetValue(), ids[k]->GetValue(), port.m_Universe);
-    }
-    return record;
-}
 
 bool dxRecordIsDynamic(const dxKobliRecord& record)
 {
@@ -126,25 +108,25 @@ std::string dxPortText(const dxArtNetPort& port)
 {
     const std::string mode = port.output ? "output " : "input ";
     if (port.sacn)
-        return mode + "sACN " + std::to_string(port.portAddress);
+        return mode + Protocol(dxUNIVERSE_SACN) + " " + std::to_string(port.portAddress);
     return mode + PortAddressText(port.portAddress);
 }
 
 std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliRecord& record, const dxArtNetNode& node)
 {
     std::vector<dxNetworkFinding> findings;
-    auto add = [&](const std::string& key, const std::string& programmed, const std::string& reported) {
-        findings.push_back({key, programmed, reported, programmed == reported});
+    auto add = [&](const dxSettingInfo& setting, const std::string& programmed, const std::string& reported) {
+        findings.push_back({&setting, programmed, reported, programmed == reported});
     };
     if (!dxRecordIsDynamic(record))
-        add("ip", dxAddressText(record.m_IpAddress), dxAddressText(node.ip));
+        add(dxSettingOf(dxKobliField::IpAddress), dxAddressText(record.m_IpAddress), dxAddressText(node.ip));
     else if (node.hasStatus2)
-        add("address", "dynamic", node.dhcpUsed ? "dynamic" : "static");
-    add("name", RecordName(record), node.shortName);
+        add(dxSettingRow(dxKobliField::IpAddress, dxValueForm::AddressMode), "dynamic",
+            node.dhcpUsed ? "dynamic" : "static");
+    add(dxSettingOf(dxKobliField::Name), RecordName(record), node.shortName);
 
     for (unsigned k = 0; k < record.m_Ports.size(); ++k)
     {
-        const std::string prefix = "port" + std::to_string(k + 1);
         const dxKobliPortRecord& port = record.m_Ports[k];
         int type = -1;
         unsigned id = 0;
@@ -152,13 +134,15 @@ std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliRecord& record, con
             continue;  // ShowNet does not show in Art-Net
         const dxArtNetPort* seen = PortOf(node, k);
         const std::string mode = port.m_Mode == dxKOBLI_MODE_INPUT ? "input" : "output";
-        add(prefix + ".mode", mode, seen ? (seen->output ? "output" : "input") : "");
+        add(dxPortRow(k, dxValueForm::PortMode), mode, seen ? (seen->output ? "output" : "input") : "");
         if (type == dxUNIVERSE_ARTNET)
-            add(prefix + ".universe", PortAddressText(static_cast<std::uint16_t>(id)),
-                seen ? (seen->sacn ? "sACN " + std::to_string(seen->portAddress) : PortAddressText(seen->portAddress))
+            add(dxPortRow(k, dxValueForm::Universe), PortAddressText(static_cast<std::uint16_t>(id)),
+                seen ? (seen->sacn ? Protocol(dxUNIVERSE_SACN) + " " + std::to_string(seen->portAddress)
+                                   : PortAddressText(seen->portAddress))
                      : "");
         else
-            add(prefix + ".protocol", "sACN", seen ? (seen->sacn ? "sACN" : "ArtNet") : "");
+            add(dxPortRow(k, dxValueForm::Protocol), Protocol(dxUNIVERSE_SACN),
+                seen ? Protocol(seen->sacn ? dxUNIVERSE_SACN : dxUNIVERSE_ARTNET) : "");
     }
     return findings;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/KobliRecord.h"
+#include "device/KobliSettings.h"
 #include "net/ArtNet.h"
 #include "net/Reachability.h"
 
@@ -10,13 +11,6 @@
 
 #include <string>
 #include <vector>
-
-class dxKobli;
-
-// The record `kobli`'s settings make: its identity as last read, with the address,
-// name and ports of its properties (what programming would send). What the network
-// shows only; programming builds its own.
-dxKobliRecord dxNetworkRecord(const dxKobli& kobli);
 
 // The firmware version the simulated node reports.
 constexpr std::uint16_t dxSIMULATED_FIRMWARE = 0x0100;
@@ -36,9 +30,9 @@ std::vector<dxArtPollReply> dxKobliReplies(const dxKobliRecord& record);
 // One setting compared between the record and a node's replies.
 struct dxNetworkFinding
 {
-    std::string key;         // "ip", "address", "name", "port1.mode", "port1.universe"...
-    std::string programmed;  // the value as programmed, machine-neutral text
-    std::string reported;    // what the node reports ("" when it reports nothing for it)
+    const dxSettingInfo* setting;  // its row: ip, the address mode, name, a port's mode, universe or protocol
+    std::string programmed;        // the value as programmed, machine-neutral text
+    std::string reported;          // what the node reports ("" when it reports nothing for it)
     bool same = false;
 };
 

@@ -1,5 +1,6 @@
 #include "net/Reachability.h"
 
+#include "device/KobliRecord.h"
 #include "net/ArtNet.h"
 
 #include <wx/intl.h>
@@ -8,7 +9,7 @@ namespace {
 
 wxString Dotted(std::uint32_t a)
 {
-    return wxString::FromUTF8(dxAddressText(a).c_str());
+    return dxIpToString(a);
 }
 
 bool Usable(std::uint32_t candidate, std::uint32_t ip, std::uint32_t mask)

@@ -3,7 +3,7 @@
 #include "rig/RigPlan.h"
 
 #include "cli/HeadlessSettings.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "device/Kobli.h"
 
 #include <wx/intl.h>

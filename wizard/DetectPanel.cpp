@@ -1,11 +1,11 @@
 #include "wizard/DetectPanel.h"
 
 #include "device/Kobli.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
 #include "wizard/Accessible.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>
@@ -343,17 +343,18 @@ void dxDetectPanel::ShowNotAccessible(const dxHidOpenError& error)
     switch (error.reason)
     {
     case dxHID_OPEN_DENIED:
+    {
         m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut you may not open it.. :("));
-#ifdef __linux__
-        m_DetailText->SetLabelText(_("Your account has no access to the Kobli's USB device. Install the udev rule\n"
-                                     "of Kobli Setup with these commands, then unplug and replug the Kobli:"));
-        ShowCommands(wxString::FromUTF8(dxUsbAccessCommands(dxFindUsbAccessPlaces())));
-#else
-        m_DetailText->SetLabelText(_("The system refused access to the Kobli's USB device.\n"
-                                     "Close programs that may use it, then unplug and replug the Kobli."));
-        ShowCommands(wxEmptyString);
-#endif
+        std::string commands;
+        if (dxUsbAccessAdvice(commands))
+            m_DetailText->SetLabelText(_("Your account has no access to the Kobli's USB device. Install the udev rule\n"
+                                         "of Kobli Setup with these commands, then unplug and replug the Kobli:"));
+        else
+            m_DetailText->SetLabelText(_("The system refused access to the Kobli's USB device.\n"
+                                         "Close programs that may use it, then unplug and replug the Kobli."));
+        ShowCommands(wxString::FromUTF8(commands));
         return;
+    }
     case dxHID_OPEN_BUSY:
         m_TitleText->SetLabelText(_("A Kobli is plugged in,\nbut another program is using it.. :("));
         m_DetailText->SetLabelText(_("Close the other program that has the Kobli open (another Kobli Setup,\n"

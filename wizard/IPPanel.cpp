@@ -39,7 +39,7 @@ void FitLongestAddress(wxTextCtrl* field)
 dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, sizer, _("IP Settings"));
+    dxAddTitle(this, sizer, dxFieldPage(dxKobliField::IpAddress));
 
     const wxString modes[] = {_("Dynamic"), _("Static")};
     m_ModeCombo =
@@ -52,14 +52,14 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
         new wxTextCtrl(this, ID_IP, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_IpText->ChangeValue(g_Kobli->m_IpAddress.GetValue());
     FitLongestAddress(m_IpText);
-    dxAddLabelledRow(this, sizer, _("IP Address"), m_IpText, 0, &labels[1]);
+    dxAddLabelledRow(this, sizer, dxFieldLabel(dxKobliField::IpAddress), m_IpText, 0, &labels[1]);
     m_IpReason = dxAddReasonText(this, sizer);
 
     m_MaskText =
         new wxTextCtrl(this, ID_MASK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
     m_MaskText->ChangeValue(g_Kobli->m_SubnetMask.GetValue());
     FitLongestAddress(m_MaskText);
-    dxAddLabelledRow(this, sizer, _("Subnet Mask"), m_MaskText, 0, &labels[2]);
+    dxAddLabelledRow(this, sizer, dxFieldLabel(dxKobliField::SubnetMask), m_MaskText, 0, &labels[2]);
     dxAlignLabels(labels);
     m_MaskReason = dxAddReasonText(this, sizer);
 
@@ -67,8 +67,8 @@ dxIPPanel::dxIPPanel(wxWindow* parent) : dxBasePanel(parent)
                                 wxDefaultValidator, "button");
     // A second DHCP server on a show network is an outage: the switch is never hidden,
     // and sits beside the button that ticks it.
-    m_DhcpServerCheck = new wxCheckBox(this, ID_DHCP_SERVER, _("DHCP server"), wxDefaultPosition, wxDefaultSize, 0,
-                                       wxDefaultValidator, "checkBox");
+    m_DhcpServerCheck = new wxCheckBox(this, ID_DHCP_SERVER, dxFieldLabel(dxKobliField::DhcpServer), wxDefaultPosition,
+                                       wxDefaultSize, 0, wxDefaultValidator, "checkBox");
     m_DhcpServerCheck->SetForegroundColour(dxTEXT_COLOUR);
     dxLabelByOwnText(m_DhcpServerCheck);
     m_DhcpServerCheck->SetValue(g_Kobli->m_DhcpServerEnabled.GetValue());

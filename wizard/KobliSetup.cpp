@@ -1,6 +1,6 @@
 #include "wizard/KobliSetup.h"
 
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -8,7 +8,7 @@
 #include "wizard/Help.h"
 #include "wizard/IPPanel.h"
 #include "wizard/LoadPanel.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 #include "wizard/OptionsPanel.h"
 #include "wizard/PortPanel.h"
 #include "wizard/RemotePanel.h"

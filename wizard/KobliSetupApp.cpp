@@ -19,7 +19,7 @@ bool dxKobliSetupApp::OnInit()
 void dxKobliSetupApp::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxKobliSetupApp::OnFirstIdle, this);
-    if (m_Options.quitWhenShown)
+    if (m_QuitWhenShown)
     {
         // Closing at once, it never shows a dialog: the toolkit's texts stay unloaded.
         if (wxWindow* top = GetTopWindow())

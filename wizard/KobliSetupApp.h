@@ -1,14 +1,14 @@
 // The application object: creates and shows the one main window.
 #pragma once
 
-#include "cli/CommandLine.h"
-
 #include <wx/app.h>
 
 class dxKobliSetupApp : public wxApp
 {
 public:
-    explicit dxKobliSetupApp(const dxOptions& options = dxOptions()) : m_Options(options) {}
+    // `quitWhenShown`: close the window as soon as it shows (--quit-when-shown, for
+    // measuring start-up).
+    explicit dxKobliSetupApp(bool quitWhenShown = false) : m_QuitWhenShown(quitWhenShown) {}
 
     // Creates, shows and tops the main window; always true. At the first idle time it
     // closes it (--quit-when-shown) or loads the toolkit's translated texts.
@@ -17,5 +17,5 @@ public:
 private:
     void OnFirstIdle(wxIdleEvent& event);
 
-    dxOptions m_Options;
+    bool m_QuitWhenShown;
 };

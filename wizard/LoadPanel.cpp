@@ -47,7 +47,6 @@ bool dxLoadPanel::LoadConfiguration(const wxString& path)
 
 void dxLoadPanel::OnLoad(wxCommandEvent& /*event*/)
 {
-    dxTrace("Load\n");
     wxString path;
     {
         wxFileDialog dialog(this, _("Load my Kobli's configuration"), wxEmptyString, wxEmptyString,

@@ -25,7 +25,7 @@ wxEND_EVENT_TABLE()
 dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, sizer, _("Options"));
+    dxAddTitle(this, sizer, dxFieldPage(dxKobliField::Name));
 
     m_NameText =
         new wxTextCtrl(this, ID_NAME, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
@@ -38,7 +38,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
     m_NameText->SetMinSize(wxSize(m_NameText->GetSizeFromTextSize(longest.x + longest.y).x, -1));
     m_NameText->Bind(wxEVT_TEXT_MAXLEN, &dxOptionsPanel::OnNameTooLong, this);
     std::vector<wxStaticText*> labels(3);
-    dxAddLabelledRow(this, sizer, _("Kobli Name"), m_NameText, wxEXPAND, &labels[0]);
+    dxAddLabelledRow(this, sizer, dxFieldLabel(dxKobliField::Name), m_NameText, wxEXPAND, &labels[0]);
     m_NameReason = dxAddReasonText(this, sizer);
 
     const wxString modes[] = {_("Status LED"), _("RGB LED with address")};
@@ -62,7 +62,7 @@ dxOptionsPanel::dxOptionsPanel(wxWindow* parent) : dxBasePanel(parent)
         m_LedAddressSpin->Disable();
         m_LedAddressSpin->SetValue(1);
     }
-    dxAddLabelledRow(this, sizer, _("LED Address"), m_LedAddressSpin, 0, &labels[2]);
+    dxAddLabelledRow(this, sizer, dxFieldLabel(dxKobliField::LedAddress), m_LedAddressSpin, 0, &labels[2]);
     dxAlignLabels(labels);
     m_LedReason = dxAddReasonText(this, sizer);
     MarkLedAddress();

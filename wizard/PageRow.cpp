@@ -15,7 +15,6 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
-#include <cstdio>
 
 wxSizer* dxAddLabelledRow(wxWindow* page, wxSizer* column, const wxString& text, wxWindow* control, int controlFlags,
                           wxStaticText** label)
@@ -138,10 +137,4 @@ wxSizer* dxCreateFilePageSizer(wxWindow* page, const wxString& question, int but
                     wxEXPAND);
     sizer->Add(pictureRow, 1, wxALIGN_CENTER_HORIZONTAL);
     return sizer;
-}
-
-void dxTrace(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
 }

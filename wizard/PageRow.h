@@ -58,6 +58,3 @@ void dxMarkField(wxWindow* control, wxStaticText* reason, const dxFieldCheck& ch
 wxStaticText* dxAddReasonText(wxWindow* page, wxSizer* column);
 extern const wxColour dxINVALID_COLOUR;
 extern const wxColour dxWARNING_COLOUR;
-
-// Writes a trace line (such as "Save\n") to standard output at once.
-void dxTrace(const char* line);

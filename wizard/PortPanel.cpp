@@ -50,18 +50,21 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_ColumnSizer = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, m_ColumnSizer, wxString::Format(_("Port %d Settings"), m_PortIndex + 1));
+    dxAddTitle(this, m_ColumnSizer, dxFieldPage(Field()));
 
     const wxString modes[] = {_("Output"), _("Input")};
     m_ModeCombo =
         new wxChoice(this, ID_MODE, wxDefaultPosition, wxDefaultSize, 2, modes, 0, wxDefaultValidator, "choice");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
-    wxSizer* modeRow = dxAddLabelledRow(this, m_ColumnSizer, _("Mode"), m_ModeCombo, 0, &labels[0]);
+    wxSizer* modeRow =
+        dxAddLabelledRow(this, m_ColumnSizer, dxFieldLabel(dxPortRow(unsigned(m_PortIndex), dxValueForm::PortMode).field),
+                         m_ModeCombo, 0, &labels[0]);
 
-    const wxString types[] = {"Art-Net", "sACN", "Shownet"};
-    m_TypeCombo =
-        new wxChoice(this, ID_TYPE, wxDefaultPosition, wxDefaultSize, 3, types, 0, wxDefaultValidator, "choice");
+    wxArrayString types;
+    for (const char* name : dxUNIVERSE_TYPE_NAMES)
+        types.Add(name);
+    m_TypeCombo = new wxChoice(this, ID_TYPE, wxDefaultPosition, wxDefaultSize, types, 0, wxDefaultValidator, "choice");
     const int type = m_UniverseType->GetValue();
     if (type >= 0 && type < int(m_TypeCombo->GetCount()))
         m_TypeCombo->SetSelection(type);
@@ -98,15 +101,17 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxALL, 10);
     // As wide as the longest lines any setting gives, so that typing or choosing
     // another protocol neither moves the picture nor makes the window grow.
-    const wxString longest[] = {
-        UniverseText(false, dxUNIVERSE_ARTNET, 255),  UniverseText(true, dxUNIVERSE_ARTNET, 255),
-        UniverseText(false, dxUNIVERSE_SACN, 64999),  UniverseText(true, dxUNIVERSE_SACN, 64999),
-        UniverseText(false, dxUNIVERSE_SHOWNET, 127), UniverseText(true, dxUNIVERSE_SHOWNET, 127)};
     // (What the toolkit adds around the text included.)
     const int padding = std::max(0, m_UniverseLabel->GetBestSize().x - m_UniverseLabel->GetTextExtent(wxEmptyString).x);
     int summaryWidth = 0;
-    for (const wxString& line : longest)
-        summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(line).x + std::max(padding, 2));
+    for (int protocol : {dxUNIVERSE_ARTNET, dxUNIVERSE_SACN, dxUNIVERSE_SHOWNET})
+    {
+        dxUniverseRange range;
+        dxGetUniverseRange(protocol, range);
+        for (bool input : {false, true})
+            summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(UniverseText(input, protocol, range.max)).x +
+                                                      std::max(padding, 2));
+    }
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
 
@@ -156,7 +161,7 @@ void dxPortPanel::SetNetSpin(unsigned value)
 
 dxKobliField dxPortPanel::Field() const
 {
-    return m_PortIndex == 0 ? dxKobliField::Port1Universe : dxKobliField::Port2Universe;
+    return dxPortRow(unsigned(m_PortIndex), dxValueForm::Universe).field;
 }
 
 void dxPortPanel::ApplyUniverseType()

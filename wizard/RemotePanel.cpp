@@ -24,7 +24,7 @@ dxRemotePanel::dxRemotePanel(wxWindow* parent) : dxBasePanel(parent)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    dxAddTitle(this, column, _("Remote Control"));
+    dxAddTitle(this, column, dxFieldPage(dxKobliField::RemoteEnabled));
 
     // The label is the check box's own, so that a click on it toggles the box and
     // screen readers name the box by it.

@@ -47,7 +47,6 @@ void dxSavePanel::OnSave(wxCommandEvent& /*event*/)
 
 bool dxSavePanel::AskAndSave()
 {
-    dxTrace("Save\n");
     wxFileDialog dialog(this, _("Save my Kobli's configuration"), wxEmptyString, "Kobli.kob",
                         wxGetTranslation(dxCONFIG_WILDCARD), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, "filedlg");

@@ -1,11 +1,11 @@
 // kobli-setup: parses the command line, then runs a command without a window or
 // hands over to the toolkit.
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "i18n/Translations.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
-#include "cli/Text.h"
-#include "net/SimulatedNode.h"
+#include "Object/Utf8.h"
+#include "simulation/SimulatedNode.h"
 #include "wizard/Display.h"
 #include "wizard/KobliSetupApp.h"
 #include "wizard/ParentConsole.h"
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     }
     else
     {
-        wxApp::SetInstance(new dxKobliSetupApp(options));
+        wxApp::SetInstance(new dxKobliSetupApp(options.quitWhenShown));
         rc = wxEntry(argc, argv);
     }
     dxSetSimulatedNetworkNode(nullptr);

@@ -9,7 +9,7 @@
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 #include "device/KobliRecord.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "cli/Headless.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 // IdleCpu: the wizard open on the system's own binding with no node, for
 // KOBLI_IDLE_SECONDS (default 60) seconds; counter cpu_percent is the process's CPU
 // time over that wall time, with the watch and without it.
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "device/Kobli.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"

@@ -1,6 +1,6 @@
 // dxHidDevice::Open when none of N present interfaces is the node.
 #include "device/HidDevice.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 
 #include <benchmark/benchmark.h>
 

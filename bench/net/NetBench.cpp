@@ -16,7 +16,7 @@
 //   unshare -rn sh -c 'ip link set lo up && scripts/with-display.sh build/bench/bench_net'
 #include "net/ArtNet.h"
 #include "net/NetPlatform.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 
 #include <benchmark/benchmark.h>
 

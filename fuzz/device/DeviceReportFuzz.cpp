@@ -7,7 +7,7 @@
 // each port's universe word decodes to the protocol its property names; the tail and
 // reserved fields are zero; the hardware address and serial go back as read.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "fuzz/support/FuzzInit.h"
 

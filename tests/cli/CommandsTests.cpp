@@ -6,7 +6,7 @@
 // between programs, the environment.)
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 // test's own pause hook.
 #include "config/ConfigFile.h"
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "device/KobliRecord.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "cli/CommandLine.h"
 #include "cli/Headless.h"
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>

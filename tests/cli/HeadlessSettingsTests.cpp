@@ -1,9 +1,9 @@
 // The command line's settings keys and its program-and-verify step, on the real
 // device object and the simulated HID binding.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "cli/Headless.h"
 #include "cli/HeadlessSettings.h"
 

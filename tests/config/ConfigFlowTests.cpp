@@ -1,6 +1,6 @@
-// The Save and Load pages' buttons: trace line, file dialog, file, messages.
+// The Save and Load pages' buttons: file dialog, file, messages.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/LoadPanel.h"
@@ -39,8 +39,9 @@ protected:
         delete m_Kobli;
     }
 
-    // Clicks the page's button; returns what the flow wrote to standard output.
-    static std::string Press(wxWindow* page)
+    // Clicks the page's button. The flow says what it did on the page and in its
+    // dialogs, never on standard output.
+    static void Press(wxWindow* page)
     {
         wxWindow* button = page->FindWindow(6000);
         EXPECT_NE(dynamic_cast<wxButton*>(button), nullptr);
@@ -48,7 +49,7 @@ protected:
         wxCommandEvent event(wxEVT_BUTTON, 6000);
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
-        return testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
     static std::string Read(const wxString& path)
     {
@@ -76,7 +77,7 @@ TEST_F(ConfigFlow, SaveAsksForAFileAndWritesIt)
 {
     m_Kobli->m_DeviceName.SetValue("Saved node");
     dxDialogs().paths.push_back(m_Dir.File("Kobli.kob"));
-    EXPECT_EQ(Press(m_Save), "Save\n");
+    Press(m_Save);
 
     ASSERT_EQ(dxDialogs().seen.size(), 1u);
     const dxSeenDialog& dialog = dxDialogs().seen[0];
@@ -95,9 +96,9 @@ TEST_F(ConfigFlow, CancelledDialogsChangeNothing)
     Write(existing, "old");
     dxDialogs().defaultAnswer = wxID_CANCEL;
     dxDialogs().paths = {existing, existing};
-    EXPECT_EQ(Press(m_Save), "Save\n");
-    EXPECT_EQ(Press(m_Load), "Load\n");
-    EXPECT_EQ(dxDialogs().seen.size(), 2u);
+    Press(m_Save);
+    Press(m_Load);
+    EXPECT_EQ(dxDialogs().seen.size(), 2u) << "each page asked for a file";
     EXPECT_EQ(Read(existing), "old");
     EXPECT_EQ(m_Kobli->m_DeviceName.GetValue(), "Unchanged");
     EXPECT_EQ(m_Save->GetResultText()->GetLabel(), "") << "nothing happened, nothing is confirmed";
@@ -145,7 +146,7 @@ TEST_F(ConfigFlow, LoadAsksForAnExistingFileAndAppliesIt)
     m_Kobli->m_LedAddress.SetValue(0);
 
     dxDialogs().paths.push_back(m_Dir.File("in.kob"));
-    EXPECT_EQ(Press(m_Load), "Load\n");
+    Press(m_Load);
     ASSERT_EQ(dxDialogs().seen.size(), 1u);
     const dxSeenDialog& dialog = dxDialogs().seen[0];
     EXPECT_EQ(dialog.title, "Load my Kobli's configuration");

@@ -4,10 +4,10 @@
 // shows that the timer runs it. How long the page takes to follow a node is
 // measured in bench/detection.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "device/UsbAccess.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/Accessible.h"

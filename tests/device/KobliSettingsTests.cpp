@@ -3,7 +3,7 @@
 #include "device/Kobli.h"
 #include "device/KobliRecord.h"
 #include "device/KobliSettings.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 
 #include <gtest/gtest.h>
 

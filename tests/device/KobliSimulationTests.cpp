@@ -3,7 +3,7 @@
 #include "device/DeviceIds.h"
 #include "device/HidDevice.h"
 #include "device/KobliRecord.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>

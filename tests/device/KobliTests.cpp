@@ -1,9 +1,9 @@
 // The device object: its properties, reading the node, programming it and the
 // connection step, against a simulated node behind the real HID link.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>

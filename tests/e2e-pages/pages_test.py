@@ -98,6 +98,7 @@ def save_through_dialog(app, path):
     app.click_node(app.find("push button", "Save", root=dialog))
     wait_until(lambda: os.path.exists(path), what=f"the saved file {path}")
     wait_until(lambda: not app.find_all("push button", "Save", root=dialog), what="the save dialog to close")
+    app.wait_for_label(f"Saved to {path}")
 
 
 def check_kob(path):
@@ -178,6 +179,7 @@ def test():
         wizard.type_into(wizard.fields()[0], "Not saved")
         wizard.go(2)
         load_through_dialog(app, kob_path)
+        app.wait_for_label(f"Loaded {kob_path}: the pages show its settings.")
 
         # Every page once more, with a screenshot of each.
         wizard.go(0)
@@ -196,9 +198,6 @@ def test():
         rc = app.wait_exit()
         if rc != 0:
             fail(f"exit code {rc}, expected 0")
-        lines = [l for l in app.output().splitlines() if l in ("Save", "Load")]
-        if lines != ["Save", "Load"]:
-            fail(f"trace lines {lines}, expected Save then Load")
         expect_node_file(node_path, EXPECTED)
         if sorted(os.listdir(os.path.dirname(kob_path))) != ["Stage.kob"]:
             fail(f"files beside the saved one: {os.listdir(os.path.dirname(kob_path))}")

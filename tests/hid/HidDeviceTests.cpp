@@ -1,6 +1,6 @@
 // The link's rules, exercised through the simulated binding.
 #include "device/HidDevice.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The inotify device watch: which changes of its folder count, and that the event
 // loop delivers one call per batch.
 #include "device/HidWatch.h"
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 
 #include "tests/support/GuiTest.h"
 

@@ -4,7 +4,7 @@
 // (GDK_DPI_SCALE 1, 1.25, 1.5 and 2; see CMakeLists.txt), the display's own setting,
 // which the toolkit reads when it starts.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "net/KobliOnNetwork.h"
 #include "tests/net/FakeNet.h"
@@ -12,7 +12,7 @@
 #include "wizard/BasePanel.h"
 #include "wizard/IPPanel.h"
 #include "wizard/KobliSetup.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -44,7 +44,7 @@ std::map<std::string, dxNetworkFinding> Findings(const dxKobliRecord& programmed
     std::map<std::string, dxNetworkFinding> found;
     if (node)
         for (const dxNetworkFinding& f : dxCompareWithNode(programmed, *node))
-            found[f.key] = f;
+            found[f.setting->key] = f;
     return found;
 }
 

@@ -3,12 +3,12 @@
 // marks of what it found. The network's clock moves only when the check waits, so a
 // 3 s window takes no real time.
 #include "device/DeviceIds.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "net/KobliOnNetwork.h"
 #include "tests/net/FakeNet.h"
 #include "tests/support/GuiTest.h"
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/Kobli.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"

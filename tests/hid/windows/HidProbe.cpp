@@ -5,7 +5,7 @@
 //   hid_probe --try-lock KEY  tries the named lock KEY once and ends holding it:
 //                             exit 0 taken, 1 busy, 2 failed
 #include "device/HidDevice.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/HidWatch.h"
 #include "device/HidWindows.h"
 #include "device/NamedLock.h"

@@ -2,7 +2,7 @@
 // as the node, Open fails cleanly and leaves no handle behind.
 #include "device/DeviceIds.h"
 #include "device/HidDevice.h"
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The lock that stands in for flock on Windows (run under Wine): two holders of one
 // key exclude each other, within this program as between programs, and a holder that
 // ends without giving it back does not keep it.
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 #include "device/NamedLock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 
 #include <algorithm>
 #include <chrono>

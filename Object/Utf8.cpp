@@ -1,4 +1,4 @@
-#include "cli/Text.h"
+#include "Object/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,16 @@ std::string dxBytes(const wxString& text)
 {
     const wxCharBuffer buffer = text.mb_str(Exact());
     return buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
+}
+
+std::string dxToUtf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+wxString dxFromUtf8(const std::string& bytes)
+{
+    return wxString::FromUTF8(bytes.c_str());
 }
 
 namespace {

@@ -1,12 +1,20 @@
-// Messages of the command line: English in the sources, the user's language through
-// the toolkit's catalogues, written to the streams as bytes. Text from outside
-// (arguments, file names, node names) keeps its bytes even when they are not UTF-8.
+// Text and bytes. Two pairs, one for each need:
+// - dxToUtf8 / dxFromUtf8: plain UTF-8 for what this program writes and reads itself
+//   (JSON, node names on the wire). Invalid UTF-8 read in becomes an empty text.
+// - dxBytes / dxFromBytes: the command line's streams and arguments, which keep their
+//   bytes even when they are not UTF-8 (a file name, a node name typed in another
+//   encoding): English in the sources, the user's language through the catalogues.
 #pragma once
 
 #include <wx/string.h>
 #include <wx/translation.h>
 
 #include <string>
+
+// `text` as UTF-8.
+std::string dxToUtf8(const wxString& text);
+// UTF-8 `bytes` as text; empty when they are not valid UTF-8.
+wxString dxFromUtf8(const std::string& bytes);
 
 // `bytes` as text: UTF-8 decoded, each byte that is not part of valid UTF-8 kept as
 // a private-use character that dxBytes gives back unchanged. Never fails.

@@ -1,7 +1,8 @@
-#include "wizard/NetworkPanel.h"
+#include "wizard/NetworkDialog.h"
 
+#include "Object/Utf8.h"
+#include "net/DiscoveryText.h"
 #include "device/Kobli.h"
-#include "net/SimulatedNode.h"
 
 #include "wizard/Accessible.h"
 
@@ -22,11 +23,6 @@
 namespace {
 
 const char* const WINDOW_NAME = "networkCheck";
-
-wxString Utf8(const std::string& s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
 
 // What a technician checks when a node does not answer.
 wxString WhatToCheck()
@@ -88,21 +84,21 @@ wxString ValueWords(const std::string& value)
         std::sscanf(value.c_str(), "ArtNet %u.%u", &a, &b) == 2)
         return wxString::Format(_("Art-Net Port-Address %u (Net %u, Sub-Net %u, Universe %u)"), address, address >> 8,
                                 a, b);
-    return Utf8(value);
+    return dxFromUtf8(value);
 }
 
 // The label of a compared setting, as the pages name it.
-wxString FindingLabel(const std::string& key)
+wxString FindingLabel(const dxSettingInfo& setting)
 {
-    if (key == "address")
-        return _("Address mode");
-    dxKobliField field;
-    if (dxFieldFromKey(key, field))
-        return dxFieldDescription(field);
-    if (key == "port1.protocol" || key == "port2.protocol")
-        return wxString::Format(_("Protocol on the %s page"),
-                                dxFieldPage(key[4] == '1' ? dxKobliField::Port1Universe : dxKobliField::Port2Universe));
-    return Utf8(key);
+    switch (setting.form)
+    {
+    case dxValueForm::AddressMode:
+        return wxGetTranslation(setting.label);
+    case dxValueForm::Protocol:
+        return wxString::Format(_("Protocol on the %s page"), dxFieldPage(setting.field));
+    default:
+        return dxFieldDescription(setting.field);
+    }
 }
 
 }  // namespace
@@ -128,13 +124,13 @@ public:
         case 0:
             return row == 0 && m_FirstIsKobli ? _("Your Kobli") : _("Art-Net node");
         case 1:
-            return Utf8(dxAddressText(n.ip));
+            return dxFromUtf8(dxAddressText(n.ip));
         case 2:
-            return Utf8(dxMacText(n.mac));
+            return dxFromUtf8(dxMacText(n.mac));
         case 3:
-            return Utf8(n.shortName);
+            return dxFromUtf8(n.shortName);
         case 4:
-            return Utf8(dxFirmwareText(n.firmware));
+            return dxFromUtf8(dxFirmwareText(n.firmware));
         default:
             return PortsText(n);
         }
@@ -315,7 +311,7 @@ void dxNetworkDialog::UpdateAdvice()
     platform.ListInterfaces(all, error);
     // The settings about to be programmed while the user's edits are not on the node.
     const bool programmed = m_Kobli->IsConnected() && !m_Kobli->HoldsUserSettings();
-    const dxReachability r = dxRecordReachability(dxNetworkRecord(*m_Kobli), dxUsableInterfaces(all), programmed);
+    const dxReachability r = dxRecordReachability(m_Kobli->BuildRecord(), dxUsableInterfaces(all), programmed);
     // An answer from a Kobli this computer should not reach came through a router or
     // as a broadcast: say so, or the advice below the answer seems to contradict it.
     SetWrapped(m_Advice, m_KobliAnswered && r.kind == dxReachability::Unreachable
@@ -365,9 +361,9 @@ void dxNetworkDialog::StartCheck()
         options.targets.push_back(m_Record.m_IpAddress);
     const std::function<long long()> now = m_Now ? m_Now : std::function<long long()>(SteadyMs);
     options.now = now;
-    // The simulated node (with --simulate) answers while the check runs; its record
-    // is read here, on the thread that programs it.
-    m_Simulated = std::make_unique<dxSimulatedNetworkScope>();
+    // What answers besides the real nodes (the simulated node of --simulate) is made
+    // here, on the thread that programs the node.
+    m_Companion = dxStartDiscoveryCompanion();
 
     m_Cancel = false;
     m_Done = false;
@@ -399,7 +395,7 @@ void dxNetworkDialog::StopWorker()
     m_Cancel = true;
     if (m_Worker.joinable())
         m_Worker.join();
-    m_Simulated.reset();
+    m_Companion.reset();
 }
 
 void dxNetworkDialog::OnTimer(wxTimerEvent& /*event*/)
@@ -420,7 +416,7 @@ void dxNetworkDialog::Finish()
     m_Timer.Stop();
     if (m_Worker.joinable())
         m_Worker.join();
-    m_Simulated.reset();
+    m_Companion.reset();
     m_CheckButton->Enable();
     m_Gauge->SetValue(m_Gauge->GetRange());
     if (m_Result)
@@ -443,57 +439,35 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
     m_Model->Reset(static_cast<unsigned>(m_Listed.size()));
     SizeColumns();
 
-    wxString status;
-    switch (result.status)
-    {
-    case dxDiscoveryResult::Done:
-        status = m_Listed.empty() ? wxString::Format(_("No Art-Net node answered within %.1f s."), m_WindowMs / 1000.0)
-                                  : wxString::Format(wxPLURAL("Found %u Art-Net node.", "Found %u Art-Net nodes.",
-                                                              static_cast<unsigned>(m_Listed.size())),
-                                                     static_cast<unsigned>(m_Listed.size()));
-        break;
-    case dxDiscoveryResult::NoInterface:
-        // The advice above says why, and what to do.
-        status = _("Nothing was sent.");
-        break;
-    case dxDiscoveryResult::InterfaceError:
-        status =
-            wxString::Format(_("The network connections of this computer cannot be listed: %s"), Utf8(result.error));
-        break;
-    case dxDiscoveryResult::PortUnavailable:
-        status = result.portInUse
-                     ? wxString::Format(_("UDP port %d is taken by another program that does not share "
-                                          "it (another Art-Net program?). Close it and check again."),
-                                        int(dxARTNET_PORT))
-                     : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), Utf8(result.error));
-        break;
-    case dxDiscoveryResult::SocketFailed:
-        status = wxString::Format(_("Listening on the network failed: %s"), Utf8(result.error));
-        break;
-    }
+    const wxString status = result.status != dxDiscoveryResult::Done ? dxDiscoveryProblem(result, dxTextForm::Sentence)
+                            : m_Listed.empty()
+                                ? wxString::Format(_("No Art-Net node answered within %.1f s."), m_WindowMs / 1000.0)
+                                : wxString::Format(wxPLURAL("Found %u Art-Net node.", "Found %u Art-Net nodes.",
+                                                            static_cast<unsigned>(m_Listed.size())),
+                                                   static_cast<unsigned>(m_Listed.size()));
     SetWrapped(m_Status, status);
 
     wxString findings;
     if (kobli)
     {
-        findings = wxString::Format(_("Your Kobli answered from %s:"), Utf8(dxAddressText(kobli->ip)));
+        findings = wxString::Format(_("Your Kobli answered from %s:"), dxFromUtf8(dxAddressText(kobli->ip)));
         for (const dxNetworkFinding& f : dxCompareWithNode(m_Record, *kobli))
         {
             findings += "\n";
             if (f.same)
                 findings +=
-                    wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(f.key), ValueWords(f.programmed));
+                    wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(*f.setting), ValueWords(f.programmed));
             else if (f.reported.empty())
                 findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports nothing"),
-                                             FindingLabel(f.key), ValueWords(f.programmed));
+                                             FindingLabel(*f.setting), ValueWords(f.programmed));
             else
-                findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"), FindingLabel(f.key),
+                findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"), FindingLabel(*f.setting),
                                              ValueWords(f.programmed), ValueWords(f.reported));
         }
     }
     else if (m_HasRecord && result.status == dxDiscoveryResult::Done)
         findings = wxString::Format(_("Your Kobli '%s' (%s) did not answer. %s"), m_Record.GetName(),
-                                    Utf8(dxMacText(m_Record.m_MacAddress)), WhatToCheck());
+                                    dxFromUtf8(dxMacText(m_Record.m_MacAddress)), WhatToCheck());
     else if (m_Listed.empty() && result.status == dxDiscoveryResult::Done)
         findings = WhatToCheck();
     SetWrapped(m_Findings, findings);

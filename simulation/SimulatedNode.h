@@ -1,9 +1,10 @@
 // The simulated Kobli on the network (--simulate): answers ArtPoll with the replies
-// of its current record. It binds a port only while a network feature the user asked
-// for runs (dxSimulatedNetworkScope), never at start-up.
+// of its current record. It binds a port only while a discovery the user asked for
+// runs (as its dxDiscoveryCompanion), never at start-up.
 #pragma once
 
 #include "device/KobliRecord.h"
+#include "device/KobliRules.h"
 #include "net/NetPlatform.h"
 
 #include <wx/string.h>
@@ -22,12 +23,12 @@ using dxNetworkRecordSource = std::function<bool(dxKobliRecord& record)>;
 
 // How a simulated node misbehaves on the network, for tests: lines of the node's
 // "PATH.fault" file (beside the HID knobs, which ignore them). "net-silent": it does
-// not answer; "net-alter KEY" (name, ip, port1.mode, port1.universe, port2...): it
-// reports another value for that setting than it holds.
+// not answer; "net-alter KEY" (a setting's command-line key): it reports another value
+// for that setting than it holds, changed as the USB knob "alter" changes it.
 struct dxNetworkFaults
 {
     bool silent = false;
-    std::vector<std::string> alter;
+    std::vector<dxKobliField> alter;
 
     static dxNetworkFaults Parse(const wxString& text);
     // Changes `record` into what the node reports; false when it stays silent.
@@ -70,23 +71,7 @@ private:
     std::atomic<unsigned> m_Answered{0};
 };
 
-// The process's simulated node, set once by main with --simulate; empty otherwise.
+// Makes the simulated node (with --simulate; main sets it once) answer on the network
+// of dxNetPlatform::Default() during each discovery the user asks for, with the record
+// it holds when the discovery starts (an unplugged node stays silent). Null: none.
 void dxSetSimulatedNetworkNode(dxNetworkRecordSource source);
-bool dxHasSimulatedNetworkNode();
-
-// While alive, the simulated node (if there is one) answers on the network of
-// dxNetPlatform::Default() with the record it held when the scope was made (the
-// source is asked here, on the constructing thread; an unplugged node stays silent).
-// Each network feature holds one around its discovery.
-class dxSimulatedNetworkScope
-{
-public:
-    dxSimulatedNetworkScope();
-    ~dxSimulatedNetworkScope();
-    // Empty when the node answers or there is none; why it cannot answer otherwise.
-    const std::string& Error() const { return m_Error; }
-
-private:
-    std::unique_ptr<dxArtNetResponder> m_Responder;
-    std::string m_Error;
-};

@@ -12,7 +12,7 @@
 // does, unless a fault knob (dxKobliFaults) makes them misbehave for a test.
 #pragma once
 
-#include "device/HidSimulated.h"
+#include "simulation/HidSimulated.h"
 #include "device/KobliRules.h"
 #include "device/NamedLock.h"
 

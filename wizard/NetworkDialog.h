@@ -111,7 +111,7 @@ private:
     std::atomic<bool> m_Done{false};
     std::atomic<long long> m_Elapsed{0};
     std::unique_ptr<dxDiscoveryResult> m_Result;
-    std::unique_ptr<dxSimulatedNetworkScope> m_Simulated;
+    std::unique_ptr<dxDiscoveryCompanion> m_Companion;
     bool m_HasRecord = false;
     dxKobliRecord m_Record;  // what the Kobli holds, compared with what it reports
     std::vector<dxArtNetNode> m_Listed;

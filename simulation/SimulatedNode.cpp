@@ -1,21 +1,19 @@
-#include "net/SimulatedNode.h"
+#include "simulation/SimulatedNode.h"
 
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
+#include "Object/Utf8.h"
 #include "net/ArtNet.h"
+#include "net/Discovery.h"
+#include "device/KobliSettings.h"
 #include "net/KobliOnNetwork.h"
 
 #include <wx/ffile.h>
+#include <wx/intl.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
-#include <mutex>
 #include <vector>
-
-namespace {
-std::mutex g_SourceLock;
-dxNetworkRecordSource g_Source;
-}  // namespace
 
 dxArtNetResponder::dxArtNetResponder(dxNetPlatform& platform, dxNetworkRecordSource source)
     : m_Platform(platform), m_Source(std::move(source))
@@ -101,7 +99,11 @@ dxNetworkFaults dxNetworkFaults::Parse(const wxString& text)
         if (line == "net-silent")
             faults.silent = true;
         else if (line.StartsWith("net-alter "))
-            faults.alter.push_back(std::string(line.Mid(10).Trim(false).utf8_str()));
+        {
+            dxKobliField field;
+            if (dxFieldFromKey(std::string(line.Mid(10).Trim(false).utf8_str()), field))
+                faults.alter.push_back(field);
+        }
     }
     return faults;
 }
@@ -110,20 +112,11 @@ bool dxNetworkFaults::Apply(dxKobliRecord& record) const
 {
     if (silent)
         return false;
-    for (const std::string& key : alter)
-    {
-        if (key == "name")
-            record.SetName(record.GetName() + "?");
-        else if (key == "ip")
-            record.m_IpAddress += 1;
-        else if (key == "port1.universe" || key == "port2.universe")
-            record.m_Ports[key[4] - '1'].m_Universe += 1;
-        else if (key == "port1.mode" || key == "port2.mode")
-        {
-            dxKobliPortRecord& port = record.m_Ports[key[4] - '1'];
-            port.m_Mode = port.m_Mode == dxKOBLI_MODE_INPUT ? dxKOBLI_MODE_OUTPUT : dxKOBLI_MODE_INPUT;
-        }
-    }
+    unsigned char block[dxKOBLI_REPORT_DATA_SIZE] = {};
+    record.Encode(block);
+    for (dxKobliField field : alter)
+        dxAlterRecordField(field, block);
+    record = dxKobliRecord::Decode(block);
     return true;
 }
 
@@ -150,34 +143,44 @@ dxNetworkRecordSource dxSimulatedRecordSource(dxKobliSimulation& simulation, con
     };
 }
 
+namespace {
+// The simulated node answering during one discovery.
+class SimulatedNodeAnswering : public dxDiscoveryCompanion
+{
+public:
+    explicit SimulatedNodeAnswering(const dxNetworkRecordSource& source)
+    {
+        // The record is read here, on the thread that programs the node.
+        dxKobliRecord record;
+        if (!source(record))
+            return;
+        m_Responder = std::make_unique<dxArtNetResponder>(dxNetPlatform::Default(), [record](dxKobliRecord& out) {
+            out = record;
+            return true;
+        });
+        if (!m_Responder->Start(m_Error))
+            m_Responder.reset();
+    }
+
+    wxString Problem() const override
+    {
+        return m_Error.empty()
+                   ? wxString()
+                   : wxString::Format(_("the simulated Kobli cannot answer on the network: %s"), dxFromBytes(m_Error));
+    }
+
+private:
+    std::unique_ptr<dxArtNetResponder> m_Responder;
+    std::string m_Error;
+};
+}  // namespace
+
 void dxSetSimulatedNetworkNode(dxNetworkRecordSource source)
 {
-    std::lock_guard<std::mutex> lock(g_SourceLock);
-    g_Source = std::move(source);
-}
-
-bool dxHasSimulatedNetworkNode()
-{
-    std::lock_guard<std::mutex> lock(g_SourceLock);
-    return static_cast<bool>(g_Source);
-}
-
-dxSimulatedNetworkScope::dxSimulatedNetworkScope()
-{
-    dxNetworkRecordSource source;
+    if (!source)
     {
-        std::lock_guard<std::mutex> lock(g_SourceLock);
-        source = g_Source;
-    }
-    dxKobliRecord record;
-    if (!source || !source(record))
+        dxSetDiscoveryCompanion(nullptr);
         return;
-    m_Responder = std::make_unique<dxArtNetResponder>(dxNetPlatform::Default(), [record](dxKobliRecord& out) {
-        out = record;
-        return true;
-    });
-    if (!m_Responder->Start(m_Error))
-        m_Responder.reset();
+    }
+    dxSetDiscoveryCompanion([source] { return std::make_unique<SimulatedNodeAnswering>(source); });
 }
-
-dxSimulatedNetworkScope::~dxSimulatedNetworkScope() = default;

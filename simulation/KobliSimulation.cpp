@@ -1,4 +1,4 @@
-#include "device/KobliSimulation.h"
+#include "simulation/KobliSimulation.h"
 
 #include "device/DeviceIds.h"
 #include "device/KobliRecord.h"

@@ -1,0 +1,93 @@
+// The process around the commands: the standard streams, exact file names, the check of every write
+// to standard output, and the stop the user asks for (SIGINT, SIGTERM).
+#include "cli/HeadlessSteps.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::atomic<bool> g_Interrupted{false};
+std::atomic<int> g_Signal{0};
+extern "C" void OnInterrupt(int signal)
+{
+    g_Signal = signal;
+    g_Interrupted = true;
+}
+
+}  // namespace
+
+using namespace dxHeadless;
+
+void dxReserveStandardStreams()
+{
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+        {
+            const int held = open("/dev/null", O_RDONLY);
+            if (held >= 0 && held != fd)
+            {
+                dup2(held, fd);
+                close(held);
+            }
+        }
+#endif
+}
+
+void dxUseExactFileNames()
+{
+#ifndef _WIN32
+    static wxMBConvUTF8 exact(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &exact;
+#endif
+}
+
+int dxFinishOutput(int rc)
+{
+    std::cout.flush();
+    bool failed = !std::cout;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        failed = true;
+    const int error = errno;
+    if (!failed)
+        return rc;
+    const wxString message =
+        error ? wxString::Format(_("the output could not be written: %s"), dxFromBytes(std::strerror(error)))
+              : wxString(_("the output could not be written"));
+    std::fprintf(stderr, "kobli-setup: %s\n", dxBytes(message).c_str());
+    // A failure the command already had (a node that failed, a signal) is the more
+    // serious one and keeps its status; the output's is said above.
+    return rc == dxEXIT_OK ? int(dxEXIT_BAD_INPUT) : rc;
+}
+
+dxHeadlessHooks dxProcessHooks()
+{
+    // The handler only sets the flag; the waits look at it between polls.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+#ifndef _WIN32
+    // A reader that went away (`| head -1`) must not end the program in the middle of
+    // a node: writing then fails, which the commands see and report.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+
+    dxHeadlessHooks hooks;
+    hooks.interrupted = [] { return g_Interrupted.load(); };
+    hooks.stopCode = [] { return g_Signal == SIGTERM ? int(dxEXIT_TERMINATED) : int(dxEXIT_INTERRUPTED); };
+    hooks.pause = [](int ms) {
+        // Short slices, so that Ctrl+C ends a wait promptly.
+        for (int left = ms; left > 0 && !g_Interrupted; left -= 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 20)));
+        return !g_Interrupted.load();
+    };
+    return hooks;
+}
