@@ -246,8 +246,10 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
         if (base)
             kobli.CopyFrom(base.get());
         dxApplyPlanRow(plan, r, kobli);
-        kobli.m_MacAddress = mac;
-        planned.push_back({r, kobli.BuildRecord()});
+        // The row's node: the record keeps the hardware address last read, and none was.
+        dxKobliRecord record = kobli.BuildRecord();
+        record.m_MacAddress = mac;
+        planned.push_back({r, record});
     }
     if (planned.empty())
     {
@@ -301,9 +303,9 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
                 continue;
             differences.push_back({{"key", f.setting->key}, {"planned", f.programmed}, {"reported", f.reported}});
             if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  " << f.setting->key << ": planned " << dxShown(f.programmed)
-                    << ", the node reports " << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported))
-                    << '\n';
+                out << "row " << sheetRow << "  " << mac << "  " << f.setting->key << ": planned "
+                    << dxShown(f.programmed) << ", the node reports "
+                    << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
         }
         j["ip"] = dxAddressText(node->ip);
         if (differences.empty())

@@ -455,14 +455,15 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
         {
             findings += "\n";
             if (f.same)
-                findings +=
-                    wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(*f.setting), ValueWords(f.programmed));
+                findings += wxString::Format(_("OK  %s: as programmed (%s)"), FindingLabel(*f.setting),
+                                             ValueWords(f.programmed));
             else if (f.reported.empty())
                 findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports nothing"),
                                              FindingLabel(*f.setting), ValueWords(f.programmed));
             else
-                findings += wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"), FindingLabel(*f.setting),
-                                             ValueWords(f.programmed), ValueWords(f.reported));
+                findings +=
+                    wxString::Format(_("DIFFERS  %s: programmed %s, the Kobli reports %s"), FindingLabel(*f.setting),
+                                     ValueWords(f.programmed), ValueWords(f.reported));
         }
     }
     else if (m_HasRecord && result.status == dxDiscoveryResult::Done)

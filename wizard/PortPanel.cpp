@@ -57,9 +57,9 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
         new wxChoice(this, ID_MODE, wxDefaultPosition, wxDefaultSize, 2, modes, 0, wxDefaultValidator, "choice");
     m_ModeCombo->SetSelection(m_Mode->GetValue() ? 1 : 0);
     std::vector<wxStaticText*> labels(4);
-    wxSizer* modeRow =
-        dxAddLabelledRow(this, m_ColumnSizer, dxFieldLabel(dxPortRow(unsigned(m_PortIndex), dxValueForm::PortMode).field),
-                         m_ModeCombo, 0, &labels[0]);
+    wxSizer* modeRow = dxAddLabelledRow(this, m_ColumnSizer,
+                                        dxFieldLabel(dxPortRow(unsigned(m_PortIndex), dxValueForm::PortMode).field),
+                                        m_ModeCombo, 0, &labels[0]);
 
     wxArrayString types;
     for (const char* name : dxUNIVERSE_TYPE_NAMES)
@@ -109,8 +109,9 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
         dxUniverseRange range;
         dxGetUniverseRange(protocol, range);
         for (bool input : {false, true})
-            summaryWidth = std::max(summaryWidth, m_UniverseLabel->GetTextExtent(UniverseText(input, protocol, range.max)).x +
-                                                      std::max(padding, 2));
+            summaryWidth =
+                std::max(summaryWidth, m_UniverseLabel->GetTextExtent(UniverseText(input, protocol, range.max)).x +
+                                           std::max(padding, 2));
     }
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
     sizer->Add(m_ColumnSizer, 1, wxEXPAND);
