@@ -473,7 +473,7 @@ std::string dxApplySettings(dxKobli& k, const std::vector<std::string>& assignme
             wxString why;
             if (!ParseAddress(value, address, why))
                 return RefusedValue(key, value, why);
-            static_cast<bxStringProperty*>(p)->SetValue(address);
+            static_cast<bxStringProperty*>(p)->SetValue(wxString::FromAscii(address.c_str(), address.size()));
             break;
         }
         case dxValueForm::AddressMode:
