@@ -101,7 +101,9 @@ def text_of(node):
 
 def send_delete_window(window_id):
     """Sends WM_DELETE_WINDOW, which is what a window manager sends for the close box
-    (the test display runs no window manager)."""
+    (the test display runs no window manager). Returns once the X server has handled
+    it: a connection closed right after a mere flush lost the request now and then,
+    under load most of the time (up to 8 requests in a row, the program never asked)."""
     from Xlib import X, display, protocol
     d = display.Display()
     try:
@@ -111,7 +113,7 @@ def send_delete_window(window_id):
         event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        d.sync()
     finally:
         d.close()
 
@@ -181,9 +183,8 @@ class KobliApp:
 
     def close(self, timeout=10.0):
         """Closes the main window the way the close box does; returns the exit code.
-        The request is repeated every 2 s, as a user clicks again: on a display without a
-        window manager GTK now and then drops the first one (seen mostly for the first
-        program on a fresh Xvfb, with old and new builds alike)."""
+        The request is repeated every 2 s, as a user clicks again, should the program
+        not take the first one."""
         window = int(self.window_id(), 0)
         timeout *= time_scale()
         deadline = time.monotonic() + timeout
@@ -312,8 +313,8 @@ def close_question(app):
 
 def close_box_question(app, attempts=8):
     """Closes the main window as the close box does and returns close_question(app).
-    The request is repeated every 2 s until the question shows (see KobliApp.close: GTK
-    may drop the first one); one that arrives while it shows is refused by the program."""
+    The request is repeated every 2 s until the question shows (see KobliApp.close); one
+    that arrives while it shows is refused by the program."""
     window = int(app.window_id(), 0)
     for attempt in range(attempts):
         send_delete_window(window)
