@@ -5,3 +5,10 @@ if(TARGET kobli_rig)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rig/RigPlanBench.cpp
     LIBS kobli_rig)
 endif()
+
+# The rig checked on the network against the discovery alone, on stand-in nodes.
+if(TARGET kobli_cli)
+  kobli_add_benchmark(bench_rig_network
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/rig/RigNetworkBench.cpp
+    LIBS kobli_cli)
+endif()

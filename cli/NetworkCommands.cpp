@@ -262,12 +262,28 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
     for (const Planned& p : planned)
         if (!dxRecordIsDynamic(p.record))
             discovery.targets.push_back(p.record.m_IpAddress);
-    // Done once every planned node has answered for each of its ports.
-    discovery.found = [&planned](const dxArtNetNodeList& nodes) {
-        return std::all_of(planned.begin(), planned.end(), [&nodes](const Planned& p) {
-            const dxArtNetNode* node = dxFindProgrammedNode(nodes, p.record);
-            return node && node->replies >= p.record.m_Ports.size();
-        });
+    // Done once every planned node has answered for each of its ports. Asked after every
+    // reply (two per node): looking at every row each time made a rig of 1,000 nodes
+    // cost seconds. A row that has answered almost always stays answered, so the look
+    // goes on from the first row still awaited, and all rows are looked at again only
+    // once the last one has answered.
+    std::size_t awaited = 0;
+    const auto answered = [&planned](const dxArtNetNodeList& nodes, std::size_t row) {
+        const dxArtNetNode* node = dxFindProgrammedNode(nodes, planned[row].record);
+        return node && node->replies >= planned[row].record.m_Ports.size();
+    };
+    discovery.found = [&planned, &awaited, &answered](const dxArtNetNodeList& nodes) {
+        while (awaited < planned.size() && answered(nodes, awaited))
+            ++awaited;
+        if (awaited < planned.size())
+            return false;
+        for (std::size_t row = 0; row < planned.size(); ++row)
+            if (!answered(nodes, row))
+            {
+                awaited = row;  // its node's own address answered later, with fewer replies so far
+                return false;
+            }
+        return true;
     };
     discovery.finishMs = 500;
     dxDiscoveryResult result;

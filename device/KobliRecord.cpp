@@ -197,6 +197,20 @@ std::uint32_t dxIpFromString(const wxString& text)
 
 wxString dxIpToString(std::uint32_t value)
 {
-    return wxString::Format("%u.%u.%u.%u", (value >> 24) & 0xFFu, (value >> 16) & 0xFFu, (value >> 8) & 0xFFu,
-                            value & 0xFFu);
+    // Digits by hand: a rig plan formats one address per row, and a formatted string
+    // costs more than the rest of the row's check.
+    char text[16];
+    std::size_t n = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const unsigned octet = (value >> shift) & 0xFFu;
+        if (octet >= 100)
+            text[n++] = char('0' + octet / 100);
+        if (octet >= 10)
+            text[n++] = char('0' + octet / 10 % 10);
+        text[n++] = char('0' + octet % 10);
+        if (shift)
+            text[n++] = '.';
+    }
+    return wxString::FromAscii(text, n);
 }

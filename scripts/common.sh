@@ -111,13 +111,20 @@ kobli_cache_dir() {
 
 # kobli_configure DIR [cmake options...]: configures DIR quietly; when that fails,
 # shows what cmake said. Builds go through ccache where it is installed (its
-# cache beside the toolkit's unless CCACHE_DIR says otherwise).
+# cache beside the toolkit's unless CCACHE_DIR says otherwise). Paths below the
+# clone's root are hashed relative to it, and the compiler's working folder not at
+# all, so that a clone in another folder (a second worktree, a fresh CI checkout)
+# finds what an earlier one compiled. The launcher carries these settings, so a
+# later `cmake --build DIR` by hand uses the same cache the same way.
 kobli_configure() {
   local dir=$1; shift
   local launcher=() log
   if command -v ccache >/dev/null; then
     if [ -z "${CCACHE_DIR:-}" ]; then CCACHE_DIR="$(kobli_cache_dir)/ccache"; export CCACHE_DIR; fi
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+    export CCACHE_BASEDIR CCACHE_NOHASHDIR
+    local ccache="env;CCACHE_DIR=$CCACHE_DIR;CCACHE_BASEDIR=$CCACHE_BASEDIR;CCACHE_NOHASHDIR=1;ccache"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$ccache" -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache")
   fi
   log=$(mktemp)
   if ! cmake -S . -B "$dir" "${launcher[@]}" "$@" >"$log" 2>&1; then

@@ -96,10 +96,8 @@ TEST(KobliRecord, IpToStringTable)
         std::uint32_t value;
         const char* text;
     } const cases[] = {
-        {0, "0.0.0.0"},
-        {0xC0A8000A, "192.168.0.10"},
-        {0xFFFFFFFF, "255.255.255.255"},
-        {0x0A000001, "10.0.0.1"},
+        {0, "0.0.0.0"},           {0xC0A8000A, "192.168.0.10"}, {0xFFFFFFFF, "255.255.255.255"},
+        {0x0A000001, "10.0.0.1"}, {0x01640514, "1.100.5.20"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dxIpToString(c.value), c.text) << std::hex << c.value;

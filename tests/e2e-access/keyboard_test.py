@@ -45,13 +45,17 @@ def key(*keys):
 
 # GTK reports the focus of a choice as a focus event of its inner button, which the
 # accessible tree does not show (the wizard names it after the choice's label):
-# remember the last one.
-_last_focus = [None]
+# remember the last one of each program. The bus is shared with the other end-to-end
+# tests that run beside this one, and their focus events arrive here too.
+_last_focus = {}
 
 
 def _on_focus(event):
     if event.type.startswith("focus") or event.detail1 == 1:
-        _last_focus[0] = event.source
+        try:
+            _last_focus[event.source.get_process_id()] = event.source
+        except Exception:
+            pass  # gone already
 
 
 pyatspi.Registry.registerEventListener(_on_focus, "focus:", "object:state-changed:focused")
@@ -68,9 +72,10 @@ def focused_name(app):
                 return node.name
         except Exception:
             continue
+    last = _last_focus.get(app.proc.pid)
     try:
-        if _last_focus[0] is not None and _last_focus[0].getRoleName() in ("combo box", "toggle button"):
-            return _last_focus[0].name
+        if last is not None and last.getRoleName() in ("combo box", "toggle button"):
+            return last.name
     except Exception:
         pass
     return None
@@ -83,7 +88,11 @@ def focused_desc(app):
                 return f"{node.getRoleName()} '{node.name}' in {node.parent.getRoleName()} '{node.parent.name}'"
         except Exception:
             continue
-    return "nothing"
+    try:
+        last = _last_focus[app.proc.pid]
+        return f"nothing in the tree; the program's last focus event: {last.getRoleName()} '{last.name}'"
+    except Exception:
+        return "nothing"
 
 
 def expect_focus(app, name, where):

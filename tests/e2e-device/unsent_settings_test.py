@@ -28,8 +28,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from kobli_e2e import (TIME_SCALE, KobliApp, close_box_question, close_question, expect_exit_ok, fail, is_showing,
-                       question_within, run, text_of, wait_until, walk)
+from kobli_e2e import (TIME_SCALE, KobliApp, close_box_question, close_question, expect_exit_ok, fail,
+                       question_within, run, text_of, wait_until, walk, window_closed)
 
 NOT_FOUND = "I cannot find my Kobli.. :("
 
@@ -93,13 +93,6 @@ def replace_node(path, content):
     os.rename(path + ".new", path)
 
 
-def showing(node):
-    try:
-        return is_showing(node)
-    except Exception:
-        return False  # gone from the bus: closed
-
-
 def test_close():
     with wizard("e2e-unsent-close", record(b"Stage left", 4660)) as (app, path):
         app.wait_for_label("I found my Kobli!\nIts name is 'Stage left'")
@@ -109,7 +102,7 @@ def test_close():
             fail(f"the question's buttons are {sorted(buttons)}")
         app.screenshot("e2e-close-question", title="Kobli Setup")
         app.click_node(buttons["Cancel"])
-        wait_until(lambda: not showing(dialog), 10, what="the question to close")
+        wait_until(lambda: window_closed(app, dialog), 10, what="the question to close")
         if app.proc.poll() is not None:
             fail("the program ended although the user chose Cancel")
         if name_in(path) != b"Stage left":

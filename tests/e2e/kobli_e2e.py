@@ -12,9 +12,9 @@ Shared by every end-to-end test. Typical use:
 
 Environment (set by ctest): KOBLI_BIN, the binary; KOBLI_ARTIFACTS, where screenshots and
 the program's output go; KOBLI_TEST_TIME_SCALE, a factor for every time-out (sanitizer
-builds run and exit several times slower). DISPLAY and the session bus come from
-scripts/with-display.sh. Nothing here sleeps blindly: every wait polls a condition until
-a time-out.
+builds run and exit several times slower; a higher load raises it, see time_scale).
+DISPLAY and the session bus come from scripts/with-display.sh. Nothing here sleeps
+blindly: every wait polls a condition until a time-out.
 """
 import os
 import subprocess
@@ -35,11 +35,22 @@ def fail(message):
     raise E2EFailure(message)
 
 
+def time_scale():
+    """The factor for time-outs now: TIME_SCALE, or the machine's load (runnable processes
+    per core, at most 4) when that is higher. The factor a run starts with follows the load
+    at its start, and a suite started on a quiet machine loads it itself."""
+    try:
+        with open("/proc/loadavg") as f:
+            load = float(f.read().split()[0]) / (os.cpu_count() or 1)
+    except (OSError, ValueError, IndexError):
+        load = 0.0
+    return max(TIME_SCALE, min(load, 4.0))
+
+
 def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
     """Polls condition() until it returns a true value; returns it, or raises after timeout
-    (times TIME_SCALE)."""
-    timeout *= TIME_SCALE
-    deadline = time.monotonic() + timeout
+    (times time_scale(), as it is while waiting)."""
+    start = time.monotonic()
     while True:
         try:
             value = condition()
@@ -47,8 +58,9 @@ def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
             value = None
         if value:
             return value
-        if time.monotonic() >= deadline:
-            fail(f"timed out after {timeout}s waiting for {what}")
+        limit = timeout * time_scale()
+        if time.monotonic() - start >= limit:
+            fail(f"timed out after {limit:.1f}s waiting for {what}")
         time.sleep(interval)
 
 
@@ -89,7 +101,9 @@ def text_of(node):
 
 def send_delete_window(window_id):
     """Sends WM_DELETE_WINDOW, which is what a window manager sends for the close box
-    (the test display runs no window manager)."""
+    (the test display runs no window manager). Returns once the X server has handled
+    it: a connection closed right after a mere flush lost the request now and then,
+    under load most of the time (up to 8 requests in a row, the program never asked)."""
     from Xlib import X, display, protocol
     d = display.Display()
     try:
@@ -99,7 +113,7 @@ def send_delete_window(window_id):
         event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        d.sync()
     finally:
         d.close()
 
@@ -161,7 +175,7 @@ class KobliApp:
 
     def wait_exit(self, timeout=10.0):
         """Waits for the process to end and returns its exit code."""
-        timeout *= TIME_SCALE
+        timeout *= time_scale()
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -169,11 +183,10 @@ class KobliApp:
 
     def close(self, timeout=10.0):
         """Closes the main window the way the close box does; returns the exit code.
-        The request is repeated every 2 s, as a user clicks again: on a display without a
-        window manager GTK now and then drops the first one (seen mostly for the first
-        program on a fresh Xvfb, with old and new builds alike)."""
+        The request is repeated every 2 s, as a user clicks again, should the program
+        not take the first one."""
         window = int(self.window_id(), 0)
-        timeout *= TIME_SCALE
+        timeout *= time_scale()
         deadline = time.monotonic() + timeout
         while (remaining := deadline - time.monotonic()) > 0:
             send_delete_window(window)
@@ -300,22 +313,51 @@ def close_question(app):
 
 def close_box_question(app, attempts=8):
     """Closes the main window as the close box does and returns close_question(app).
-    The request is repeated every 2 s until the question shows (see KobliApp.close: GTK
-    may drop the first one); one that arrives while it shows is refused by the program."""
+    The request is repeated every 2 s until the question shows (see KobliApp.close); one
+    that arrives while it shows is refused by the program."""
     window = int(app.window_id(), 0)
     for attempt in range(attempts):
         send_delete_window(window)
         try:
             return close_question_within(app, 2)
         except E2EFailure:
+            if app.proc.poll() is not None:
+                fail(f"the program ended (exit code {app.proc.returncode}) instead of asking about the unsent "
+                     f"settings; see {app.log_path}")
             if attempt == attempts - 1:
-                raise
+                fail(f"no question after {attempts} close requests; the program's windows: {windows_text(app)}")
     return None
+
+
+def windows_text(app):
+    """The program's windows as the bus shows them, for a failure's message."""
+    try:
+        found = []
+        for i in range(app.app.childCount):
+            w = app.app.getChildAtIndex(i)
+            state = w.getState()
+            found.append(f"{w.getRoleName()} '{w.name}'" + (" showing" if is_showing(w) else " hidden")
+                         + (" enabled" if state.contains(pyatspi.STATE_SENSITIVE) else " disabled"))
+        return "; ".join(found) or "none"
+    except Exception as e:
+        return f"not known ({e})"
+
+
+def window_closed(app, window):
+    """True once a window of the program's (a dialog) no longer shows. A call that the
+    busy program does not answer in time says nothing: only a window that answers "not
+    showing", or that is no longer among the program's windows, has closed."""
+    try:
+        return not is_showing(window)
+    except Exception:
+        pass
+    windows = [app.app.getChildAtIndex(i) for i in range(app.app.childCount)]  # raises: not known yet
+    return window not in windows
 
 
 def question_within(app, question, seconds, what):
     """The dialog of the program's that shows `question`, waited for `seconds` (times
-    TIME_SCALE): (the dialog, its buttons by name)."""
+    time_scale()): (the dialog, its buttons by name)."""
     def look():
         for i in range(app.app.childCount):
             child = app.app.getChildAtIndex(i)
