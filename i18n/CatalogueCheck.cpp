@@ -212,20 +212,22 @@ std::vector<std::string> Split(const std::string& text)
     return parts;
 }
 
-// The header without its Plural-Forms line, or `header` when its expression is safe.
+// The header without any Plural-Forms line, or `header` when its one line's
+// expression is safe. A header with two is not trusted: with the first taken out, the
+// second, never checked, would be the one read.
 bool SafePluralHeader(std::string& header)
 {
     const std::string key = "Plural-Forms:";
-    std::size_t at = header.find(key);
+    const std::size_t at = header.find(key);
     if (at == std::string::npos)
         return true;
-    std::size_t end = header.find('\n', at);
+    const std::size_t end = header.find('\n', at);
     const std::string line =
         header.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
-    bool safe = false;
+    bool safe = header.find(key, at + key.size()) == std::string::npos;
     const std::size_t n = line.find("nplurals=");
     const std::size_t p = line.find("plural=", n == std::string::npos ? 0 : n + 9);
-    if (n != std::string::npos && p != std::string::npos)
+    if (safe && n != std::string::npos && p != std::string::npos)
     {
         std::size_t i = n + 9;
         unsigned count = 0;
@@ -235,8 +237,14 @@ bool SafePluralHeader(std::string& header)
             expression.erase(semicolon);
         safe = ReadNumber(line, i, count) && count >= 1 && count <= 6 && dxIsSafePluralExpression(expression);
     }
+    else
+        safe = false;
     if (!safe)
-        header.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        for (std::size_t from; (from = header.find(key)) != std::string::npos;)
+        {
+            const std::size_t to = header.find('\n', from);
+            header.erase(from, to == std::string::npos ? std::string::npos : to + 1 - from);
+        }
     return safe;
 }
 

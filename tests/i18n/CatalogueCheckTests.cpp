@@ -147,6 +147,21 @@ TEST(CatalogueCheck, HostileEntriesAreDroppedTheRestKept)
     EXPECT_EQ(unsafe.kept, 1u);
     EXPECT_EQ(unsafe.catalogue.find("Plural-Forms"), std::string::npos);
 
+    // Two Plural-Forms lines: taking out only an unsafe first one would leave the
+    // second, never checked, to be read. Neither stays, and a second check agrees.
+    for (const std::string& second : {std::string("(n != 1)"), std::string("n % 0")})
+    {
+        const dxCatalogueCheck twice = dxCheckCatalogue(MoFile({
+            {"", Header("n % 0") + "Plural-Forms: nplurals=2; plural=" + second + ";\n"},
+            {Plural("%zu node", "%zu nodes"), Plural("%zu Knoten", "%zu Knoten")},
+        }));
+        ASSERT_TRUE(twice.ok);
+        EXPECT_TRUE(twice.pluralDropped);
+        EXPECT_EQ(twice.catalogue.find("Plural-Forms"), std::string::npos) << second;
+        const dxCatalogueCheck again = dxCheckCatalogue(twice.catalogue);
+        EXPECT_EQ(again.catalogue, twice.catalogue) << second;
+    }
+
     // Not a catalogue at all, or one whose tables point outside the file.
     EXPECT_FALSE(dxCheckCatalogue("").ok);
     EXPECT_FALSE(dxCheckCatalogue("not a catalogue at all").ok);
