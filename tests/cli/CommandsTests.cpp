@@ -13,10 +13,6 @@
 
 #include <wx/filefn.h>
 
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -433,10 +429,9 @@ TEST_F(Commands, ANodeHeldElsewhereIsWaitedForThenBusy)
     NodeBytes eight;
     eight.serial = 8;
     WriteFile(node, eight.Bytes());
-    // Another program's lock: flock on an open file of its own.
-    int held = ::open(node.utf8_string().c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // Another program's lock: the node's file locked through a link of its own.
+    auto other = std::make_unique<dxHidFileNode>(node);
+    ASSERT_EQ(other->TryLock(), dxHidLock::Taken);
 
     int waited = 0;
     const Outcome busy = RunCommandLine({simulate, "--set", "led=1"}, [&](int ms) {
@@ -452,16 +447,11 @@ TEST_F(Commands, ANodeHeldElsewhereIsWaitedForThenBusy)
     waited = 0;
     const Outcome later = RunCommandLine({simulate, "--set", "led=2"}, [&](int ms) {
         waited += ms;
-        if (held >= 0 && waited >= 500)
-        {
-            ::close(held);  // let go while it waits
-            held = -1;
-        }
+        if (other && waited >= 500)
+            other.reset();  // let go while it waits
         return true;
     });
     EXPECT_EQ(later.rc, dxEXIT_OK) << later.err;
-    EXPECT_EQ(held, -1) << "it did not wait for the lock";
+    EXPECT_EQ(other, nullptr) << "it did not wait for the lock";
     EXPECT_EQ(Decode(dxReadFileBytes(node)).at("led"), 2u);
-    if (held >= 0)
-        ::close(held);
 }
