@@ -40,7 +40,8 @@ expat_options=(
 # Only what the wizard links (base, core, xml, propgrid, the data view of the
 # network window) and what those need;
 # everything else, libraries and the controls and dialogs the wizard does not use,
-# is off to keep the build short. Precompiled headers spare
+# is off to keep the build short (the editable list box stays: the property
+# grid's array editor is built on it). Precompiled headers spare
 # every file from parsing the same toolkit headers again.
 wx_options=(
   --with-msw --disable-shared --enable-unicode --disable-dependency-tracking --enable-pch
@@ -56,7 +57,7 @@ wx_options=(
   --disable-treelist --disable-webviewie --disable-webviewedge
   --disable-docview --disable-mdi --disable-mdidoc --disable-printarch --disable-postscript --disable-help
   --disable-wizarddlg --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
-  --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox --disable-hyperlink
+  --disable-bannerwindow --disable-commandlinkbutton --disable-hyperlink
   --disable-richmsgdlg --disable-richtooltip --disable-splash --disable-addremovectrl
   --disable-fswatcher --disable-metafile --disable-infobar --disable-notifmsg
   --disable-taskbaricon --disable-toolbook --disable-treebook --disable-listbook --disable-choicebook
