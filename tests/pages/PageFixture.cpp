@@ -2,7 +2,6 @@
 
 #include "wizard/BasePanel.h"
 #include "wizard/Style.h"
-#include "wizard/Style.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -10,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -59,6 +59,19 @@ void PageTest::SetUp()
     m_Frame->SetBackgroundColour(dxBACKGROUND_COLOUR);
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     m_Frame->SetSizer(m_Sizer);
+    m_Asked = {m_Frame->GetClientSize()};
+    // The toolkit takes a new size at once and lays the frame out for it; the
+    // display's answers to the sizes asked before come later, and under load after
+    // the next request: each lays the frame out at that older, smaller size again
+    // until the answer to the last request arrives. Such a late answer is met by
+    // asking again, so that a page is never looked at in a frame of an earlier size.
+    // (A size the display gives of its own accord, never asked for, stays.)
+    m_Frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        const wxSize now = m_Frame->GetClientSize();
+        if (now != m_Asked.back() && std::find(m_Asked.begin(), m_Asked.end(), now) != m_Asked.end())
+            m_Frame->SetClientSize(m_Asked.back());
+        event.Skip();
+    });
     m_Frame->Show();
     dxProcessEvents();
 }
@@ -90,9 +103,9 @@ void PageTest::FitFrame(wxWindow* page)
             child->InvalidateBestSize();
         wxSize size = m_Frame->GetClientSize();
         size.IncTo(m_Sizer->GetMinSize());
+        if (size != m_Asked.back())
+            m_Asked.push_back(size);
         m_Frame->SetClientSize(size);
-        // The display grants the new size a moment later (later still under load).
-        dxWaitUntil([this, size] { return m_Frame->GetClientSize() == size; });
         m_Frame->Layout();
     };
     dxWrapTexts(page, 240);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class wxChoice;
 class wxSpinCtrl;
@@ -83,4 +84,6 @@ protected:
 private:
     wxFrame* m_Frame = nullptr;
     wxBoxSizer* m_Sizer = nullptr;
+    // The frame's client sizes asked for so far, the last one the size it is to have.
+    std::vector<wxSize> m_Asked;
 };
