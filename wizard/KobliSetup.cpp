@@ -452,14 +452,24 @@ wxString dxKobliSetup::ActionLabel() const
 void dxKobliSetup::TakeRigRow()
 {
     m_RigRow = -1;
+    m_RigProblem.clear();
     dxRigWindow* rig = dxRigWindow::Find(this);
     if (!rig || !g_Kobli->IsConnected())
         return;
     const int row = rig->RowFor(g_Kobli->m_SerialNumber);
     if (row < 0)
         return;
-    // The row's cells were checked with the plan; a value --set refuses stays the node's.
-    dxApplySettings(*g_Kobli, rig->RowAssignments(std::size_t(row)), false);
+    // Tried on a copy first: a row --set refuses in part must not leave the node with
+    // half of it, ready to be programmed as if it were the row.
+    const std::vector<std::string> assignments = rig->RowAssignments(std::size_t(row));
+    dxKobli trial;
+    trial.CopyFrom(g_Kobli);
+    trial.m_MacAddress = g_Kobli->m_MacAddress;
+    trial.m_SerialNumber = g_Kobli->m_SerialNumber;
+    m_RigProblem = dxApplySettings(trial, assignments, false);
+    if (!m_RigProblem.empty())
+        return;
+    dxApplySettings(*g_Kobli, assignments, false);
     m_RigRow = row;
     // The result shown is the previous node's.
     m_DetectPanel->ShowProgramResult(wxString());
@@ -473,6 +483,10 @@ void dxKobliSetup::UpdateRigText()
     {
         if (m_RigRow >= 0)
             text = wxString::Format(_("This Kobli gets %s."), rig->RowSummary(std::size_t(m_RigRow)));
+        else if (g_Kobli->IsConnected() && !m_RigProblem.empty())
+            text = wxString::Format(_("The plan's row for this Kobli cannot be programmed, so nothing of it was "
+                                      "taken: %s"),
+                                    wxString::FromUTF8(m_RigProblem.c_str()));
         else if (g_Kobli->IsConnected())
             text = _("Every row of the plan has a serial number: none is left for this Kobli.");
         else if (const int next = rig->RowFor(0); next >= 0)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 enum class dxKobliField;
@@ -153,6 +154,7 @@ private:
     dxRemotePanel* m_RemotePanel = nullptr;
     int m_PageIndex = 0;
     int m_RigRow = -1;
+    std::string m_RigProblem;  // why the connected node's row could not be taken
     std::unique_ptr<dxHidWatch> m_DeviceWatch;
     int m_ConnectionSteps = 0;
     wxSize m_LaidOutFor;               // the content's best size at the last layout

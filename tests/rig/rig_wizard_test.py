@@ -58,6 +58,7 @@ def test():
                 app.screenshot("e2e-rig-wizard-programmed")
             os.remove(node)
         app.wait_for_label("Every row of the plan has a serial number: the rig is done.", timeout=15)
+        app.screenshot("e2e-rig-window", title="Rig plan rig.csv")
 
         with open(plan, "rb") as f:
             written = f.read().decode()
