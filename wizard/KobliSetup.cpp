@@ -466,7 +466,7 @@ void dxKobliSetup::TakeRigRow()
     trial.CopyFrom(g_Kobli);
     trial.m_MacAddress = g_Kobli->m_MacAddress;
     trial.m_SerialNumber = g_Kobli->m_SerialNumber;
-    m_RigProblem = dxApplySettings(trial, assignments, false);
+    m_RigProblem = dxApplySettings(trial, assignments, true);
     if (!m_RigProblem.empty())
         return;
     dxApplySettings(*g_Kobli, assignments, false);

@@ -3,6 +3,9 @@
 #include "PropertyGridBaseClasses/FilterComboCtrl.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "Object/SafeFile.h"
+#include "device/DeviceIds.h"
+#include "device/HidSimulated.h"
+#include "device/KobliRecord.h"
 #include "device/KobliSettings.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
@@ -15,7 +18,9 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,4 +278,75 @@ TEST_F(RigWindowTest, DetectPageNamesTheRowTheNextNodeGets)
     shown.Replace("\n", " ");
     EXPECT_EQ(shown.ToStdString(), "The next Kobli plugged in gets Row 2, FOH: dynamic address, port 1 sACN 1.");
     EXPECT_EQ(frame->GetRigRow(), -1) << "no node yet";
+}
+
+// A node plugged in while a plan is open takes its whole row or nothing of it; with
+// its row, "Program and next" programs it, writes the row back and keeps the window.
+TEST(RigProgramAndNext, ANodeTakesItsWholeRowOrNothingOfIt)
+{
+    dxHidSimulated sim;
+    dxHidPlatform::SetDefault(&sim);
+    auto node = std::make_shared<dxHidMemoryNode>();
+    dxKobliRecord record;
+    record.SetName("Stage left");
+    record.m_SerialNumber = 4660;
+    record.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, 0x03};
+    record.m_Ports[0] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0301, 0, 0};
+    record.m_Ports[1] = {dxKOBLI_MODE_OUTPUT, dxKOBLI_MODE_OUTPUT, 0x0302, 0, 0};
+    record.Encode(node->block.data());
+
+    dxTempDir dir;
+    const wxString bad = dir.File("bad.csv"), good = dir.File("good.csv");
+    const std::string badPlan = "name,port1.protocol,port1.universe\nTruss,sACN,99999\n";
+    const std::string goodPlan = "name,port1.protocol,port1.universe,notes\nTruss,sACN,7,ladder\n";
+    ASSERT_TRUE(bxWriteFileSafely(bad, badPlan.data(), badPlan.size()));
+    ASSERT_TRUE(bxWriteFileSafely(good, goodPlan.data(), goodPlan.size()));
+
+    wxWeakRef<dxKobliSetup> frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+    frame->Show();
+    auto* detect = dynamic_cast<dxDetectPanel*>(frame->GetPage(0));
+    ASSERT_NE(detect, nullptr);
+    auto shown = [&] {
+        wxString text = detect->GetRigText() ? detect->GetRigText()->GetLabel() : wxString();
+        text.Replace("\n", " ");
+        return text.ToStdString();
+    };
+
+    // The row's universe is refused: the node keeps all of its own settings.
+    ASSERT_TRUE(frame->OpenRigPlan(bad));
+    sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+    frame->RunConnectionStep();
+    ASSERT_TRUE(g_Kobli->IsConnected());
+    EXPECT_EQ(frame->GetRigRow(), -1);
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue().ToStdString(), "Stage left");
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel().ToStdString(), "Program and Exit");
+    EXPECT_EQ(shown().rfind("The plan's row for this Kobli cannot be programmed, so nothing of it was taken: ", 0), 0u)
+        << shown();
+
+    // A plan whose row it can take: named, shown, programmed, written back.
+    ASSERT_TRUE(frame->OpenRigPlan(good));
+    EXPECT_EQ(frame->GetRigRow(), 0);
+    EXPECT_EQ(g_Kobli->m_DeviceName.GetValue().ToStdString(), "Truss");
+    EXPECT_EQ(frame->GetProgramButton()->GetLabel().ToStdString(), "Program and next");
+    EXPECT_EQ(shown(), "This Kobli gets Row 2, Truss: dynamic address, port 1 sACN 7.");
+    dxDialogs().Reset();
+    wxCommandEvent click(wxEVT_BUTTON, frame->GetProgramButton()->GetId());
+    click.SetEventObject(frame->GetProgramButton());
+    frame->GetProgramButton()->ProcessWindowEvent(click);
+    EXPECT_TRUE(dxDialogs().seen.empty()) << dxDialogs().Messages().front();
+    const dxKobliRecord programmed = dxKobliRecord::Decode(node->block.data());
+    EXPECT_EQ(programmed.GetName().ToStdString(), "Truss");
+    EXPECT_EQ(programmed.m_Ports[0].m_Universe, 0x0307);
+    EXPECT_EQ(dxReadFileBytes(good).rfind("name,port1.protocol,port1.universe,notes,serial,mac,status\n"
+                                          "Truss,sACN,7,ladder,4660,02:4b:4f:01:02:03,programmed ",
+                                          0),
+              0u)
+        << dxReadFileBytes(good);
+    dxProcessEvents();
+    ASSERT_TRUE(frame) << "the window stays for the next node";
+    EXPECT_EQ(frame->GetPageIndex(), 0);
+
+    frame->Destroy();
+    dxWaitUntil([&] { return !frame; }, 2000);
+    dxHidPlatform::SetDefault(nullptr);
 }
