@@ -7,6 +7,7 @@
 #include "net/KobliOnNetwork.h"
 #include "net/SimulatedNode.h"
 #include "cli/RigCommands.h"
+#include "rig/RigNetwork.h"
 #include "cli/Text.h"
 #include "device/KobliSettings.h"
 
@@ -249,25 +250,7 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
     if (!dxOpenRigPlan(options, plan, base, err, rc))
         return rc;
 
-    // What each row with a mac plans, as the record its node would show.
-    struct Planned
-    {
-        std::size_t row;
-        dxKobliRecord record;
-    };
-    std::vector<Planned> planned;
-    for (std::size_t r = 0; r < plan.RowCount(); ++r)
-    {
-        std::array<std::uint8_t, 6> mac{};
-        if (!plan.Mac(r, mac))
-            continue;
-        dxKobli kobli;
-        if (base)
-            kobli.CopyFrom(base.get());
-        dxApplyPlanRow(plan, r, kobli);
-        kobli.m_MacAddress = mac;
-        planned.push_back({r, dxNetworkRecord(kobli)});
-    }
+    const std::vector<dxRigPlannedNode> planned = dxPlannedNodes(plan, base.get());
     if (planned.empty())
     {
         Say(err, _("no row of the plan has a mac yet: program the rig with --rig PLAN --repeat first"));
@@ -276,34 +259,22 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
 
     dxDiscoveryOptions discovery;
     discovery.windowMs = SecondsToMs(options.checkSeconds);
-    for (const Planned& p : planned)
-        if (!dxRecordIsDynamic(p.record))
-            discovery.targets.push_back(p.record.m_IpAddress);
-    // Done once every planned node has answered for each of its ports.
-    discovery.found = [&planned](const dxArtNetNodeList& nodes) {
-        return std::all_of(planned.begin(), planned.end(), [&nodes](const Planned& p) {
-            const dxArtNetNode* node = dxFindProgrammedNode(nodes, p.record);
-            return node && node->replies >= p.record.m_Ports.size();
-        });
-    };
-    discovery.finishMs = 500;
+    dxPrepareRigDiscovery(planned, discovery);
     dxDiscoveryResult result;
     if (!Discover(discovery, hooks, err, result))
         return dxEXIT_NO_NODE;
     // Stopped early: the rows are compared with what was heard, and said to be only part of it.
     const bool cancelled = result.cancelled;
 
+    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(plan, planned, base != nullptr, result.nodes);
     bool missing = false, differing = false;
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::vector<std::array<std::uint8_t, 6>> known;
-    for (const Planned& p : planned)
+    for (const dxRigNodeState& state : comparison.rows)
     {
-        const std::string mac = dxMacText(p.record.m_MacAddress);
-        known.push_back(p.record.m_MacAddress);
-        const std::size_t sheetRow = plan.SheetRow(p.row);
+        const std::string mac = dxMacText(state.mac);
+        const std::size_t sheetRow = plan.SheetRow(state.row);
         nlohmann::ordered_json j{{"row", sheetRow}, {"mac", mac}};
-        const dxArtNetNode* node = dxFindProgrammedNode(result.nodes, p.record);
-        if (!node)
+        if (state.result == dxRigNodeState::NotSeen)
         {
             missing = true;
             j["result"] = "not seen";
@@ -313,24 +284,20 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
             continue;
         }
         nlohmann::ordered_json differences = nlohmann::ordered_json::array();
-        for (const dxNetworkFinding& f : dxCompareWithNode(p.record, *node))
+        for (const dxNetworkFinding& f : state.differences)
         {
-            // A setting the row leaves empty is the node's own: nothing was planned.
-            const dxSettingInfo* setting = dxFindSetting(f.key.c_str());
-            if (f.same || (!base && setting && !plan.Gives(p.row, setting->field)))
-                continue;
             differences.push_back({{"key", f.key}, {"planned", f.programmed}, {"reported", f.reported}});
             if (!options.json)
                 out << "row " << sheetRow << "  " << mac << "  " << f.key << ": planned " << dxShown(f.programmed)
                     << ", the node reports " << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported))
                     << '\n';
         }
-        j["ip"] = dxAddressText(node->ip);
-        if (differences.empty())
+        j["ip"] = dxAddressText(state.node.ip);
+        if (state.result == dxRigNodeState::AsPlanned)
         {
             j["result"] = "as planned";
             if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(node->ip) << ")\n";
+                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(state.node.ip) << ")\n";
         }
         else
         {
@@ -341,10 +308,8 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
         rows.push_back(j);
     }
     nlohmann::ordered_json unknown = nlohmann::ordered_json::array();
-    for (const dxArtNetNode& node : result.nodes.Nodes())
+    for (const dxArtNetNode& node : comparison.unknown)
     {
-        if (std::find(known.begin(), known.end(), node.mac) != known.end())
-            continue;
         unknown.push_back(NodeJson(node));
         if (!options.json)
             out << "not in the plan  " << dxMacText(node.mac) << "  " << dxAddressText(node.ip) << "  \""

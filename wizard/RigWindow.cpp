@@ -3,6 +3,7 @@
 #include "PropertyGridBaseClasses/FilterComboCtrl.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "device/KobliSettings.h"
+#include "net/SimulatedNode.h"
 #include "wizard/Accessible.h"
 
 #include <wx/app.h>
@@ -16,6 +17,7 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 namespace {
@@ -37,6 +39,12 @@ std::vector<std::pair<std::string, wxString>> SearchKeys()
         if (s.property)
             keys.emplace_back(s.key, s.property(sample)->GetName());
     return keys;
+}
+
+long long SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 }  // namespace
 
@@ -78,6 +86,7 @@ wxBEGIN_EVENT_TABLE(dxRigWindow, wxDialog)
     EVT_BUTTON(ID_UNDO, dxRigWindow::OnUndo)
     EVT_BUTTON(ID_REDO, dxRigWindow::OnRedo)
     EVT_BUTTON(ID_SAVE, dxRigWindow::OnSave)
+    EVT_BUTTON(ID_CHECK, dxRigWindow::OnCheck)
     EVT_MENU(ID_UNDO, dxRigWindow::OnUndo)
     EVT_MENU(ID_REDO, dxRigWindow::OnRedo)
     EVT_MENU(ID_SAVE, dxRigWindow::OnSave)
@@ -88,13 +97,15 @@ wxEND_EVENT_TABLE()
 dxRigWindow::dxRigWindow(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Rig plan"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX, WINDOW_NAME),
-      m_Pool(dxRigRow::ROW, int(dxPLAN_MAX_ROWS))
+      m_Pool(dxRigRow::ROW, int(dxPLAN_MAX_ROWS)), m_CheckTimer(this)
 {
     CreateControls();
+    Bind(wxEVT_TIMER, &dxRigWindow::OnCheckTimer, this, m_CheckTimer.GetId());
 }
 
 dxRigWindow::~dxRigWindow()
 {
+    StopNetworkCheck();
     // The controls first: the grid and the filter look at the rows until they go.
     DestroyChildren();
     m_Grid = nullptr;
@@ -122,7 +133,8 @@ void dxRigWindow::CreateControls()
 
     m_List =
         new wxListView(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator, "listCtrl");
-    const wxString headings[] = {_("Row"), _("Name"), _("IP Address"), _("Universes"), _("Serial number"), _("Status")};
+    const wxString headings[] = {_("Row"),           _("Name"),   _("IP Address"),    _("Universes"),
+                                 _("Serial number"), _("Status"), _("On the network")};
     for (const wxString& heading : headings)
         m_List->AppendColumn(heading);
     const int charWidth = m_List->GetCharWidth();
@@ -138,6 +150,10 @@ void dxRigWindow::CreateControls()
     columns->Add(m_Grid, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
     top->Add(columns, 1, wxEXPAND);
 
+    // The nodes that answered a network check but are no row of the plan.
+    m_Unplanned = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    top->Add(m_Unplanned, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
+
     m_StatusText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     top->Add(m_StatusText, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(10));
 
@@ -150,6 +166,9 @@ void dxRigWindow::CreateControls()
         new wxButton(this, ID_SAVE, _("&Save plan"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     buttons->Add(m_UndoButton, 0, wxRIGHT, FromDIP(6));
     buttons->Add(m_RedoButton, 0, wxRIGHT, FromDIP(6));
+    m_CheckButton = new wxButton(this, ID_CHECK, _("&Check rig on network"), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, "button");
+    buttons->Add(m_CheckButton, 0, wxRIGHT, FromDIP(6));
     buttons->AddStretchSpacer(1);
     buttons->Add(m_SaveButton, 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(10));
@@ -190,6 +209,9 @@ bool dxRigWindow::Open(const wxString& path, wxString* why)
     ClearRows();
     m_Plan = std::move(plan);
     m_Path = path;
+    // What a check found belongs to the plan it compared.
+    m_NetworkStates.assign(m_Plan.RowCount(), wxString());
+    m_Unplanned->SetLabel(wxString());
     for (std::size_t r = 0; r < m_Plan.RowCount(); ++r)
     {
         auto row = std::make_unique<dxRigRow>();
@@ -381,12 +403,14 @@ void dxRigWindow::FillItem(long item, dxRigRow& row)
     // Protocol names and numbers: the same in every language.
     const wxString universes = text("port1.protocol") + " " + text("port1.universe") + " | " + text("port2.protocol") +
                                " " + text("port2.universe");
-    m_List->SetItem(item, 0, wxString::Format("%u", unsigned(row.m_SheetRow.GetValue())));
-    m_List->SetItem(item, 1, text("name"));
-    m_List->SetItem(item, 2, text("ip"));
-    m_List->SetItem(item, 3, universes);
-    m_List->SetItem(item, 4, row.m_Serial.GetValue());
-    m_List->SetItem(item, 5, row.m_Status.GetValue());
+    m_List->SetItem(item, COL_ROW, wxString::Format("%u", unsigned(row.m_SheetRow.GetValue())));
+    m_List->SetItem(item, COL_NAME, text("name"));
+    m_List->SetItem(item, COL_IP, text("ip"));
+    m_List->SetItem(item, COL_UNIVERSES, universes);
+    m_List->SetItem(item, COL_SERIAL, row.m_Serial.GetValue());
+    m_List->SetItem(item, COL_STATUS, row.m_Status.GetValue());
+    m_List->SetItem(item, COL_NETWORK,
+                    row.m_Index < m_NetworkStates.size() ? m_NetworkStates[row.m_Index] : wxString());
 }
 
 void dxRigWindow::RefreshList()
@@ -443,6 +467,7 @@ void dxRigWindow::UpdateState()
     m_RedoButton->Enable(m_UndoController.CanRedo());
     const bool modified = !m_Path.empty() && IsModified();
     m_SaveButton->Enable(modified);
+    m_CheckButton->Enable(!m_Path.empty() && !IsCheckingNetwork());
     if (!m_Path.empty())
         SetTitle(wxString::Format(modified ? _("Rig plan %s (not saved)") : _("Rig plan %s"),
                                   wxFileName(m_Path).GetFullName()));
@@ -495,6 +520,149 @@ void dxRigWindow::OnSave(wxCommandEvent& /*event*/)
         Save();
 }
 
+void dxRigWindow::OnCheck(wxCommandEvent& /*event*/)
+{
+    StartNetworkCheck();
+}
+
+void dxRigWindow::StartNetworkCheck()
+{
+    if (IsCheckingNetwork() || m_Path.empty())
+        return;
+    m_Planned = dxPlannedNodes(m_Plan, nullptr);
+    if (m_Planned.empty())
+    {
+        m_StatusText->SetLabel(
+            _("No row of the plan has a mac yet: program the nodes with \"Program and next\" first."));
+        return;
+    }
+    dxDiscoveryOptions options;
+    options.windowMs = m_NetWindowMs;
+    // Closing the window waits for the worker: it must notice soon.
+    options.sliceMs = 20;
+    dxPrepareRigDiscovery(m_Planned, options);
+    options.now = m_NetNow ? m_NetNow : std::function<long long()>(SteadyMs);
+    options.cancelled = [this] { return m_Cancel.load(); };
+    // The simulated node (with --simulate) answers while the check runs.
+    m_Simulated = std::make_unique<dxSimulatedNetworkScope>();
+    m_Cancel = false;
+    m_Done = false;
+    m_Result.reset();
+    dxNetPlatform* platform = m_NetPlatform ? m_NetPlatform : &dxNetPlatform::Default();
+    m_Worker = std::thread([this, platform, options] {
+        m_Result = std::make_unique<dxDiscoveryResult>(dxDiscover(*platform, options));
+        m_Done = true;
+    });
+    m_StatusText->SetLabel(wxString::Format(
+        wxPLURAL("Looking for the %zu node of the plan on the network for up to %.1f s...",
+                 "Looking for the %zu nodes of the plan on the network for up to %.1f s...", m_Planned.size()),
+        m_Planned.size(), m_NetWindowMs / 1000.0));
+    UpdateState();
+    m_CheckTimer.Start(100);
+}
+
+void dxRigWindow::StopNetworkCheck()
+{
+    m_CheckTimer.Stop();
+    m_Cancel = true;
+    if (m_Worker.joinable())
+        m_Worker.join();
+    m_Simulated.reset();
+}
+
+void dxRigWindow::OnCheckTimer(wxTimerEvent& /*event*/)
+{
+    if (m_Done)
+        FinishNetworkCheck();
+}
+
+void dxRigWindow::FinishNetworkCheck()
+{
+    StopNetworkCheck();
+    if (m_Result)
+        ShowNetworkResult(*m_Result);
+    m_Result.reset();
+    UpdateState();
+}
+
+void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
+{
+    switch (result.status)
+    {
+    case dxDiscoveryResult::Done:
+        break;
+    case dxDiscoveryResult::NoInterface:
+        m_StatusText->SetLabel(
+            _("This computer has no network connection up (other than to itself); nothing was sent."));
+        return;
+    case dxDiscoveryResult::InterfaceError:
+        m_StatusText->SetLabel(wxString::Format(_("The network connections of this computer cannot be listed: %s"),
+                                                FromUtf8(result.error)));
+        return;
+    case dxDiscoveryResult::PortUnavailable:
+        m_StatusText->SetLabel(
+            result.portInUse
+                ? wxString::Format(_("UDP port %d is taken by another program that does not share "
+                                     "it (another Art-Net program?). Close it and check again."),
+                                   int(dxARTNET_PORT))
+                : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), FromUtf8(result.error)));
+        return;
+    case dxDiscoveryResult::SocketFailed:
+        m_StatusText->SetLabel(wxString::Format(_("Listening on the network failed: %s"), FromUtf8(result.error)));
+        return;
+    }
+
+    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(m_Plan, m_Planned, false, result.nodes);
+    m_NetworkStates.assign(m_Plan.RowCount(), wxString());
+    std::size_t asPlanned = 0, differing = 0, notSeen = 0;
+    for (const dxRigNodeState& state : comparison.rows)
+    {
+        wxString& shown = m_NetworkStates[state.row];
+        switch (state.result)
+        {
+        case dxRigNodeState::AsPlanned:
+            ++asPlanned;
+            shown = _("as planned");
+            break;
+        case dxRigNodeState::Differs:
+        {
+            ++differing;
+            // The setting keys are the plan's column titles: the same in every language.
+            wxString keys;
+            for (const dxNetworkFinding& f : state.differences)
+                keys += (keys.empty() ? "" : ", ") + FromUtf8(f.key);
+            shown = wxString::Format(_("differs: %s"), keys);
+            break;
+        }
+        case dxRigNodeState::NotSeen:
+            ++notSeen;
+            shown = _("not seen");
+            break;
+        }
+    }
+    wxString unplanned;
+    if (!comparison.unknown.empty())
+    {
+        unplanned =
+            wxString::Format(wxPLURAL("%zu node answered that is not in the plan:",
+                                      "%zu nodes answered that are not in the plan:", comparison.unknown.size()),
+                             comparison.unknown.size());
+        for (const dxArtNetNode& node : comparison.unknown)
+            unplanned += wxString::Format("\n%s  %s  \"%s\"", FromUtf8(dxMacText(node.mac)),
+                                          FromUtf8(dxAddressText(node.ip)), FromUtf8(node.shortName));
+    }
+    m_Unplanned->SetLabel(unplanned);
+    m_StatusText->SetLabel(wxString::Format(_("On the network: %zu as planned, %zu differing, %zu not seen."),
+                                            asPlanned, differing, notSeen));
+    RefreshList();
+    // The list of unplanned nodes may need room.
+    Layout();
+    const wxSize best = GetBestSize();
+    const wxSize now = GetSize();
+    if (best.x > now.x || best.y > now.y)
+        SetSize(std::max(best.x, now.x), std::max(best.y, now.y));
+}
+
 void dxRigWindow::OnClose(wxCloseEvent& event)
 {
     if (event.CanVeto() && !m_Path.empty() && IsModified())
@@ -509,6 +677,7 @@ void dxRigWindow::OnClose(wxCloseEvent& event)
             return;
         }
     }
+    StopNetworkCheck();
     Destroy();
 }
 

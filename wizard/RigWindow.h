@@ -10,12 +10,18 @@
 #include "PropertyGridBaseClasses/UndoController.h"
 #include "cli/HeadlessSettings.h"
 #include "device/Kobli.h"
+#include "net/Discovery.h"
+#include "rig/RigNetwork.h"
 #include "rig/RigPlan.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
+#include <atomic>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class wxButton;
@@ -24,6 +30,7 @@ class wxListView;
 class wxStaticText;
 class bxFilterComboCtrl;
 class bxPropertyGrid;
+class dxSimulatedNetworkScope;
 
 // One row of the plan as a device object: the settings its cells give (empty cells at
 // the device's defaults), and the row's place, serial and status, which only the
@@ -62,6 +69,18 @@ public:
         ID_UNDO = 6003,
         ID_REDO = 6004,
         ID_SAVE = 6005,
+        ID_CHECK = 6006,
+    };
+    // The list's columns.
+    enum
+    {
+        COL_ROW,
+        COL_NAME,
+        COL_IP,
+        COL_UNIVERSES,
+        COL_SERIAL,
+        COL_STATUS,
+        COL_NETWORK,
     };
 
     // An empty window; Open fills it.
@@ -99,6 +118,21 @@ public:
     // then writes the node's serial, mac and status (at `when`) into the row, as the
     // command line's loop does, and shows it in the list. False with the reason.
     bool RecordProgrammed(std::size_t index, const dxKobli& node, std::time_t when, wxString* why);
+
+    // ---- the rig on the network ----------------------------------------------------
+    // Looks for the nodes of the plan's rows that have a mac (the plan as saved), on a
+    // thread of its own; once done, each such row shows "as planned", "differs" or "not
+    // seen" and the nodes that are no row of the plan are listed below. Ignored while
+    // a check runs.
+    void StartNetworkCheck();
+    bool IsCheckingNetwork() const { return m_Worker.joinable(); }
+    // The binding and clock the next check uses (the default binding and the real
+    // clock when unset), and how long it listens.
+    void SetNetPlatform(dxNetPlatform* platform) { m_NetPlatform = platform; }
+    void SetNetClock(std::function<long long()> now) { m_NetNow = std::move(now); }
+    void SetNetWindowMs(int ms) { m_NetWindowMs = ms; }
+    wxButton* GetCheckButton() const { return m_CheckButton; }
+    wxStaticText* GetUnplannedText() const { return m_Unplanned; }
 
     // Shows the list's selection in the grid at once (otherwise after the events of a
     // selection change).
@@ -140,6 +174,11 @@ private:
     void OnRedo(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnCheck(wxCommandEvent& event);
+    void OnCheckTimer(wxTimerEvent& event);
+    void FinishNetworkCheck();
+    void StopNetworkCheck();
+    void ShowNetworkResult(const dxDiscoveryResult& result);
 
     wxString m_Path;
     dxRigPlan m_Plan;
@@ -157,6 +196,21 @@ private:
     wxButton* m_UndoButton = nullptr;
     wxButton* m_RedoButton = nullptr;
     wxButton* m_SaveButton = nullptr;
+    wxButton* m_CheckButton = nullptr;
+    wxStaticText* m_Unplanned = nullptr;
+
+    // The network check: each row's state by its index (empty: not checked, no mac).
+    std::vector<wxString> m_NetworkStates;
+    std::vector<dxRigPlannedNode> m_Planned;
+    dxNetPlatform* m_NetPlatform = nullptr;
+    std::function<long long()> m_NetNow;
+    int m_NetWindowMs = 3000;
+    wxTimer m_CheckTimer;
+    std::thread m_Worker;
+    std::atomic<bool> m_Cancel{false};
+    std::atomic<bool> m_Done{false};
+    std::unique_ptr<dxDiscoveryResult> m_Result;
+    std::unique_ptr<dxSimulatedNetworkScope> m_Simulated;
 
     wxDECLARE_EVENT_TABLE();
 };

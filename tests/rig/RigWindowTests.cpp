@@ -7,6 +7,9 @@
 #include "device/HidSimulated.h"
 #include "device/KobliRecord.h"
 #include "device/KobliSettings.h"
+#include "net/KobliOnNetwork.h"
+#include "rig/RigNetwork.h"
+#include "tests/net/FakeNet.h"
 #include "tests/support/GuiTest.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
@@ -278,6 +281,87 @@ TEST_F(RigWindowTest, DetectPageNamesTheRowTheNextNodeGets)
     shown.Replace("\n", " ");
     EXPECT_EQ(shown.ToStdString(), "The next Kobli plugged in gets Row 2, FOH: dynamic address, port 1 sACN 1.");
     EXPECT_EQ(frame->GetRigRow(), -1) << "no node yet";
+}
+
+// "Check rig on network" on a simulated network: each row with a mac marked as its node
+// answered, the nodes the plan does not know listed below the list; a plan without any
+// mac, or a computer without a network, says so and marks nothing.
+TEST_F(RigWindowTest, CheckRigOnNetworkMarksEachRow)
+{
+    const std::string plan = "name,port1.protocol,port1.universe,mac\r\n"
+                             "FOH,sACN,1,02:4b:4f:00:00:01\r\n"
+                             "Truss 1,sACN,5,02:4b:4f:00:00:02\r\n"
+                             "Truss 2,sACN,7,02:4b:4f:00:00:03\r\n"
+                             "Floor,sACN,9,\r\n";
+    ASSERT_TRUE(bxWriteFileSafely(path, plan.data(), plan.size()));
+    dxRigWindow* window = OpenByKey(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetCheckButton()->GetLabel(), "&Check rig on network");
+
+    // Programmed nodes answer with what their rows gave: FOH as planned, Truss 1 with
+    // another name, Truss 2 not at all; a dimmer of someone else's answers too.
+    dxRigPlan read;
+    ASSERT_TRUE(read.Parse(plan));
+    const std::vector<dxRigPlannedNode> planned = dxPlannedNodes(read, nullptr);
+    ASSERT_EQ(planned.size(), 3u);
+    dxFakeNet net;
+    net.interfaces = {{"eth0", dxIp(2, 0, 0, 100), dxIp(255, 0, 0, 0)}};
+    long long at = 100;
+    dxArtPollReply other;
+    other.ip = dxIp(2, 0, 0, 9);
+    other.shortName = "Dimmer 12";
+    other.mac = {0, 0x50, 0xC2, 0, 0, 9};
+    net.incoming.push_back({dxBuildArtPollReply(other), other.ip, at});
+    dxKobliRecord truss = planned[1].record;
+    truss.SetName("Spare");
+    for (const dxKobliRecord& onNode : {planned[0].record, truss})
+        for (const dxArtPollReply& r : dxKobliReplies(onNode))
+            net.incoming.push_back({dxBuildArtPollReply(r), r.ip, at += 100});
+    window->SetNetPlatform(&net);
+    window->SetNetClock([&net] { return net.Now(); });
+
+    window->StartNetworkCheck();
+    EXPECT_FALSE(window->GetCheckButton()->IsEnabled()) << "one check at a time";
+    ASSERT_TRUE(dxWaitUntil([window] { return !window->IsCheckingNetwork(); }, 5000));
+    EXPECT_TRUE(window->GetCheckButton()->IsEnabled());
+    EXPECT_EQ(Column(window, int(dxRigWindow::COL_NETWORK)),
+              (std::vector<std::string>{"as planned", "differs: name", "not seen", ""}));
+    EXPECT_EQ(window->GetUnplannedText()->GetLabel().ToStdString(),
+              "1 node answered that is not in the plan:\n00:50:c2:00:00:09  2.0.0.9  \"Dimmer 12\"");
+    EXPECT_EQ(window->GetStatusText()->GetLabel().ToStdString(),
+              "On the network: 1 as planned, 1 differing, 1 not seen.");
+
+    struct Case
+    {
+        const char* what;
+        std::string plan;
+        bool interfaces;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no row has a mac", PLAN, true,
+         "No row of the plan has a mac yet: program the nodes with \"Program and next\" first."},
+        {"no network up", plan, false,
+         "This computer has no network connection up (other than to itself); nothing was sent."},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(bxWriteFileSafely(path, c.plan.data(), c.plan.size()));
+        wxString why;
+        ASSERT_TRUE(window->Open(path, &why)) << why;
+        dxFakeNet quiet;
+        if (c.interfaces)
+            quiet.interfaces = net.interfaces;
+        window->SetNetPlatform(&quiet);
+        window->SetNetClock([&quiet] { return quiet.Now(); });
+        window->StartNetworkCheck();
+        ASSERT_TRUE(dxWaitUntil([window] { return !window->IsCheckingNetwork(); }, 5000)) << c.what;
+        EXPECT_TRUE(quiet.sent.empty()) << c.what;
+        EXPECT_EQ(window->GetStatusText()->GetLabel().ToStdString(), c.status) << c.what;
+        for (const std::string& state : Column(window, dxRigWindow::COL_NETWORK))
+            EXPECT_EQ(state, "") << c.what;
+        EXPECT_EQ(window->GetUnplannedText()->GetLabel(), "") << c.what;
+    }
 }
 
 // A node plugged in while a plan is open takes its whole row or nothing of it; with
