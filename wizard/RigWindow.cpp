@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
@@ -137,15 +138,18 @@ void dxRigWindow::CreateControls()
                                  _("Serial number"), _("Status"), _("On the network")};
     for (const wxString& heading : headings)
         m_List->AppendColumn(heading);
+    // The list and the grid share what the screen leaves beside the margins and the
+    // window's frame: at large text sizes they scroll rather than push the window off it.
+    const int room = std::max(FromDIP(400), ScreenArea().width - FromDIP(80));
     const int charWidth = m_List->GetCharWidth();
-    m_List->SetMinSize(wxSize(charWidth * 70, m_List->GetCharHeight() * 14));
+    m_List->SetMinSize(wxSize(std::min(charWidth * 70, room * 3 / 5), m_List->GetCharHeight() * 14));
     dxSetAccessibleName(m_List, _("Rows of the plan"));
     left->Add(m_List, 1, wxEXPAND);
     columns->Add(left, 3, wxEXPAND | wxALL, FromDIP(10));
 
     m_Grid = new bxPropertyGrid(this, ID_GRID, wxDefaultPosition, wxDefaultSize);
     m_Grid->SetUndoController(&m_UndoController);
-    m_Grid->SetMinSize(wxSize(charWidth * 45, -1));
+    m_Grid->SetMinSize(wxSize(std::min(charWidth * 45, room * 2 / 5), -1));
     dxSetAccessibleName(m_Grid, _("Settings of the selected rows"));
     columns->Add(m_Grid, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
     top->Add(columns, 1, wxEXPAND);
@@ -187,6 +191,12 @@ void dxRigWindow::CreateControls()
     m_Grid->Bind(wxEVT_PG_CHANGED, &dxRigWindow::OnGridChanged, this);
     Bind(bxEVT_FILTER_CHANGED, &dxRigWindow::OnFilterChanged, this);
     UpdateState();
+}
+
+wxRect dxRigWindow::ScreenArea() const
+{
+    const int display = wxDisplay::GetFromWindow(IsShown() ? static_cast<const wxWindow*>(this) : GetParent());
+    return wxDisplay(unsigned(std::max(0, display))).GetClientArea();
 }
 
 void dxRigWindow::ClearRows()
@@ -441,6 +451,9 @@ void dxRigWindow::RefreshList()
         if (m_List->IsSelected(long(i)) != select)
             m_List->Select(long(i), select);
     }
+    // Each column as wide as its header and its texts in the current font and language.
+    for (int c = 0; c < m_List->GetColumnCount(); ++c)
+        m_List->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
     ShowSelection();
     UpdateState();
 }
@@ -529,7 +542,9 @@ void dxRigWindow::StartNetworkCheck()
 {
     if (IsCheckingNetwork() || m_Path.empty())
         return;
-    m_Planned = dxPlannedNodes(m_Plan, nullptr);
+    // The plan as it is now: a node programmed meanwhile may rewrite m_Plan.
+    m_CheckedPlan = m_Plan;
+    m_Planned = dxPlannedNodes(m_CheckedPlan, nullptr);
     if (m_Planned.empty())
     {
         m_StatusText->SetLabel(
@@ -612,12 +627,14 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
         return;
     }
 
-    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(m_Plan, m_Planned, false, result.nodes);
+    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(m_CheckedPlan, m_Planned, false, result.nodes);
     m_NetworkStates.assign(m_Plan.RowCount(), wxString());
     std::size_t asPlanned = 0, differing = 0, notSeen = 0;
     for (const dxRigNodeState& state : comparison.rows)
     {
-        wxString& shown = m_NetworkStates[state.row];
+        wxString unused;
+        // A row the plan no longer has (read again meanwhile) is counted, not shown.
+        wxString& shown = state.row < m_NetworkStates.size() ? m_NetworkStates[state.row] : unused;
         switch (state.result)
         {
         case dxRigNodeState::AsPlanned:
@@ -657,10 +674,13 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
     RefreshList();
     // The list of unplanned nodes may need room.
     Layout();
+    const wxRect screen = ScreenArea();
     const wxSize best = GetBestSize();
     const wxSize now = GetSize();
-    if (best.x > now.x || best.y > now.y)
-        SetSize(std::max(best.x, now.x), std::max(best.y, now.y));
+    const wxSize wanted(std::min(std::max(best.x, now.x), screen.width),
+                        std::min(std::max(best.y, now.y), screen.height));
+    if (wanted != now)
+        SetSize(wanted);
 }
 
 void dxRigWindow::OnClose(wxCloseEvent& event)

@@ -161,6 +161,8 @@ public:
 
 private:
     void CreateControls();
+    // The work area of the screen the window is on (its parent's before it shows).
+    wxRect ScreenArea() const;
     void ClearRows();
     // The list's texts of one row.
     void FillItem(long item, dxRigRow& row);
@@ -201,6 +203,7 @@ private:
 
     // The network check: each row's state by its index (empty: not checked, no mac).
     std::vector<wxString> m_NetworkStates;
+    dxRigPlan m_CheckedPlan;
     std::vector<dxRigPlannedNode> m_Planned;
     dxNetPlatform* m_NetPlatform = nullptr;
     std::function<long long()> m_NetNow;
