@@ -3,7 +3,9 @@
 
 #include <wx/listimpl.cpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <iterator>
 
 WX_DEFINE_LIST(bxMarkerList);
@@ -59,17 +61,17 @@ size_t DigitTail(const wxString& text)
 }
 
 // Compares the digit runs a[from..] and b[from..] as integers of any size.
-int CompareDigitRuns(const wxString& a, const wxString& b, size_t from)
+int CompareDigitRuns(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength, size_t from)
 {
     size_t ia = from, ib = from;
-    while (ia + 1 < a.length() && a[ia] == wxT('0'))
+    while (ia + 1 < aLength && a[ia] == L'0')
         ++ia;
-    while (ib + 1 < b.length() && b[ib] == wxT('0'))
+    while (ib + 1 < bLength && b[ib] == L'0')
         ++ib;
-    const size_t la = a.length() - ia, lb = b.length() - ib;
+    const size_t la = aLength - ia, lb = bLength - ib;
     if (la != lb)
         return la < lb ? -1 : 1;
-    for (; ia < a.length(); ++ia, ++ib)
+    for (; ia < aLength; ++ia, ++ib)
         if (a[ia] != b[ib])
             return a[ia] < b[ib] ? -1 : 1;
     return 0;
@@ -90,28 +92,34 @@ int CompareNumbers(double a, double b)
 // digits, so that different texts never tie), and an integer before a digit or any
 // character after '/', after the others. That keeps a total order in which item2 <
 // item10 < item1b.
-int CompareTexts(const wxString& a, size_t aTail, const wxString& b, size_t bTail)
+int CompareTexts(const wxString& aText, size_t aTail, const wxString& bText, size_t bTail)
 {
-    if (a == b)
-        return 0;
+    // On the characters themselves: the sorted pool compares some twenty times per
+    // insertion, and the string's checked accessors cost more than the comparison.
+    const wchar_t* a = aText.wc_str();
+    const wchar_t* b = bText.wc_str();
+    const size_t aLength = aText.length(), bLength = bText.length();
     for (size_t i = 0;; ++i)
     {
-        const bool aEnd = i >= a.length(), bEnd = i >= b.length();
+        const bool aEnd = i >= aLength, bEnd = i >= bLength;
         if (aEnd || bEnd)
             return aEnd == bEnd ? 0 : (aEnd ? -1 : 1);
         const bool aNumber = i >= aTail, bNumber = i >= bTail;
         if (aNumber && bNumber)
         {
-            const int byValue = CompareDigitRuns(a, b, i);
+            const int byValue = CompareDigitRuns(a, aLength, b, bLength, i);
             if (byValue != 0)
                 return byValue;
-            const int byDigits = a.compare(i, wxString::npos, b, i, wxString::npos);
-            return byDigits < 0 ? -1 : (byDigits > 0 ? 1 : 0);
+            // Equal values: the digits decide (001 against 1), so different texts never tie.
+            const int byDigits = std::wmemcmp(a + i, b + i, std::min(aLength, bLength) - i);
+            if (byDigits != 0)
+                return byDigits < 0 ? -1 : 1;
+            return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
         }
         if (aNumber)
-            return b[i] >= wxT('0') ? -1 : 1;
+            return b[i] >= L'0' ? -1 : 1;
         if (bNumber)
-            return a[i] >= wxT('0') ? 1 : -1;
+            return a[i] >= L'0' ? 1 : -1;
         if (a[i] != b[i])
             return a[i] < b[i] ? -1 : 1;
     }
@@ -223,12 +231,21 @@ int bxSortedPool::CompareKey(const KeyValue& a, const KeyValue& b)
     return CompareTexts(a.text, a.digitTail, b.text, b.digitTail);
 }
 
+void bxSortedPool::Entry::Append(KeyValue key)
+{
+    if (count < kInline)
+        first[count] = std::move(key);
+    else
+        rest.push_back(std::move(key));
+    ++count;
+}
+
 int bxSortedPool::CompareEntries(const Entry& a, const Entry& b)
 {
-    const size_t count = std::min(a.keys.size(), b.keys.size());
+    const size_t count = std::min(a.count, b.count);
     for (size_t k = 0; k < count; ++k)
     {
-        const int result = CompareKey(a.keys[k], b.keys[k]);
+        const int result = CompareKey(a.Key(k), b.Key(k));
         if (result != 0)
             return result;
     }
@@ -243,9 +260,10 @@ bool bxSortedPool::EntryLess::operator()(const Entry& a, const Entry& b) const
 bxSortedPool::Entry bxSortedPool::ReadKeys(bxObjectWithProperties* object) const
 {
     Entry entry;
-    entry.keys.reserve(m_SortKeys.size());
+    if (m_SortKeys.size() > Entry::kInline)
+        entry.rest.reserve(m_SortKeys.size() - Entry::kInline);
     for (const wxString& name : m_SortKeys)
-        entry.keys.push_back(ReadKey(object, name));
+        entry.Append(ReadKey(object, name));
     return entry;
 }
 

@@ -111,10 +111,19 @@ private:
         wxString text;         // of a text that is no number
         size_t digitTail = 0;  // from here on the text is digits only
     };
+    // The key values of one member. The first two are held inline: most pools sort by
+    // one or two keys, and an insertion compares with some twenty entries, each of
+    // which would otherwise cost a further trip through memory.
     struct Entry
     {
-        std::vector<KeyValue> keys;
+        static constexpr size_t kInline = 2;
+        KeyValue first[kInline];
+        std::vector<KeyValue> rest;  // keys beyond the inline ones
+        size_t count = 0;
         bxObjectWithPropertiesPool::Node* node = nullptr;
+
+        const KeyValue& Key(size_t k) const { return k < kInline ? first[k] : rest[k - kInline]; }
+        void Append(KeyValue key);
     };
     struct EntryLess
     {

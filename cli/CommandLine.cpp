@@ -309,6 +309,9 @@ std::string RigOptions(dxOptions& options, const Seen& seen)
         return dxBytes(_("--rig takes no --set, --serial, --name, --start, --universe-step, --ip-step, --same-ip or "
                          "--timeout: the plan gives each node its settings"));
     const int commands = (options.command == dxCommand::RigCheck) + options.repeat + options.checkNetwork;
+    // --rig PLAN alone opens the wizard with the plan in its rig window.
+    if (commands == 0 && options.command == dxCommand::Wizard && !seen.count && !seen.wait)
+        return std::string();
     if (commands != 1)
         return dxBytes(_("--rig PLAN goes with one of --check, --repeat or --check-network"));
     if (options.command == dxCommand::RigCheck && seen.count)

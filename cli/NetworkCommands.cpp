@@ -8,6 +8,7 @@
 #include "simulation/SimulatedNode.h"
 #include "cli/RigCommands.h"
 #include "Object/Utf8.h"
+#include "rig/RigNetwork.h"
 #include "device/KobliSettings.h"
 #include "net/DiscoveryText.h"
 
@@ -230,27 +231,7 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
     if (!dxOpenRigPlan(options, plan, base, err, rc))
         return rc;
 
-    // What each row with a mac plans, as the record its node would show.
-    struct Planned
-    {
-        std::size_t row;
-        dxKobliRecord record;
-    };
-    std::vector<Planned> planned;
-    for (std::size_t r = 0; r < plan.RowCount(); ++r)
-    {
-        std::array<std::uint8_t, 6> mac{};
-        if (!plan.Mac(r, mac))
-            continue;
-        dxKobli kobli;
-        if (base)
-            kobli.CopyFrom(base.get());
-        dxApplyPlanRow(plan, r, kobli);
-        // The row's node: the record keeps the hardware address last read, and none was.
-        dxKobliRecord record = kobli.BuildRecord();
-        record.m_MacAddress = mac;
-        planned.push_back({r, record});
-    }
+    const std::vector<dxRigPlannedNode> planned = dxPlannedNodes(plan, base.get());
     if (planned.empty())
     {
         Say(err, _("no row of the plan has a mac yet: program the rig with --rig PLAN --repeat first"));
@@ -259,50 +240,22 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
 
     dxDiscoveryOptions discovery;
     discovery.windowMs = SecondsToMs(options.checkSeconds);
-    for (const Planned& p : planned)
-        if (!dxRecordIsDynamic(p.record))
-            discovery.targets.push_back(p.record.m_IpAddress);
-    // Done once every planned node has answered for each of its ports. Asked after every
-    // reply (two per node): looking at every row each time made a rig of 1,000 nodes
-    // cost seconds. A row that has answered almost always stays answered, so the look
-    // goes on from the first row still awaited, and all rows are looked at again only
-    // once the last one has answered.
-    std::size_t awaited = 0;
-    const auto answered = [&planned](const dxArtNetNodeList& nodes, std::size_t row) {
-        const dxArtNetNode* node = dxFindProgrammedNode(nodes, planned[row].record);
-        return node && node->replies >= planned[row].record.m_Ports.size();
-    };
-    discovery.found = [&planned, &awaited, &answered](const dxArtNetNodeList& nodes) {
-        while (awaited < planned.size() && answered(nodes, awaited))
-            ++awaited;
-        if (awaited < planned.size())
-            return false;
-        for (std::size_t row = 0; row < planned.size(); ++row)
-            if (!answered(nodes, row))
-            {
-                awaited = row;  // its node's own address answered later, with fewer replies so far
-                return false;
-            }
-        return true;
-    };
-    discovery.finishMs = 500;
+    dxPrepareRigDiscovery(planned, discovery);
     dxDiscoveryResult result;
     if (!Discover(discovery, hooks, err, result))
         return dxEXIT_NO_NODE;
     // Stopped early: the rows are compared with what was heard, and said to be only part of it.
     const bool cancelled = result.cancelled;
 
+    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(plan, planned, base != nullptr, result.nodes);
     bool missing = false, differing = false;
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::vector<std::array<std::uint8_t, 6>> known;
-    for (const Planned& p : planned)
+    for (const dxRigNodeState& state : comparison.rows)
     {
-        const std::string mac = dxMacText(p.record.m_MacAddress);
-        known.push_back(p.record.m_MacAddress);
-        const std::size_t sheetRow = plan.SheetRow(p.row);
+        const std::string mac = dxMacText(state.mac);
+        const std::size_t sheetRow = plan.SheetRow(state.row);
         nlohmann::ordered_json j{{"row", sheetRow}, {"mac", mac}};
-        const dxArtNetNode* node = dxFindProgrammedNode(result.nodes, p.record);
-        if (!node)
+        if (state.result == dxRigNodeState::NotSeen)
         {
             missing = true;
             j["result"] = "not seen";
@@ -312,23 +265,20 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
             continue;
         }
         nlohmann::ordered_json differences = nlohmann::ordered_json::array();
-        for (const dxNetworkFinding& f : dxCompareWithNode(p.record, *node))
+        for (const dxNetworkFinding& f : state.differences)
         {
-            // A setting the row leaves empty is the node's own: nothing was planned.
-            if (f.same || (!base && !plan.Gives(p.row, f.setting->field)))
-                continue;
             differences.push_back({{"key", f.setting->key}, {"planned", f.programmed}, {"reported", f.reported}});
             if (!options.json)
                 out << "row " << sheetRow << "  " << mac << "  " << f.setting->key << ": planned "
                     << dxShown(f.programmed) << ", the node reports "
                     << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
         }
-        j["ip"] = dxAddressText(node->ip);
-        if (differences.empty())
+        j["ip"] = dxAddressText(state.node.ip);
+        if (state.result == dxRigNodeState::AsPlanned)
         {
             j["result"] = "as planned";
             if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(node->ip) << ")\n";
+                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(state.node.ip) << ")\n";
         }
         else
         {
@@ -339,10 +289,8 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
         rows.push_back(j);
     }
     nlohmann::ordered_json unknown = nlohmann::ordered_json::array();
-    for (const dxArtNetNode& node : result.nodes.Nodes())
+    for (const dxArtNetNode& node : comparison.unknown)
     {
-        if (std::find(known.begin(), known.end(), node.mac) != known.end())
-            continue;
         unknown.push_back(NodeJson(node));
         if (!options.json)
             out << "not in the plan  " << dxMacText(node.mac) << "  " << dxAddressText(node.ip) << "  \""

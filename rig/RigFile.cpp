@@ -133,6 +133,34 @@ bool dxWritePlanRow(const wxString& path, dxRigPlan& plan, std::size_t& row, con
     return true;
 }
 
+bool dxSavePlanCells(const wxString& path, dxRigPlan& plan, const std::vector<dxPlanCell>& cells, const dxKobli* base,
+                     wxString* why)
+{
+    auto fail = [why](const wxString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    std::string current;
+    wxString reason;
+    if (!ReadAll(path, current, reason))
+        return fail(wxString::Format(_("The plan was not saved: %s"), reason));
+    if (current != plan.Bytes())
+        return fail(_("The plan was not saved: someone else saved it since it was opened here. Open it again to see "
+                      "their changes, then make yours again."));
+    const std::string bytes = plan.WithCells(cells);
+    dxRigPlan edited;
+    if (!edited.Parse(bytes, &reason))
+        return fail(wxString::Format(_("The plan was not saved: %s"), reason));
+    for (const dxPlanMessage& m : dxCheckPlan(edited, base))
+        if (m.level == dxPlanMessage::Error)
+            return fail(wxString::Format(_("The plan was not saved, as its check finds an error: %s"), m.Text()));
+    if (!bxWriteFileSafely(path, bytes.data(), bytes.size(), &reason))
+        return fail(wxString::Format(_("The plan was not saved: %s"), reason));
+    plan = std::move(edited);
+    return true;
+}
+
 bool dxPlanOpenInSpreadsheet(const wxString& path, wxString* holder)
 {
     const wxFileName name(path);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 
 const char* const dxPLAN_SERIAL = "serial";
 const char* const dxPLAN_MAC = "mac";
@@ -507,6 +508,15 @@ std::string MacText(const std::array<std::uint8_t, 6>& m)
 
 std::string dxRigPlan::Filled(std::size_t row, const dxPlanFill& fill) const
 {
+    return WithCells({
+        {row, dxPLAN_SERIAL, std::to_string(fill.serial)},
+        {row, dxPLAN_MAC, MacText(fill.mac)},
+        {row, dxPLAN_STATUS, fill.status},
+    });
+}
+
+std::string dxRigPlan::WithCells(const std::vector<dxPlanCell>& cells) const
+{
     // A cell keeps its quotes when it had them; a value that needs quotes gets them.
     auto cellBytes = [&](const std::string& value, bool quoted) {
         const std::string bytes = ToFileEncoding(value, m_Encoding);
@@ -517,47 +527,48 @@ std::string dxRigPlan::Filled(std::size_t row, const dxPlanFill& fill) const
         return out;
     };
 
-    const std::pair<const char*, std::string> values[] = {
-        {dxPLAN_SERIAL, std::to_string(fill.serial)},
-        {dxPLAN_MAC, MacText(fill.mac)},
-        {dxPLAN_STATUS, fill.status},
+    // Columns of keys the header lacks go after the header's own, in order of mention.
+    std::vector<std::string> appended;
+    auto columnOf = [&](const std::string& key) {
+        const int column = FindColumn(key);
+        if (column >= 0)
+            return std::size_t(column);
+        auto at = std::find(appended.begin(), appended.end(), key);
+        if (at == appended.end())
+            at = appended.insert(appended.end(), key);
+        return m_Columns.size() + std::size_t(at - appended.begin());
     };
+    std::map<std::size_t, std::map<std::size_t, std::string>> byRow;  // row, column, value
+    for (const dxPlanCell& cell : cells)
+        if (cell.row < m_Rows.size())
+            byRow[cell.row][columnOf(cell.key)] = cell.value;
+
     std::vector<Edit> edits;
     std::string headerAppend;
-    std::vector<std::pair<std::size_t, std::string>> rowValues;  // column, value
-    std::size_t next = m_Columns.size();
-    for (const auto& [key, value] : values)
+    for (const std::string& key : appended)
+        headerAppend += m_Delimiter + cellBytes(key, false);
+    for (const auto& [row, values] : byRow)
     {
-        const int column = FindColumn(key);
-        if (column < 0)
+        const Row& r = m_Rows[row];
+        std::string rowAppend;
+        std::size_t reached = r.cells.size();
+        for (const auto& [column, value] : values)
         {
-            headerAppend += m_Delimiter + cellBytes(key, false);
-            rowValues.emplace_back(next++, value);
+            if (column < r.cells.size())
+            {
+                const CellSpan& cell = r.cells[column];
+                const bool quoted = cell.end > cell.begin && m_Bytes[cell.begin] == '"';
+                edits.push_back({cell.begin, cell.end - cell.begin, cellBytes(value, quoted)});
+                continue;
+            }
+            for (; reached < column; ++reached)
+                rowAppend += m_Delimiter;
+            rowAppend += m_Delimiter + cellBytes(value, false);
+            ++reached;
         }
-        else
-            rowValues.emplace_back(std::size_t(column), value);
+        if (!rowAppend.empty())
+            edits.push_back({r.end, 0, rowAppend});
     }
-    std::sort(rowValues.begin(), rowValues.end());
-
-    const Row& r = m_Rows[row];
-    std::string rowAppend;
-    std::size_t reached = r.cells.size();
-    for (const auto& [column, value] : rowValues)
-    {
-        if (column < r.cells.size())
-        {
-            const CellSpan& cell = r.cells[column];
-            const bool quoted = cell.end > cell.begin && m_Bytes[cell.begin] == '"';
-            edits.push_back({cell.begin, cell.end - cell.begin, cellBytes(value, quoted)});
-            continue;
-        }
-        for (; reached < column; ++reached)
-            rowAppend += m_Delimiter;
-        rowAppend += m_Delimiter + cellBytes(value, false);
-        ++reached;
-    }
-    if (!rowAppend.empty())
-        edits.push_back({r.end, 0, rowAppend});
     if (!headerAppend.empty())
         edits.push_back({m_Header.end, 0, headerAppend});
 

@@ -57,6 +57,14 @@ struct dxPlanMessage
     wxString Text() const;
 };
 
+// One cell to set: a row (index below the header) and the key its column names.
+struct dxPlanCell
+{
+    std::size_t row;
+    std::string key;    // a setting key, serial, mac or status
+    std::string value;  // UTF-8, in the notation of --set
+};
+
 // What the program writes into a row once its node is programmed and verified.
 struct dxPlanFill
 {
@@ -117,6 +125,10 @@ public:
     // header lacks appended to the header and the row). Every other byte is as Parse
     // read it: cells, order, delimiter, quoting, encoding and line endings.
     std::string Filled(std::size_t row, const dxPlanFill& fill) const;
+    // The file's bytes with the given cells set, under the same rules as Filled: a
+    // column the header lacks is appended to the header (in the order of first
+    // mention) and to the rows that set it. Of two cells of one place the later wins.
+    std::string WithCells(const std::vector<dxPlanCell>& cells) const;
 
 private:
     struct Column
@@ -178,6 +190,13 @@ std::string dxPlanStatus(std::time_t when);
 // file unchanged, with the reason.
 bool dxWritePlanRow(const wxString& path, dxRigPlan& plan, std::size_t& row, const dxPlanFill& fill,
                     const dxKobli* base, wxString* why);
+
+// Saves cells edited in the window into the plan file at `path`, in one step. Refused,
+// the file unchanged, when the file on disk is no longer what `plan` read (someone
+// else saved it: their work is not overwritten) or when the edited plan's check (with
+// `base`) finds errors. On success `plan` is the file as written. False with the reason.
+bool dxSavePlanCells(const wxString& path, dxRigPlan& plan, const std::vector<dxPlanCell>& cells, const dxKobli* base,
+                     wxString* why);
 
 // The lock file a spreadsheet keeps beside a file it has open (".~lock.NAME#"), and
 // who holds it as the lock says ("Anna on stage-pc"); false when there is none.

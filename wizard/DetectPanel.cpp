@@ -5,6 +5,7 @@
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
 #include "wizard/Accessible.h"
+#include "wizard/KobliSetup.h"
 #include "wizard/NetworkDialog.h"
 #include "wizard/Style.h"
 
@@ -33,6 +34,7 @@ enum
     ID_USE_NODE = 6001,
     ID_CHECK_NETWORK = 6002,
     ID_NODE_LIST = 6003,
+    ID_OPEN_RIG = 6004,
 };
 
 // One row of the list: the node's name and serial once read, else why not.
@@ -52,6 +54,7 @@ wxIMPLEMENT_CLASS(dxDetectPanel, dxBasePanel);
 wxBEGIN_EVENT_TABLE(dxDetectPanel, dxBasePanel)
     EVT_BUTTON(ID_USE_NODE, dxDetectPanel::OnUseNodeSettings)
     EVT_BUTTON(ID_CHECK_NETWORK, dxDetectPanel::OnCheckNetwork)
+    EVT_BUTTON(ID_OPEN_RIG, dxDetectPanel::OnOpenRigPlan)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -68,7 +71,12 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent) : dxBasePanel(parent)
     // Nothing goes on the network unless the user presses it.
     m_CheckNetworkButton = new wxButton(this, ID_CHECK_NETWORK, _("Check on network"), wxDefaultPosition, wxDefaultSize,
                                         0, wxDefaultValidator, "button");
-    m_PageSizer->Add(m_CheckNetworkButton, 0, wxLEFT | wxRIGHT, 10);
+    m_OpenRigButton = new wxButton(this, ID_OPEN_RIG, _("Open &rig plan..."), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(m_CheckNetworkButton, 0, wxRIGHT, 10);
+    buttonRow->Add(m_OpenRigButton, 0);
+    m_PageSizer->Add(buttonRow, 0, wxLEFT | wxRIGHT, 10);
 
     // The picture is decoded after the window has been shown (OnFirstIdle); its room
     // is kept from the start so that nothing moves when it comes.
@@ -456,6 +464,30 @@ void dxDetectPanel::OnUseNodeSettings(wxCommandEvent& /*event*/)
 void dxDetectPanel::OnCheckNetwork(wxCommandEvent& /*event*/)
 {
     dxNetworkDialog::ShowFor(wxGetTopLevelParent(this), g_Kobli)->StartCheck();
+}
+
+void dxDetectPanel::OnOpenRigPlan(wxCommandEvent& /*event*/)
+{
+    if (auto* frame = dynamic_cast<dxKobliSetup*>(wxGetTopLevelParent(this)))
+        frame->ChooseRigPlan();
+}
+
+void dxDetectPanel::ShowRigText(const wxString& text)
+{
+    if (!m_RigText)
+    {
+        if (text.empty())
+            return;
+        m_RigText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
+        m_TextSizer->Insert(2, m_RigText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    }
+    wxString shown = m_RigText->GetLabelText();
+    shown.Replace("\n", " ");
+    if (shown == text && m_RigText->IsShown() == !text.empty())
+        return;
+    dxSetWrappingLabel(m_RigText, text);
+    m_RigText->Show(!text.empty());
+    Relayout();
 }
 
 void dxDetectPanel::ShowProgramResult(const wxString& text)

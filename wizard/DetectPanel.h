@@ -66,11 +66,16 @@ public:
     void ShowProgramResult(const wxString& text);
     wxStaticText* GetResultText() const { return m_ResultText; }
 
+    // Names the rig plan's row the node gets (empty hides the line).
+    void ShowRigText(const wxString& text);
+    wxStaticText* GetRigText() const { return m_RigText; }
+
     // Read access for tests. The kept-settings row and the commands are built when
     // first shown: until then their getters return null.
     wxStaticText* GetKeptText() const { return m_KeptText; }
     wxButton* GetUseNodeButton() const { return m_UseNodeButton; }
     wxButton* GetCheckNetworkButton() const { return m_CheckNetworkButton; }
+    wxButton* GetOpenRigButton() const { return m_OpenRigButton; }
     wxStaticText* GetTitleText() const { return m_TitleText; }
     wxStaticText* GetDetailText() const { return m_DetailText; }
     // Commands the user can select and copy; shown only when they apply.
@@ -98,6 +103,7 @@ private:
     // Selects `row` of the list (none for -1) without taking it for the user's pick.
     void SelectListed(int row);
     void OnCheckNetwork(wxCommandEvent& event);
+    void OnOpenRigPlan(wxCommandEvent& event);
 
     wxBoxSizer* m_PageSizer = nullptr;
     wxBoxSizer* m_TextSizer = nullptr;  // the texts; the kept-settings row goes last
@@ -118,11 +124,13 @@ private:
     wxButton* m_UseNodeButton = nullptr;
     int m_LastKept = -1;                       // whether the kept-settings row shows; -1 before the first update
     wxButton* m_CheckNetworkButton = nullptr;  // opens the "Check on network" window
-    wxListBox* m_NodeList = nullptr;           // the nodes plugged in; built on first need
-    wxStaticText* m_NodeListLabel = nullptr;   // names the list, shown with it
-    bool m_LastPickedAbsent = false;           // the detail says the picked node is away
-    bool m_Searching = true;                   // no look for nodes has finished yet
-    bool m_LastSearching = false;              // the texts say the page is looking
+    wxButton* m_OpenRigButton = nullptr;
+    wxStaticText* m_RigText = nullptr;        // opens a rig plan in the rig window
+    wxListBox* m_NodeList = nullptr;          // the nodes plugged in; built on first need
+    wxStaticText* m_NodeListLabel = nullptr;  // names the list, shown with it
+    bool m_LastPickedAbsent = false;          // the detail says the picked node is away
+    bool m_Searching = true;                  // no look for nodes has finished yet
+    bool m_LastSearching = false;             // the texts say the page is looking
 
     wxDECLARE_CLASS(dxDetectPanel);
     wxDECLARE_EVENT_TABLE();

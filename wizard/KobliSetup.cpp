@@ -1,6 +1,7 @@
 #include "wizard/KobliSetup.h"
 
 #include "Object/Utf8.h"
+#include "cli/HeadlessSettings.h"
 #include "device/HidWatch.h"
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
@@ -9,7 +10,9 @@
 #include "wizard/IPPanel.h"
 #include "wizard/LoadPanel.h"
 #include "wizard/NetworkDialog.h"
+#include "wizard/RigWindow.h"
 #include "wizard/OptionsPanel.h"
+#include "wizard/PageRow.h"
 #include "wizard/PortPanel.h"
 #include "wizard/RemotePanel.h"
 #include "wizard/SavePanel.h"
@@ -19,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -27,6 +31,7 @@
 #include <wx/stockitem.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -39,6 +44,7 @@ enum
     ID_SAVE_FILE = 6004,
     ID_LOAD_FILE = 6005,
     ID_CLOSE_TIMER = 6006,
+    ID_OPEN_RIG = 6007,
 };
 constexpr int ACTION_BUTTON_WIDTH = 120;
 // The window's size at 100 % with the usual fonts; it grows where the content needs more.
@@ -61,6 +67,7 @@ wxBEGIN_EVENT_TABLE(dxKobliSetup, wxFrame)
     EVT_MENU(wxID_HELP, dxKobliSetup::OnHelp)
     EVT_MENU(ID_SAVE_FILE, dxKobliSetup::OnFileKey)
     EVT_MENU(ID_LOAD_FILE, dxKobliSetup::OnFileKey)
+    EVT_MENU(ID_OPEN_RIG, dxKobliSetup::OnRigKey)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -153,6 +160,7 @@ void dxKobliSetup::CreateControls()
     wxAcceleratorEntry keys[] = {
         wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_SAVE_FILE),
         wxAcceleratorEntry(wxACCEL_CTRL, 'O', ID_LOAD_FILE),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'R', ID_OPEN_RIG),
         wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP),
     };
     SetAcceleratorTable(wxAcceleratorTable(int(WXSIZEOF(keys)), keys));
@@ -318,6 +326,48 @@ void dxKobliSetup::OnHelp(wxCommandEvent& /*event*/)
     dxShowPageHelp(this, m_PageIndex);
 }
 
+void dxKobliSetup::OnRigKey(wxCommandEvent& /*event*/)
+{
+    ChooseRigPlan();
+}
+
+void dxKobliSetup::ChooseRigPlan()
+{
+    wxFileDialog dialog(this, _("Open rig plan"), wxEmptyString, wxEmptyString,
+                        _("Rig plans (*.csv)|*.csv;*.CSV|All files|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        OpenRigPlan(dxChosenPath(dialog));
+}
+
+bool dxKobliSetup::OpenRigPlan(const wxString& path)
+{
+    dxRigWindow* open = dxRigWindow::Find(this);
+    auto* window = new dxRigWindow(this);
+    wxString why;
+    if (!window->Open(path, &why))
+    {
+        window->Destroy();
+        wxMessageBox(wxString::Format(_("The rig plan %s cannot be opened: %s"), path, why), _("Rig plan"),
+                     wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    // The window open so far asks about unsaved edits first; Cancel keeps it as it is.
+    if (open && !open->Close(false))
+    {
+        window->Destroy();
+        return false;
+    }
+    window->Show();
+    window->Raise();
+    if (g_Kobli && g_Kobli->IsConnected())
+    {
+        TakeRigRow();
+        RefreshAfterRead();
+    }
+    RunConnectionStep();
+    return true;
+}
+
 void dxKobliSetup::OnFileKey(wxCommandEvent& event)
 {
     // As if the page's own button had been pressed; the flow does not depend on the
@@ -370,18 +420,104 @@ void dxKobliSetup::RunConnectionStep()
     m_DetectPanel->SetSearching(false);
     m_DetectPanel->UpdateControls();
     const bool connected = g_Kobli->IsConnected();
+    // With a rig plan open, a node just read takes its row's settings.
+    if (!connected || !dxRigWindow::Find(this))
+        m_RigRow = -1;
+    else if (!m_LabelIsProgram)
+        TakeRigRow();
     // A node just read gives its values to every setting the user did not give: the
     // page on show follows.
     if (connected && !m_LabelIsProgram && m_CurrentPage != m_DetectPanel)
         m_CurrentPage->UpdateControls();
-    if (connected != m_LabelIsProgram)
+    UpdateRigText();
+    const bool next = connected && m_RigRow >= 0;
+    if (connected != m_LabelIsProgram || next != m_LabelIsNext)
     {
         // Rewrite the label only on a change, so the button does not flicker.
-        m_ProgramButton->SetLabel(connected ? _("Program and Exit") : _("Exit"));
+        m_ProgramButton->SetLabel(ActionLabel());
         m_Panel->Layout();
         Refresh(true);
     }
     m_LabelIsProgram = connected;
+    m_LabelIsNext = next;
+}
+
+wxString dxKobliSetup::ActionLabel() const
+{
+    if (!g_Kobli || !g_Kobli->IsConnected())
+        return _("Exit");
+    return m_RigRow >= 0 ? _("Program and next") : _("Program and Exit");
+}
+
+void dxKobliSetup::TakeRigRow()
+{
+    m_RigRow = -1;
+    m_RigProblem.clear();
+    dxRigWindow* rig = dxRigWindow::Find(this);
+    if (!rig || !g_Kobli->IsConnected())
+        return;
+    const int row = rig->RowFor(g_Kobli->m_SerialNumber);
+    if (row < 0)
+        return;
+    // Tried on a copy first: a row --set refuses in part must not leave the node with
+    // half of it, ready to be programmed as if it were the row.
+    const std::vector<std::string> assignments = rig->RowAssignments(std::size_t(row));
+    dxKobli trial;
+    trial.CopyFrom(g_Kobli);
+    trial.m_MacAddress = g_Kobli->m_MacAddress;
+    trial.m_SerialNumber = g_Kobli->m_SerialNumber;
+    m_RigProblem = dxApplySettings(trial, assignments, true);
+    if (!m_RigProblem.empty())
+        return;
+    dxApplySettings(*g_Kobli, assignments, false);
+    m_RigRow = row;
+    // The result shown is the previous node's.
+    m_DetectPanel->ShowProgramResult(wxString());
+}
+
+void dxKobliSetup::UpdateRigText()
+{
+    dxRigWindow* rig = dxRigWindow::Find(this);
+    wxString text;
+    if (rig && !rig->GetPath().empty())
+    {
+        if (m_RigRow >= 0)
+            text = wxString::Format(_("This Kobli gets %s."), rig->RowSummary(std::size_t(m_RigRow)));
+        else if (g_Kobli->IsConnected() && !m_RigProblem.empty())
+            text = wxString::Format(_("The plan's row for this Kobli cannot be programmed, so nothing of it was "
+                                      "taken: %s"),
+                                    wxString::FromUTF8(m_RigProblem.c_str()));
+        else if (g_Kobli->IsConnected())
+            text = _("Every row of the plan has a serial number: none is left for this Kobli.");
+        else if (const int next = rig->RowFor(0); next >= 0)
+            text = wxString::Format(_("The next Kobli plugged in gets %s."), rig->RowSummary(std::size_t(next)));
+        else
+            text = _("Every row of the plan has a serial number: the rig is done.");
+    }
+    m_DetectPanel->ShowRigText(text);
+}
+
+void dxKobliSetup::ProgramAndNext()
+{
+    dxRigWindow* rig = dxRigWindow::Find(this);
+    if (!rig || m_RigRow < 0)
+        return;
+    const std::size_t row = std::size_t(m_RigRow);
+    rig->TakePageEdits(row, *g_Kobli);
+    if (!ProgramConnectedNode())
+        return;
+    wxString why;
+    if (!rig->RecordProgrammed(row, *g_Kobli, std::time(nullptr), &why))
+        wxMessageBox(wxString::Format(_("The Kobli was programmed and verified, but its row was not written into "
+                                        "the plan: %s"),
+                                      why),
+                     _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+    // Back on the Detect page, waiting for the next node.
+    m_PageIndex = 0;
+    ShowPage();
+    m_PreviousButton->Disable();
+    m_NextButton->Enable();
+    UpdateRigText();
 }
 
 void dxKobliSetup::OnNext(wxCommandEvent& /*event*/)
@@ -410,6 +546,11 @@ void dxKobliSetup::OnPrevious(wxCommandEvent& /*event*/)
 
 void dxKobliSetup::OnProgramAndExit(wxCommandEvent& /*event*/)
 {
+    if (g_Kobli->IsConnected() && m_RigRow >= 0)
+    {
+        ProgramAndNext();
+        return;
+    }
     if (g_Kobli->IsConnected())
     {
         if (!ProgramConnectedNode())

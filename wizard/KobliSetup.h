@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 enum class dxKobliField;
@@ -66,6 +67,16 @@ public:
     static constexpr int dxPROGRAMMED_SHOWN_MS = 1500;
     void SetProgrammedShownMs(int ms) { m_ProgrammedShownMs = ms; }
 
+    // Asks for a rig plan (Ctrl+R, the Detect page's button) and opens it.
+    void ChooseRigPlan();
+    // Opens the plan at `path` in the rig window; false, with the reason shown, when
+    // it cannot be read.
+    bool OpenRigPlan(const wxString& path);
+
+    // The plan's row the connected node gets (index in the plan); -1 when no plan is
+    // open or no row is left for it.
+    int GetRigRow() const { return m_RigRow; }
+
     // Read access for tests and diagnostics.
     int GetPageIndex() const { return m_PageIndex; }
     dxBasePanel* GetCurrentPage() const { return m_CurrentPage; }
@@ -91,6 +102,7 @@ private:
     void OnHelp(wxCommandEvent& event);
     // Ctrl+S and Ctrl+O: the Save and Load pages' flows, from any page.
     void OnFileKey(wxCommandEvent& event);
+    void OnRigKey(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnCloseTimer(wxTimerEvent& event);
     void OnPrevious(wxCommandEvent& event);
@@ -103,6 +115,15 @@ private:
     // The settings another program changed on the node that the user changed too:
     // wxID_YES programs the user's, wxID_NO keeps the node's, wxID_CANCEL programs nothing.
     int AskAboutConflicts(const std::vector<dxKobliField>& fields);
+    // With a rig plan open: gives a node just connected its row's settings, and names
+    // the row on the Detect page.
+    void TakeRigRow();
+    void UpdateRigText();
+    // "Program and next": programs and verifies the node with its row, writes the row
+    // back and stays for the next node.
+    void ProgramAndNext();
+    // The action button's label for the current state.
+    wxString ActionLabel() const;
     // The page on show, and the Detect page, after the node was read again.
     void RefreshAfterRead();
     // Settings no node has received would be lost: asks whether to program them, save
@@ -113,6 +134,7 @@ private:
 
     wxTimer m_Timer;
     bool m_LabelIsProgram = false;
+    bool m_LabelIsNext = false;       // the label reads "Program and next"
     bool m_AskingAboutClose = false;  // the question on close is open
     int m_ProgrammedShownMs = dxPROGRAMMED_SHOWN_MS;
     wxTimer m_CloseTimer;  // closes the window once the programming result has been seen
@@ -131,6 +153,8 @@ private:
     dxOptionsPanel* m_OptionsPanel = nullptr;
     dxRemotePanel* m_RemotePanel = nullptr;
     int m_PageIndex = 0;
+    int m_RigRow = -1;
+    std::string m_RigProblem;  // why the connected node's row could not be taken
     std::unique_ptr<dxHidWatch> m_DeviceWatch;
     int m_ConnectionSteps = 0;
     wxSize m_LaidOutFor;               // the content's best size at the last layout

@@ -30,6 +30,14 @@ void dxKobliSetupApp::OnFirstIdle(wxIdleEvent& event)
         // Shown and idle: the toolkit's texts, which only its dialogs and messages use,
         // are loaded now rather than on the way to the window.
         dxLoadToolkitTranslations();
+        if (m_Options.hasRig)
+        {
+            const wxString plan(m_Options.rigPlan.c_str(), *wxConvFileName);
+            CallAfter([plan] {
+                if (auto* frame = dynamic_cast<dxKobliSetup*>(wxTheApp->GetTopWindow()))
+                    frame->OpenRigPlan(plan);
+            });
+        }
     }
     event.Skip();
 }

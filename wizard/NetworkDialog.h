@@ -25,7 +25,6 @@ class wxGauge;
 class wxDataViewCtrl;
 class wxStaticText;
 class dxKobli;
-class dxSimulatedNetworkScope;
 class dxNodeListModel;
 
 class dxNetworkDialog : public wxDialog

@@ -1,9 +1,10 @@
 // Sorted pools and filters over 100,000 objects.
 //
-// Targets: AddSorted in random order within 3x of BM_StableSort_Random; AddSorted in
-// ascending order with the hint within 2x of BM_StableSort_Ascending; the three-block
-// filter within 2x of BM_Filter_HandLoop. BM_StableSort_Random_KeysOnce is a stricter
-// baseline that reads each object's key texts once before sorting.
+// Targets: AddSorted in random order within 3x of BM_StableSort_Random, and within
+// 1.5x of BM_StableSort_Random_KeysOnce, the stricter baseline that reads each
+// object's key texts once before sorting (the rig window's list is the first user);
+// AddSorted in ascending order with the hint within 2x of BM_StableSort_Ascending; the
+// three-block filter within 2x of BM_Filter_HandLoop.
 #include "Object/SortedPool.h"
 #include "PropertyGridBaseClasses/IntProperty.h"
 #include "PropertyGridBaseClasses/ObjectFilter.h"

@@ -482,8 +482,8 @@ TEST_F(CommandFaults, TheRigPlanIsCheckedBeforeAnyNodeIsProgrammed)
 
     // The rig's commands go together only as they are meant to.
     for (const auto& args :
-         {Args({"--rig", planPath}), Args({"--check"}), Args({"--rig", planPath, "--check", "--repeat"}),
-          Args({"--rig", planPath, "--repeat", "--set", "led=1"})})
+         {Args({"--rig", planPath, "--count", "2"}), Args({"--check"}),
+          Args({"--rig", planPath, "--check", "--repeat"}), Args({"--rig", planPath, "--repeat", "--set", "led=1"})})
     {
         const Outcome o = Run(args);
         EXPECT_EQ(o.rc, dxEXIT_USAGE) << o.err;

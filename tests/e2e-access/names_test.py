@@ -16,7 +16,7 @@ TITLES = ["I cannot find my Kobli.. :(", "Save my Kobli's configuration?", "Load
 # page, role, the names of the showing widgets of that role (in any order: the bus
 # lists them in the order they were built).
 EXPECTED = [
-    (0, "push button", ["Check on network", "Exit", "Help", "Previous", "Next"]),
+    (0, "push button", ["Check on network", "Open rig plan...", "Exit", "Help", "Previous", "Next"]),
     (1, "push button", ["Save to file", "Exit", "Help", "Previous", "Next"]),
     (2, "push button", ["Load from file", "Exit", "Help", "Previous", "Next"]),
     (3, "combo box", ["Mode", "Type"]),

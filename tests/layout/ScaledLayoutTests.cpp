@@ -13,6 +13,8 @@
 #include "wizard/IPPanel.h"
 #include "wizard/KobliSetup.h"
 #include "wizard/NetworkDialog.h"
+#include "wizard/RigWindow.h"
+#include "Object/SafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/display.h>
+#include <wx/listctrl.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
@@ -403,6 +406,84 @@ TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
         }
     }
     dialog->Destroy();
+    dxProcessEvents();
+}
+
+// The rig window with a plan's rows, after a network check that found a node the plan
+// does not know: within the screen, and every text, field and button of it whole and
+// inside it.
+TEST_F(ScaledLayout, RigWindowShowsEverythingWithinTheScreen)
+{
+    dxTempDir dir;
+    const wxString path = dir.File("rig.csv");
+    const std::string plan = "name,ip,mask,port1.protocol,port1.universe,port2.protocol,port2.universe,mac\n"
+                             "Sixteen chars ok,10.200.200.201,255.0.0.0,sACN,63999,sACN,63998,02:4b:4f:00:00:01\n"
+                             "Truss 2,10.200.200.202,255.0.0.0,sACN,5,sACN,6,\n";
+    ASSERT_TRUE(bxWriteFileSafely(path, plan.data(), plan.size()));
+    auto* window = new dxRigWindow(frame);
+    wxString why;
+    ASSERT_TRUE(window->Open(path, &why)) << why;
+    window->Show();
+    dxFakeNet net;
+    net.interfaces = {{"eth0", dxIp(10, 0, 0, 1), dxIp(255, 0, 0, 0)}};
+    dxArtPollReply other;
+    other.ip = dxIp(10, 200, 200, 209);
+    other.shortName = "WWWWWWWWWWWWWWWW";
+    other.mac = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, 0xF0};
+    net.incoming.push_back({dxBuildArtPollReply(other), other.ip, 100});
+    window->SetNetPlatform(&net);
+    window->SetNetClock([&net] { return net.Now(); });
+    window->StartNetworkCheck();
+    ASSERT_TRUE(dxWaitUntil([&] { return !window->IsCheckingNetwork(); }, 5000));
+    ASSERT_FALSE(window->GetUnplannedText()->GetLabel().empty());
+    dxRunEventsFor(50);
+
+    std::vector<std::string> problems;
+    dxWaitUntil(
+        [&] {
+            problems.clear();
+            const wxRect screen = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(window)))).GetClientArea();
+            const wxRect outer = window->GetScreenRect();
+            if (outer.width > screen.width || outer.height > screen.height)
+                problems.push_back("the window " + std::to_string(outer.width) + "x" + std::to_string(outer.height) +
+                                   " is larger than the screen " + std::to_string(screen.width) + "x" +
+                                   std::to_string(screen.height));
+            const wxRect inside(wxPoint(0, 0), window->GetClientSize());
+            for (wxWindow* w : window->GetChildren())
+            {
+                if (!w->IsShown())
+                    continue;
+                const std::string what = wxString(w->GetClassInfo()->GetClassName()).utf8_string() + " '" +
+                                         std::string(w->GetLabel().utf8_str()) + "'";
+                const wxRect rect(w->GetPosition(), w->GetSize());
+                if (!inside.Contains(rect))
+                    problems.push_back(what + " reaches out of the window");
+                if ((dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w)) &&
+                    (w->GetSize().x < w->GetBestSize().x || w->GetSize().y < w->GetBestSize().y))
+                    problems.push_back(what + " is smaller than it needs: " + std::to_string(w->GetSize().x) + "x" +
+                                       std::to_string(w->GetSize().y) + " < " + std::to_string(w->GetBestSize().x) +
+                                       "x" + std::to_string(w->GetBestSize().y));
+            }
+            // Each column's header and texts readable.
+            wxListView* list = window->GetList();
+            for (int c = 0; c < list->GetColumnCount(); ++c)
+            {
+                wxListItem column;
+                column.SetMask(wxLIST_MASK_TEXT);
+                list->GetColumn(c, column);
+                if (list->GetColumnWidth(c) < list->GetTextExtent(column.GetText()).x)
+                    problems.push_back("column '" + std::string(column.GetText().utf8_str()) + "' cuts its header");
+                for (long item = 0; item < list->GetItemCount(); ++item)
+                    if (list->GetColumnWidth(c) < list->GetTextExtent(list->GetItemText(item, c)).x)
+                        problems.push_back("column '" + std::string(column.GetText().utf8_str()) + "' cuts '" +
+                                           std::string(list->GetItemText(item, c).utf8_str()) + "'");
+            }
+            return problems.empty();
+        },
+        3000);
+    for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
+    window->Destroy();
     dxProcessEvents();
 }
 

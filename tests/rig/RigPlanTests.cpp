@@ -245,6 +245,47 @@ TEST(RigPlanTest, FillsShortRowsAndKeepsQuotes)
               "B,\"x\",\"old\"\n");
 }
 
+// Cells edited in the window: in place, quoted as needed, columns the header lacks
+// appended once, in the order they were first set; every other byte kept.
+TEST(RigPlanTest, SetsEditedCellsInPlace)
+{
+    const std::string plan1252 = "name;ip;notes\r\nB\xfchne;10.0.0.1;\"a;b\"\r\nC;10.0.0.2;\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<dxPlanCell> cells;
+        std::string wanted;
+    };
+    const Case cases[] = {
+        {"one cell", "name,ip\nA,10.0.0.1\nB,10.0.0.2\n", {{1, "ip", "10.0.0.9"}}, "name,ip\nA,10.0.0.1\nB,10.0.0.9\n"},
+        {"a value that needs quotes gets them",
+         "name,ip\nA,10.0.0.1\n",
+         {{0, "name", "Truss, left"}},
+         "name,ip\n\"Truss, left\",10.0.0.1\n"},
+        {"a quoted cell stays quoted, emptied cells too",
+         "name,ip\n\"A\",\"10.0.0.1\"\n",
+         {{0, "ip", ""}},
+         "name,ip\n\"A\",\"\"\n"},
+        {"missing columns appended once, in order of mention",
+         "name\nA\nB\n",
+         {{1, "port1.universe", "4"}, {0, "ip", "10.0.0.3"}, {0, "port1.universe", "5"}},
+         "name,port1.universe,ip\nA,5,10.0.0.3\nB,4\n"},
+        {"the later of two edits of a cell wins", "name\nA\n", {{0, "name", "X"}, {0, "name", "Y"}}, "name\nY\n"},
+        {"a row beyond the plan is ignored", "name\nA\n", {{5, "name", "X"}}, "name\nA\n"},
+        {"delimiter, line endings, encoding and the user's cells kept",
+         plan1252,
+         {{1, "name", "D\xc3\xbc"}},
+         "name;ip;notes\r\nB\xfchne;10.0.0.1;\"a;b\"\r\nD\xfc;10.0.0.2;\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        dxRigPlan plan;
+        ASSERT_TRUE(plan.Parse(c.bytes)) << c.what;
+        EXPECT_EQ(plan.WithCells(c.cells), c.wanted) << c.what;
+    }
+}
+
 // ---- checks ---------------------------------------------------------------------
 
 TEST(RigPlanCheckTest, EachRowThroughTheModelsRules)
@@ -394,6 +435,50 @@ TEST(RigPlanFileTest, AFileChangedOnDiskIsReadAgainFirst)
     EXPECT_FALSE(dxWritePlanRow(path, plan, row, fill, nullptr, &why));
     EXPECT_NE(Utf8(why).find("finds errors"), std::string::npos) << why;
     EXPECT_EQ(dxReadFileBytes(path), wrong);
+}
+
+// Saving the window's edits: never over someone else's save, never a plan with errors.
+TEST(RigPlanFileTest, SavesEditedCellsOnlyOverThePlanItRead)
+{
+    dxTempDir dir;
+    const wxString path = dir.File("rig.csv");
+    const std::string original = "name,ip\nA,10.0.0.1\nB,10.0.0.2\n";
+    struct Case
+    {
+        const char* what;
+        std::string onDisk;  // what the file holds when saved (the original unless changed)
+        std::vector<dxPlanCell> cells;
+        bool saved;
+        std::string reason;  // part of the reason when refused
+    };
+    const Case cases[] = {
+        {"saved", original, {{0, "ip", "10.0.0.5"}}, true, ""},
+        {"someone else saved meanwhile",
+         "name,ip\nA,10.0.0.1\nB,10.0.0.2\nC,10.0.0.3\n",
+         {{0, "name", "X"}},
+         false,
+         "someone else saved it"},
+        {"the edit makes an error", original, {{0, "ip", "10.0.0.2"}}, false, "its check finds an error"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteBytes(path, original);
+        dxRigPlan plan;
+        ASSERT_TRUE(dxLoadPlan(path, plan, nullptr));
+        WriteBytes(path, c.onDisk);
+        wxString why;
+        EXPECT_EQ(dxSavePlanCells(path, plan, c.cells, nullptr, &why), c.saved) << c.what << ": " << why;
+        if (c.saved)
+        {
+            EXPECT_EQ(dxReadFileBytes(path), plan.WithCells({})) << c.what;
+            EXPECT_EQ(plan.Value(0, "ip"), "10.0.0.5") << "the plan is the file as written";
+        }
+        else
+        {
+            EXPECT_NE(Utf8(why).find(c.reason), std::string::npos) << c.what << ": " << why;
+            EXPECT_EQ(dxReadFileBytes(path), c.onDisk) << c.what;
+        }
+    }
 }
 
 TEST(RigPlanFileTest, LoadRefusals)
