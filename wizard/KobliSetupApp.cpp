@@ -30,9 +30,9 @@ void dxKobliSetupApp::OnFirstIdle(wxIdleEvent& event)
         // Shown and idle: the toolkit's texts, which only its dialogs and messages use,
         // are loaded now rather than on the way to the window.
         dxLoadToolkitTranslations();
-        if (m_Options.hasRig)
+        if (!m_RigPlan.empty())
         {
-            const wxString plan(m_Options.rigPlan.c_str(), *wxConvFileName);
+            const wxString plan = m_RigPlan;
             CallAfter([plan] {
                 if (auto* frame = dynamic_cast<dxKobliSetup*>(wxTheApp->GetTopWindow()))
                     frame->OpenRigPlan(plan);

@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     }
     else
     {
-        wxApp::SetInstance(new dxKobliSetupApp(options.quitWhenShown));
+        const wxString rigPlan = options.hasRig ? wxString(options.rigPlan.c_str(), *wxConvFileName) : wxString();
+        wxApp::SetInstance(new dxKobliSetupApp(options.quitWhenShown, rigPlan));
         rc = wxEntry(argc, argv);
     }
     dxSetSimulatedNetworkNode(nullptr);
