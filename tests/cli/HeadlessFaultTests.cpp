@@ -632,6 +632,8 @@ TEST(CommandLineRefusals, StepsRepeatsAndEmptyValues)
 
 // A node file whose name is not UTF-8 is listed with the bytes it has, shown as
 // \xNN, not as the private-use characters that keep them inside the program.
+// (Windows names files in UTF-16: there every file name is text.)
+#ifndef __WINDOWS__
 TEST(ListedPaths, NamesThatAreNotUtf8ShowTheirBytes)
 {
     dxUseExactFileNames();
@@ -658,3 +660,4 @@ TEST(ListedPaths, NamesThatAreNotUtf8ShowTheirBytes)
     EXPECT_EQ(rc, dxEXIT_OK) << err.str();
     EXPECT_EQ(out.str(), "sim:" + std::string(dir.File("B").fn_str()) + "\\xfchne.bin\t12\tMy Kobli\n");
 }
+#endif
