@@ -16,8 +16,8 @@ case $lang in
   de) locale=de_DE.UTF-8 found="Ich habe meinen Kobli gefunden" serial="Seriennummer" help="&Hilfe" close="Schließen" ;;
   fr) locale=fr_FR.UTF-8 found="J'ai trouvé mon Kobli" serial="Numéro de série" help="&Aide" close="Fermer" ;;
   es) locale=es_ES.UTF-8 found="¡He encontrado mi Kobli" serial="Número de serie" help="A&yuda" close="Cerrar" ;;
-  it) locale=it_IT.UTF-8 found="Ho trovato il mio Kobli" serial="Numero di serie" help="&Guida" close="Chiudi" ;;
-  nl) locale=nl_NL.UTF-8 found="Ik heb mijn Kobli gevonden" serial="Serienummer" help="&Help" close="Sluiten" ;;
+  it) locale=it_IT.UTF-8 found="Ho trovato il mio Kobli" serial="Numero di serie" help="A&iuto" close="Chiudi" ;;
+  nl) locale=nl_NL.UTF-8 found="Ik heb mijn Kobli gevonden" serial="Serienummer" help="&Hulp" close="Sluiten" ;;
   *) echo "languages.sh: unknown language $lang" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/wizard-under-wine.sh"
