@@ -300,42 +300,30 @@ class Commands(unittest.TestCase):
                 self.assertIn("interrupted while waiting for a Kobli", err)
 
 
-class CloneLoop(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.node = os.path.join(self.tmp.name, "node.bin")
-        template = os.path.join(self.tmp.name, "src.bin")
-        plug(template, node_bytes(serial=1, name=b"Template", ports=((2, 0x305), (1, 0x210))))
-        self.kob = os.path.join(self.tmp.name, "show.kob")
-        rc, _, err = run("--simulate=" + template, "--read", self.kob)
-        self.assertEqual(rc, 0, err)
+class LoopProcess:
+    """A loop of the real binary (--repeat) run in the background: its lines and
+    messages read as they come. For test cases with a node file at self.node."""
 
-    def tearDown(self):
-        if getattr(self, "proc", None) and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        if getattr(self, "proc", None):
-            self.proc.stdout.close()
-            self.proc.stderr.close()
-        self.tmp.cleanup()
-
-    def start(self, *args):
-        self.proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--write", self.kob, "--repeat", *args], env=ENV,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def start_loop(self, argv):
+        self.proc = subprocess.Popen([BIN, *argv], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.messages = queue.Queue()
         threading.Thread(target=lambda: [self.lines.put(l) for l in self.proc.stdout], daemon=True).start()
         threading.Thread(target=lambda: [self.messages.put(l) for l in self.proc.stderr], daemon=True).start()
 
+    def stop_loop(self):
+        if getattr(self, "proc", None):
+            if self.proc.poll() is None:
+                self.proc.kill()
+                self.proc.wait()
+            self.proc.stdout.close()
+            self.proc.stderr.close()
+
     def next_line(self):
         try:
             return self.lines.get(timeout=TIMEOUT)
         except queue.Empty:
-            self.fail("no line from the clone loop within %g s" % TIMEOUT)
-
-    def node_now(self):
-        with open(self.node, "rb") as f:
-            return decode(f.read())
+            self.fail("no line from the loop within %g s" % TIMEOUT)
 
     def message(self, text):
         """Waits for a message line of the loop containing `text`."""
@@ -346,12 +334,34 @@ class CloneLoop(unittest.TestCase):
                     return
             except queue.Empty:
                 break
-        self.fail("the clone loop did not say %r within %g s" % (text, TIMEOUT))
+        self.fail("the loop did not say %r within %g s" % (text, TIMEOUT))
 
     def unplug(self):
         """Removes the node and waits until the loop has seen it go, as a hand is slower than its polling."""
         os.remove(self.node)
         self.message("waiting for the next Kobli")
+
+
+class CloneLoop(LoopProcess, unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.node = os.path.join(self.tmp.name, "node.bin")
+        template = os.path.join(self.tmp.name, "src.bin")
+        plug(template, node_bytes(serial=1, name=b"Template", ports=((2, 0x305), (1, 0x210))))
+        self.kob = os.path.join(self.tmp.name, "show.kob")
+        rc, _, err = run("--simulate=" + template, "--read", self.kob)
+        self.assertEqual(rc, 0, err)
+
+    def tearDown(self):
+        self.stop_loop()
+        self.tmp.cleanup()
+
+    def start(self, *args):
+        self.start_loop(["--simulate=" + self.node, "--write", self.kob, "--repeat", *args])
+
+    def node_now(self):
+        with open(self.node, "rb") as f:
+            return decode(f.read())
 
     def test_plug_unplug_repeat_and_failure(self):
         self.start("--count", "3", "--name", "Stage %n", "--start", "4", "--universe-step", "2")

@@ -7,16 +7,12 @@ refusals run in process: tests/cli/HeadlessFaultTests.cpp.)"""
 import csv
 import json
 import os
-import queue
-import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
-from cli_test import BIN, ENV, TIMEOUT, decode, node_bytes, plug  # noqa: E402
+from cli_test import TIMEOUT, LoopProcess, decode, node_bytes, plug  # noqa: E402
 
 # Excel's German CSV: Windows-1252, semicolons, CRLF; a note of the user's with a semicolon.
 PLAN = ("Name;Port1.Mode;Port1.Protocol;Port1.Universe;Notizen\r\n"
@@ -25,7 +21,7 @@ PLAN = ("Name;Port1.Mode;Port1.Protocol;Port1.Universe;Notizen\r\n"
         "Truss 3;output;ArtNet;1.3;Leiter\r\n").encode("cp1252")
 
 
-class RigLoop(unittest.TestCase):
+class RigLoop(LoopProcess, unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.node = os.path.join(self.tmp.name, "node.bin")
@@ -34,41 +30,11 @@ class RigLoop(unittest.TestCase):
             f.write(PLAN)
 
     def tearDown(self):
-        if getattr(self, "proc", None):
-            if self.proc.poll() is None:
-                self.proc.kill()
-                self.proc.wait()
-            self.proc.stdout.close()
-            self.proc.stderr.close()
+        self.stop_loop()
         self.tmp.cleanup()
 
     def start(self, *args):
-        self.proc = subprocess.Popen([BIN, "--simulate=" + self.node, "--rig", self.plan, "--repeat", *args], env=ENV,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.lines = queue.Queue()
-        self.messages = queue.Queue()
-        threading.Thread(target=lambda: [self.lines.put(l) for l in self.proc.stdout], daemon=True).start()
-        threading.Thread(target=lambda: [self.messages.put(l) for l in self.proc.stderr], daemon=True).start()
-
-    def next_line(self):
-        try:
-            return self.lines.get(timeout=TIMEOUT)
-        except queue.Empty:
-            self.fail("no line from the loop within %d s" % TIMEOUT)
-
-    def message(self, text):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            try:
-                if text in self.messages.get(timeout=max(0.01, deadline - time.monotonic())):
-                    return
-            except queue.Empty:
-                break
-        self.fail("the loop did not say %r within %d s" % (text, TIMEOUT))
-
-    def unplug(self):
-        os.remove(self.node)
-        self.message("waiting for the next Kobli")
+        self.start_loop(["--simulate=" + self.node, "--rig", self.plan, "--repeat", *args])
 
     def plan_rows(self):
         with open(self.plan, "rb") as f:
