@@ -47,10 +47,13 @@ def time_scale():
     return max(TIME_SCALE, min(load, 4.0))
 
 
-def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
+def wait_until(condition, timeout=10.0, interval=0.02, what="condition"):
     """Polls condition() until it returns a true value; returns it, or raises after timeout
-    (times time_scale(), as it is while waiting)."""
+    (times time_scale(), as it is while waiting). Polls often at first, where most
+    conditions come true, then less often: a poll that walks the accessibility tree costs
+    the program about as much as this side, and a test suite runs many at once."""
     start = time.monotonic()
+    delay = interval
     while True:
         try:
             value = condition()
@@ -61,13 +64,23 @@ def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
         limit = timeout * time_scale()
         if time.monotonic() - start >= limit:
             fail(f"timed out after {limit:.1f}s waiting for {what}")
-        time.sleep(interval)
+        time.sleep(delay)
+        delay = min(delay * 1.5, 0.2)
 
 
-def walk(node, depth=0, max_depth=40):
-    """Yields node and all its descendants (depth first)."""
+def walk(node, depth=0, max_depth=40, showing_only=False):
+    """Yields node and all its descendants (depth first). showing_only: leaves out the
+    descendants that are not showing, and what lies inside them (nothing inside a hidden
+    widget shows; the start node, which may be the application, is always entered): the
+    hidden pages hold most of the tree, and every node asked for costs a round trip on the bus."""
     if node is None or depth > max_depth:
         return
+    if showing_only and depth > 0:
+        try:
+            if not is_showing(node):
+                return
+        except Exception:
+            return
     yield node
     try:
         count = node.childCount
@@ -78,7 +91,7 @@ def walk(node, depth=0, max_depth=40):
             child = node.getChildAtIndex(i)
         except Exception:
             continue
-        yield from walk(child, depth + 1, max_depth)
+        yield from walk(child, depth + 1, max_depth, showing_only)
 
 
 def is_showing(node):
@@ -212,7 +225,7 @@ class KobliApp:
     def find_all(self, role=None, name=None, root=None, showing=True):
         """Every descendant of the frame (or root) with the role and exact name given."""
         found = []
-        for node in walk(root or self.frame):
+        for node in walk(root or self.frame, showing_only=showing):
             try:
                 if role is not None and node.getRoleName() != role:
                     continue
