@@ -71,7 +71,7 @@ std::string PortsText(const dxArtNetNode& node)
 nlohmann::ordered_json NodeJson(const dxArtNetNode& node)
 {
     nlohmann::ordered_json j;
-    j["ip"] = dxAddressText(node.ip);
+    j["ip"] = dxIpToAscii(node.ip);
     j["mac"] = dxMacText(node.mac);
     j["name"] = node.shortName;
     j["long_name"] = node.longName;
@@ -130,7 +130,7 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
     }
     else
         for (const dxArtNetNode& node : nodes)
-            out << dxAddressText(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName)
+            out << dxIpToAscii(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName)
                 << "\"  firmware " << dxFirmwareText(node.firmware) << "  ports: " << PortsText(node) << '\n';
     if (result.cancelled)
     {
@@ -204,7 +204,7 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
         }
     }
     const wxString mac = dxFromBytes(dxMacText(node->mac));
-    const wxString ip = dxFromBytes(dxAddressText(node->ip));
+    const wxString ip = dxIpToString(node->ip);
     if (result.cancelled)
     {
         // Stopped while the node's further replies (one per port) were awaited.
@@ -273,12 +273,12 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
                     << dxShown(f.programmed) << ", the node reports "
                     << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
         }
-        j["ip"] = dxAddressText(state.node.ip);
+        j["ip"] = dxIpToAscii(state.node.ip);
         if (state.result == dxRigNodeState::AsPlanned)
         {
             j["result"] = "as planned";
             if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(state.node.ip) << ")\n";
+                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxIpToAscii(state.node.ip) << ")\n";
         }
         else
         {
@@ -293,7 +293,7 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
     {
         unknown.push_back(NodeJson(node));
         if (!options.json)
-            out << "not in the plan  " << dxMacText(node.mac) << "  " << dxAddressText(node.ip) << "  \""
+            out << "not in the plan  " << dxMacText(node.mac) << "  " << dxIpToAscii(node.ip) << "  \""
                 << dxShown(node.shortName) << "\"\n";
     }
     if (options.json)

@@ -241,10 +241,6 @@ public:
     // address is dynamic or no other node holds it.
     bool FindNodeWithSameAddress(dxKobliNode& holder);
 
-    // Dotted-quad text <-> the record's 32-bit address value (see KobliRecord.h).
-    static std::uint32_t IpFromString(const wxString& text) { return dxIpFromString(text); }
-    static wxString IpToString(std::uint32_t value) { return dxIpToString(value); }
-
     // The link, e.g. to bind it to a simulated HID layer.
     dxHidDevice& GetHid() { return m_Hid; }
     // The record as last read from the node or last built for programming.

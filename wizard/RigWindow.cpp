@@ -662,7 +662,7 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
                              comparison.unknown.size());
         for (const dxArtNetNode& node : comparison.unknown)
             unplanned += wxString::Format("\n%s  %s  \"%s\"", FromUtf8(dxMacText(node.mac)),
-                                          FromUtf8(dxAddressText(node.ip)), FromUtf8(node.shortName));
+                                          dxIpToString(node.ip), FromUtf8(node.shortName));
     }
     m_Unplanned->SetLabel(unplanned);
     m_StatusText->SetLabel(wxString::Format(_("On the network: %zu as planned, %zu differing, %zu not seen."),
