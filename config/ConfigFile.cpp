@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "device/Kobli.h"
 
@@ -17,11 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#ifndef __WINDOWS__
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 #include <memory>
 #include <vector>
 
@@ -113,21 +108,21 @@ Nesting ScanNesting(const char* d, std::size_t n, int maxDepth)
 // whole sentence with the path in it); empty for a regular file.
 wxString NotRegularFile(const wxString& path)
 {
-    if (wxDirExists(path))
-        return wxString::Format(_("\"%s\" is a folder, not a configuration file."), path);
-#ifndef __WINDOWS__
-    struct stat st;
-    if (::stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    switch (bxKindOfFile(path))
     {
-        if (S_ISFIFO(st.st_mode))
-            return wxString::Format(_("\"%s\" is a pipe (FIFO), not a configuration file."), path);
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return wxString::Format(_("\"%s\" is a device, not a configuration file."), path);
-        if (S_ISSOCK(st.st_mode))
-            return wxString::Format(_("\"%s\" is a socket, not a configuration file."), path);
+    case bxFileKind::Regular:
+        break;
+    case bxFileKind::Folder:
+        return wxString::Format(_("\"%s\" is a folder, not a configuration file."), path);
+    case bxFileKind::Pipe:
+        return wxString::Format(_("\"%s\" is a pipe (FIFO), not a configuration file."), path);
+    case bxFileKind::Device:
+        return wxString::Format(_("\"%s\" is a device, not a configuration file."), path);
+    case bxFileKind::Socket:
+        return wxString::Format(_("\"%s\" is a socket, not a configuration file."), path);
+    case bxFileKind::Other:
         return wxString::Format(_("\"%s\" is not a regular file, not a configuration file."), path);
     }
-#endif
     return wxString();
 }
 
@@ -238,31 +233,20 @@ dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxStrin
     wxLogNull quiet;  // a malformed file is reported in the result, once
     const wxString nothing = _("Nothing was loaded.");
 
-#ifndef __WINDOWS__
+    // A link that leads nowhere: say so, rather than that the link itself is missing.
+    bool loop = false;
+    wxString to;
+    if (bxIsBrokenLink(path, loop, to))
     {
-        // A link that leads nowhere: say so, rather than that the link itself is missing.
-        struct stat st;
-        const wxCharBuffer native = path.fn_str();
-        if (::lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(native, &st) != 0)
-        {
-            if (errno == ELOOP)
-                return Fail(dxConfigStatus::NotFound, path,
-                            wxString::Format(_("The file \"%s\" is a symbolic link in a loop: following it never "
-                                               "reaches a file. %s"),
-                                             path, nothing));
-            if (errno == ENOENT)
-            {
-                std::vector<char> target(4096);
-                const ssize_t n = ::readlink(native, target.data(), target.size() - 1);
-                const wxString to = n > 0 ? wxString(target.data(), *wxConvFileName, std::size_t(n)) : wxString();
-                return Fail(
-                    dxConfigStatus::NotFound, path,
-                    wxString::Format(_("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s"), path,
-                                     to, nothing));
-            }
-        }
+        if (loop)
+            return Fail(dxConfigStatus::NotFound, path,
+                        wxString::Format(_("The file \"%s\" is a symbolic link in a loop: following it never "
+                                           "reaches a file. %s"),
+                                         path, nothing));
+        return Fail(dxConfigStatus::NotFound, path,
+                    wxString::Format(_("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s"),
+                                     path, to, nothing));
     }
-#endif
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) && !wxFileExists(path))
         return Fail(dxConfigStatus::NotFound, path,
                     wxString::Format(_("The file \"%s\" does not exist. %s"), path, nothing));
