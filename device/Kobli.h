@@ -72,7 +72,7 @@ struct dxKobliNode
     bool read = false;        // its name and serial were read (once, while it stays plugged in)
     wxString name;            // as the node reported it; empty until read
     std::uint32_t serial = 0;
-    dxHidOpenError error;  // why it could not be opened; reason OK with read false: it opened but did not answer
+    dxHidOpenError error;   // why it could not be opened; reason OK with read false: it opened but did not answer
     std::string readError;  // the system's text when it opened but did not answer
 };
 

@@ -172,7 +172,9 @@ const std::vector<dxAddressRule>& dxAddressRules()
         {F::IpAddress, [](std::uint32_t ip, std::uint32_t) { return (ip >> 24) == 127; },
          wxTRANSLATE("%s is a loopback address (127.x.x.x): it never leaves a computer.")},
         {F::IpAddress,
-         [](std::uint32_t ip, std::uint32_t) { return ip >= dxIpv4FromOctets(224, 0, 0, 0) && ip <= dxIpv4FromOctets(239, 255, 255, 255); },
+         [](std::uint32_t ip, std::uint32_t) {
+             return ip >= dxIpv4FromOctets(224, 0, 0, 0) && ip <= dxIpv4FromOctets(239, 255, 255, 255);
+         },
          wxTRANSLATE("%s is a multicast address (224 to 239): it names a group, not a node.")},
         {F::SubnetMask, [](std::uint32_t, std::uint32_t mask) { return mask == 0; },
          wxTRANSLATE("The mask %s leaves no network: every address would count as local.")},

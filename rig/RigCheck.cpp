@@ -314,10 +314,10 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
             const RowFacts& f = facts[r];
             if (!f.hasAddress || !f.hasMask || std::make_pair(f.ip & f.mask, f.mask) == most->first)
                 continue;
-            out.push_back(
-                At(plan, r, ipColumn, dxPlanMessage::Warning,
-                   wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),
-                                    wxString(dxIpToAscii(f.mask)), plan.SheetRow(most->second.second), wxString(shared))));
+            out.push_back(At(plan, r, ipColumn, dxPlanMessage::Warning,
+                             wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),
+                                              wxString(dxIpToAscii(f.mask)), plan.SheetRow(most->second.second),
+                                              wxString(shared))));
         }
     }
 }
