@@ -164,6 +164,64 @@ void NodeLine(std::ostream& out, const dxRigLoop* rig, const dxOptions& options,
         << std::endl;
 }
 
+// Opens the node plugged in, takes it for this program alone and reads it. The lock's
+// outcome; Failed when no node could be opened.
+dxHidLock TakePluggedNode(dxKobli& kobli, dxConnectStep& opened, const dxHeadlessHooks& hooks)
+{
+    opened = kobli.Connect();
+    const dxHidLock lock =
+        kobli.IsConnected() ? kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs) : dxHidLock::Failed;
+    if (kobli.IsConnected() && lock == dxHidLock::Taken && !kobli.ReadFromDevice())
+        kobli.m_State = dxKOBLI_NO_NODE;
+    return lock;
+}
+
+// The line of a node that could not be taken or read, counted as failed.
+void ReportUnusableNode(const dxKobli& kobli, dxConnectStep opened, dxHidLock lock, const dxRigLoop* rig,
+                        const dxOptions& options, std::ostream& out, LoopTally& tally)
+{
+    ++tally.failed;
+    const std::string why =
+        dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
+                : opened != dxConnectStep::NoNode              ? _("cannot be read")
+                : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE      ? OpenFailureText(kobli.GetOpenError(), false)
+                                                               : _("went away"));
+    if (rig && options.json)
+        out << dxJsonText(nlohmann::ordered_json{{"serial", nullptr}, {"result", "failed"}, {"reason", why}}, -1)
+            << std::endl;
+    else
+        out << "serial ?  failed: " << why << std::endl;
+    tally.outputLost = !out;
+}
+
+// Counts what programming the node came to; false when the loop must stop (the plan
+// was not written, or the next node would be refused the same way).
+bool CountProgrammed(const dxProgramResult& result, const std::string& failure, const std::string& notWritten,
+                     unsigned serial, std::ostream& err, LoopTally& tally)
+{
+    if (failure.empty())
+    {
+        ++tally.done;
+        tally.serials.insert(serial);
+        if (!notWritten.empty())
+        {
+            // The node has its settings, the plan does not say so: stop before the next.
+            Say(err, wxString::Format(_("serial %u was programmed, but the plan was not written: %s"), serial,
+                                      dxFromBytes(notWritten)));
+            tally.rc = dxEXIT_BAD_INPUT;
+            return false;
+        }
+        return true;
+    }
+    if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
+    {
+        tally.rc = dxEXIT_BAD_INPUT;  // the next node would be refused the same way
+        return false;
+    }
+    ++tally.failed;
+    return true;
+}
+
 // The node plugged in now: connected, locked and read, then given its plan (with a
 // rig plan: its row) unless it cannot be read or was programmed already in this run;
 // one line on `out` says which. False when the loop ends here (the user stopped, the
@@ -173,11 +231,8 @@ bool ProgramPluggedNode(const dxKobli& planned, dxRigLoop* rig, const dxOptions&
                         std::ostream& err, const dxHeadlessHooks& hooks, LoopTally& tally)
 {
     dxKobli kobli;
-    const dxConnectStep opened = kobli.Connect();
-    const dxHidLock lock =
-        kobli.IsConnected() ? kobli.GetHid().Lock(hooks.lockWaitMs, hooks.pause, hooks.pollMs) : dxHidLock::Failed;
-    if (kobli.IsConnected() && lock == dxHidLock::Taken && !kobli.ReadFromDevice())
-        kobli.m_State = dxKOBLI_NO_NODE;
+    dxConnectStep opened = dxConnectStep::NoNode;
+    const dxHidLock lock = TakePluggedNode(kobli, opened, hooks);
     if (hooks.interrupted())
     {
         tally.stopped = true;
@@ -185,18 +240,7 @@ bool ProgramPluggedNode(const dxKobli& planned, dxRigLoop* rig, const dxOptions&
     }
     if (!kobli.IsConnected() || lock != dxHidLock::Taken)
     {
-        ++tally.failed;
-        const std::string why =
-            dxBytes(kobli.IsConnected() && lock == dxHidLock::Busy ? _("busy: another program is using it")
-                    : opened != dxConnectStep::NoNode              ? _("cannot be read")
-                    : kobli.m_State == dxKOBLI_NOT_ACCESSIBLE      ? OpenFailureText(kobli.GetOpenError(), false)
-                                                                   : _("went away"));
-        if (rig && options.json)
-            out << dxJsonText(nlohmann::ordered_json{{"serial", nullptr}, {"result", "failed"}, {"reason", why}}, -1)
-                << std::endl;
-        else
-            out << "serial ?  failed: " << why << std::endl;
-        tally.outputLost = !out;
+        ReportUnusableNode(kobli, opened, lock, rig, options, out, tally);
         return true;
     }
     // A rig plan says itself which rows are done: its node is programmed again.
@@ -230,27 +274,7 @@ bool ProgramPluggedNode(const dxKobli& planned, dxRigLoop* rig, const dxOptions&
     const std::string notWritten = rig && failure.empty() ? rig->Record(kobli) : std::string();
     NodeLine(out, rig, options, serial, kobli, failure);
     tally.outputLost = !out;
-    if (failure.empty())
-    {
-        ++tally.done;
-        tally.serials.insert(serial);
-        if (!notWritten.empty())
-        {
-            // The node has its settings, the plan does not say so: stop before the next.
-            Say(err, wxString::Format(_("serial %u was programmed, but the plan was not written: %s"), serial,
-                                      dxFromBytes(notWritten)));
-            tally.rc = dxEXIT_BAD_INPUT;
-            return false;
-        }
-        return true;
-    }
-    if (dxProgramExitCode(result) == dxEXIT_BAD_INPUT)
-    {
-        tally.rc = dxEXIT_BAD_INPUT;  // the next node would be refused the same way
-        return false;
-    }
-    ++tally.failed;
-    return true;
+    return CountProgrammed(result, failure, notWritten, serial, err, tally);
 }
 
 // The loop's exit code once it has ended, with the word a short count deserves.

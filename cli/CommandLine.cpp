@@ -357,6 +357,142 @@ std::string dxUsageText()
                             "Ctrl+C or a termination ended it. --discover: 0 a node answered, 2 none.\n"));
 }
 
+namespace {
+
+// --help and --version answer at once, whatever else is given: true with the text set.
+bool AnswersAtOnce(const char* arg, dxCommandLineResult& result)
+{
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+        result.output = dxUsageText();
+    else if (std::strcmp(arg, "--version") == 0)
+        result.output = std::string("kobli-setup ") + KOBLI_VERSION + "\n";
+    else
+        return false;
+    result.run = false;
+    return true;
+}
+
+// What a required value left out is called, per option.
+std::string MissingValue(const Option& option, const char* arg)
+{
+    if (std::strcmp(option.name, "--rig") == 0)
+        return dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg)));
+    if (std::strcmp(option.name, "--set") == 0)
+        return dxBytes(_("--set needs KEY=VALUE"));
+    if (std::strcmp(option.name, "--name") == 0)
+        return dxBytes(_("--name needs a text"));
+    if (std::strcmp(option.name, "--wait") == 0 || std::strcmp(option.name, "--timeout") == 0)
+        return NeedsSeconds(option.name);
+    if (std::strcmp(option.name, "--write") == 0 || std::strcmp(option.name, "--verify") == 0)
+        return dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg)));
+    return NeedsWholeNumber(option.name);
+}
+
+// The value of `option` given as argv[i] (after '=' at `equals`, or the next argument,
+// which `i` then moves past). An empty text or the usage error.
+std::string ReadValue(int argc, const char* const* argv, int& i, const Option& option, std::size_t equals,
+                      std::string& value, bool& hasValue)
+{
+    const char* arg = argv[i];
+    hasValue = equals != std::string::npos;
+    if (hasValue)
+        value = arg + equals;
+    else if (option.arg == Arg::Required)
+    {
+        // An option in the value's place means the value was left out (a file whose
+        // name starts with "--" can still be given as --opt=VALUE).
+        hasValue = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+        if (hasValue)
+            value = argv[++i];
+    }
+    else if (option.arg == Arg::Optional && i + 1 < argc && argv[i + 1][0] != '-')
+    {
+        hasValue = true;
+        value = argv[++i];
+    }
+    // An empty value ("--write ''", "--read=") is as good as none: it names no file.
+    if (hasValue && value.empty())
+    {
+        if (option.arg == Arg::AfterEquals)
+            return dxBytes(wxString::Format(_("%s needs a file path"), dxFromBytes(arg)));
+        if (std::strcmp(option.name, "--check-network") == 0)
+            return dxBytes(wxString::Format(_("%s takes a number of seconds"), "--check-network"));
+        if (option.arg == Arg::Optional)
+            return dxBytes(wxString::Format(_("%s was given an empty file name"), option.name));
+        hasValue = false;
+    }
+    if (option.arg == Arg::Required && !hasValue)
+        return MissingValue(option, arg);
+    return std::string();
+}
+
+// Takes argv[i] (and its value, moving `i` past it) into options. An empty text or
+// the usage error.
+std::string TakeArgument(int argc, const char* const* argv, int& i, dxOptions& options, Seen& seen,
+                         std::set<std::string>& given)
+{
+    const char* arg = argv[i];
+    std::size_t equals = std::string::npos;
+    const Option* option = FindOption(arg, equals);
+    if (!option)
+        return dxBytes(wxString::Format(_("unknown option '%s'"), dxFromBytes(arg)));
+    std::string value;
+    bool hasValue = false;
+    if (std::string error = ReadValue(argc, argv, i, *option, equals, value, hasValue); !error.empty())
+        return error;
+    // An option that takes one value, given twice: which one counts would be a guess.
+    if (IsSingle(option->name) && !given.insert(option->name).second)
+        return dxBytes(wxString::Format(_("%s can be given only once"), option->name));
+    return option->take(options, seen, value, hasValue);
+}
+
+// The command the options add up to where none was named.
+void SettleCommand(dxOptions& options)
+{
+    // --set alone programs the node with what was read plus the settings.
+    if (options.command == dxCommand::Wizard && !options.settings.empty())
+        options.command = dxCommand::Write;
+    if (options.checkNetwork && options.command == dxCommand::Wizard)
+        options.command = dxCommand::CheckNetwork;
+}
+
+// Options that do not go with the command or with each other. An empty text or the
+// usage error.
+std::string CheckCombination(const dxOptions& options, const Seen& seen)
+{
+    if (options.checkNetwork && options.command != dxCommand::CheckNetwork &&
+        (options.command != dxCommand::Write || options.repeat || options.hasRig))
+        return dxBytes(_("--check-network goes with --write or --set, or alone"));
+    if (seen.timeout && options.command != dxCommand::Discover)
+        return dxBytes(_("--timeout goes with --discover"));
+    if (options.command == dxCommand::Discover && (!options.settings.empty() || seen.wait))
+        return dxBytes(_("--discover takes no --set or --wait"));
+    if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List &&
+        options.command != dxCommand::Discover && !options.hasRig)
+        return dxBytes(_("--json goes with --read, --list or --discover"));
+    if (options.json && options.command == dxCommand::Read && !options.file.empty())
+        return dxBytes(_("--json prints the settings; it does not go with --read FILE"));
+    if (options.hasSerial && (options.command == dxCommand::Wizard || options.command == dxCommand::List ||
+                              options.command == dxCommand::Discover || options.repeat))
+        return dxBytes(_("--serial goes with --read, --write, --verify, --set or --check-network"));
+    if (options.command == dxCommand::List && (!options.settings.empty() || seen.wait))
+        return dxBytes(_("--list takes no --set or --wait"));
+    const bool loopOptions =
+        seen.count || seen.start || seen.step || options.hasNameTemplate || options.hasIpStep || options.sameIp;
+    if (options.repeat && (options.command != dxCommand::Write || (options.file.empty() && !options.hasRig)))
+        return dxBytes(_("--repeat goes with --write FILE"));
+    if (loopOptions && !options.repeat)
+        return dxBytes(
+            _("--count, --name, --start, --universe-step, --ip-step and --same-ip go with --write FILE --repeat"));
+    if (options.hasIpStep && options.sameIp)
+        return dxBytes(wxString::Format(_("%s and %s cannot be used together"), "--ip-step", "--same-ip"));
+    if (options.command == dxCommand::Wizard && seen.wait)
+        return dxBytes(_("--wait goes with --read, --write, --verify or --set"));
+    return std::string();
+}
+
+}  // namespace
+
 dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOptions& options)
 {
     dxCommandLineResult result;
@@ -364,107 +500,15 @@ dxCommandLineResult dxParseCommandLine(int argc, const char* const* argv, dxOpti
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i)
     {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
-        {
-            result.run = false;
-            result.output = dxUsageText();
+        if (AnswersAtOnce(argv[i], result))
             return result;
-        }
-        if (std::strcmp(arg, "--version") == 0)
-        {
-            result.run = false;
-            result.output = std::string("kobli-setup ") + KOBLI_VERSION + "\n";
-            return result;
-        }
-        std::size_t equals = std::string::npos;
-        const Option* option = FindOption(arg, equals);
-        if (!option)
-            return UsageError(dxBytes(wxString::Format(_("unknown option '%s'"), dxFromBytes(arg))));
-        std::string value;
-        bool hasValue = equals != std::string::npos;
-        if (hasValue)
-            value = arg + equals;
-        else if (option->arg == Arg::Required)
-        {
-            // An option in the value's place means the value was left out (a file whose
-            // name starts with "--" can still be given as --opt=VALUE).
-            hasValue = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
-            if (hasValue)
-                value = argv[++i];
-        }
-        else if (option->arg == Arg::Optional && i + 1 < argc && argv[i + 1][0] != '-')
-        {
-            hasValue = true;
-            value = argv[++i];
-        }
-        // An empty value ("--write ''", "--read=") is as good as none: it names no file.
-        if (hasValue && value.empty())
-        {
-            if (option->arg == Arg::AfterEquals)
-                return UsageError(dxBytes(wxString::Format(_("%s needs a file path"), dxFromBytes(arg))));
-            if (std::strcmp(option->name, "--check-network") == 0)
-                return UsageError(dxBytes(wxString::Format(_("%s takes a number of seconds"), "--check-network")));
-            if (option->arg == Arg::Optional)
-                return UsageError(dxBytes(wxString::Format(_("%s was given an empty file name"), option->name)));
-            hasValue = false;
-        }
-        if (option->arg == Arg::Required && !hasValue)
-        {
-            if (std::strcmp(option->name, "--rig") == 0)
-                return UsageError(dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg))));
-            if (std::strcmp(option->name, "--set") == 0)
-                return UsageError(dxBytes(_("--set needs KEY=VALUE")));
-            if (std::strcmp(option->name, "--name") == 0)
-                return UsageError(dxBytes(_("--name needs a text")));
-            if (std::strcmp(option->name, "--wait") == 0 || std::strcmp(option->name, "--timeout") == 0)
-                return UsageError(NeedsSeconds(option->name));
-            if (std::strcmp(option->name, "--write") == 0 || std::strcmp(option->name, "--verify") == 0)
-                return UsageError(dxBytes(wxString::Format(_("%s needs a file"), dxFromBytes(arg))));
-            return UsageError(NeedsWholeNumber(option->name));
-        }
-        // An option that takes one value, given twice: which one counts would be a guess.
-        if (IsSingle(option->name) && !given.insert(option->name).second)
-            return UsageError(dxBytes(wxString::Format(_("%s can be given only once"), option->name)));
-        const std::string error = option->take(options, seen, value, hasValue);
-        if (!error.empty())
+        if (const std::string error = TakeArgument(argc, argv, i, options, seen, given); !error.empty())
             return UsageError(error);
     }
-
     if (const std::string error = RigOptions(options, seen); !error.empty())
         return UsageError(error);
-    // --set alone programs the node with what was read plus the settings.
-    if (options.command == dxCommand::Wizard && !options.settings.empty())
-        options.command = dxCommand::Write;
-    if (options.checkNetwork && options.command == dxCommand::Wizard)
-        options.command = dxCommand::CheckNetwork;
-    if (options.checkNetwork && options.command != dxCommand::CheckNetwork &&
-        (options.command != dxCommand::Write || options.repeat || options.hasRig))
-        return UsageError(dxBytes(_("--check-network goes with --write or --set, or alone")));
-    if (seen.timeout && options.command != dxCommand::Discover)
-        return UsageError(dxBytes(_("--timeout goes with --discover")));
-    if (options.command == dxCommand::Discover && (!options.settings.empty() || seen.wait))
-        return UsageError(dxBytes(_("--discover takes no --set or --wait")));
-    if (options.json && options.command != dxCommand::Read && options.command != dxCommand::List &&
-        options.command != dxCommand::Discover && !options.hasRig)
-        return UsageError(dxBytes(_("--json goes with --read, --list or --discover")));
-    if (options.json && options.command == dxCommand::Read && !options.file.empty())
-        return UsageError(dxBytes(_("--json prints the settings; it does not go with --read FILE")));
-    if (options.hasSerial && (options.command == dxCommand::Wizard || options.command == dxCommand::List ||
-                              options.command == dxCommand::Discover || options.repeat))
-        return UsageError(dxBytes(_("--serial goes with --read, --write, --verify, --set or --check-network")));
-    if (options.command == dxCommand::List && (!options.settings.empty() || seen.wait))
-        return UsageError(dxBytes(_("--list takes no --set or --wait")));
-    const bool loopOptions =
-        seen.count || seen.start || seen.step || options.hasNameTemplate || options.hasIpStep || options.sameIp;
-    if (options.repeat && (options.command != dxCommand::Write || (options.file.empty() && !options.hasRig)))
-        return UsageError(dxBytes(_("--repeat goes with --write FILE")));
-    if (loopOptions && !options.repeat)
-        return UsageError(dxBytes(
-            _("--count, --name, --start, --universe-step, --ip-step and --same-ip go with --write FILE --repeat")));
-    if (options.hasIpStep && options.sameIp)
-        return UsageError(dxBytes(wxString::Format(_("%s and %s cannot be used together"), "--ip-step", "--same-ip")));
-    if (options.command == dxCommand::Wizard && seen.wait)
-        return UsageError(dxBytes(_("--wait goes with --read, --write, --verify or --set")));
+    SettleCommand(options);
+    if (const std::string error = CheckCombination(options, seen); !error.empty())
+        return UsageError(error);
     return result;
 }

@@ -3,7 +3,7 @@
 // kobli_cli.
 #pragma once
 
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 #include "Object/Utf8.h"
 #include "cli/Headless.h"
 #include "cli/RigCommands.h"

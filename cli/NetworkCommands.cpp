@@ -71,7 +71,7 @@ std::string PortsText(const dxArtNetNode& node)
 nlohmann::ordered_json NodeJson(const dxArtNetNode& node)
 {
     nlohmann::ordered_json j;
-    j["ip"] = dxAddressText(node.ip);
+    j["ip"] = dxIpToAscii(node.ip);
     j["mac"] = dxMacText(node.mac);
     j["name"] = node.shortName;
     j["long_name"] = node.longName;
@@ -130,7 +130,7 @@ int dxRunDiscover(const dxOptions& options, std::ostream& out, std::ostream& err
     }
     else
         for (const dxArtNetNode& node : nodes)
-            out << dxAddressText(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName)
+            out << dxIpToAscii(node.ip) << "  " << dxMacText(node.mac) << "  \"" << dxShown(node.shortName)
                 << "\"  firmware " << dxFirmwareText(node.firmware) << "  ports: " << PortsText(node) << '\n';
     if (result.cancelled)
     {
@@ -204,7 +204,7 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
         }
     }
     const wxString mac = dxFromBytes(dxMacText(node->mac));
-    const wxString ip = dxFromBytes(dxAddressText(node->ip));
+    const wxString ip = dxIpToString(node->ip);
     if (result.cancelled)
     {
         // Stopped while the node's further replies (one per port) were awaited.
@@ -222,6 +222,77 @@ int dxRunNetworkCheck(const dxKobliRecord& record, const dxOptions& options, std
                               mac, ip, differing));
     return dxEXIT_PROGRAM;
 }
+
+namespace {
+
+// What the rig's check found: each planned row, then the nodes the plan does not know.
+struct RigReport
+{
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    nlohmann::ordered_json unknown = nlohmann::ordered_json::array();
+    bool missing = false;    // a planned node did not answer
+    bool differing = false;  // one answered with settings other than planned
+};
+
+// One planned row's line (or lines, one per difference) and its JSON entry.
+void ReportRow(const dxRigPlan& plan, const dxRigNodeState& state, const dxOptions& options, std::ostream& out,
+               RigReport& report)
+{
+    const std::string mac = dxMacText(state.mac);
+    const std::size_t sheetRow = plan.SheetRow(state.row);
+    nlohmann::ordered_json j{{"row", sheetRow}, {"mac", mac}};
+    if (state.result == dxRigNodeState::NotSeen)
+    {
+        report.missing = true;
+        j["result"] = "not seen";
+        if (!options.json)
+            out << "row " << sheetRow << "  " << mac << "  not seen\n";
+        report.rows.push_back(j);
+        return;
+    }
+    nlohmann::ordered_json differences = nlohmann::ordered_json::array();
+    for (const dxNetworkFinding& f : state.differences)
+    {
+        differences.push_back({{"key", f.setting->key}, {"planned", f.programmed}, {"reported", f.reported}});
+        if (!options.json)
+            out << "row " << sheetRow << "  " << mac << "  " << f.setting->key << ": planned " << dxShown(f.programmed)
+                << ", the node reports " << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
+    }
+    j["ip"] = dxIpToAscii(state.node.ip);
+    if (state.result == dxRigNodeState::AsPlanned)
+    {
+        j["result"] = "as planned";
+        if (!options.json)
+            out << "row " << sheetRow << "  " << mac << "  as planned (" << dxIpToAscii(state.node.ip) << ")\n";
+    }
+    else
+    {
+        report.differing = true;
+        j["result"] = "differs";
+        j["differences"] = differences;
+    }
+    report.rows.push_back(j);
+}
+
+RigReport ReportRig(const dxRigPlan& plan, const dxRigNetworkComparison& comparison, const dxOptions& options,
+                    std::ostream& out)
+{
+    RigReport report;
+    for (const dxRigNodeState& state : comparison.rows)
+        ReportRow(plan, state, options, out, report);
+    for (const dxArtNetNode& node : comparison.unknown)
+    {
+        report.unknown.push_back(NodeJson(node));
+        if (!options.json)
+            out << "not in the plan  " << dxMacText(node.mac) << "  " << dxIpToAscii(node.ip) << "  \""
+                << dxShown(node.shortName) << "\"\n";
+    }
+    if (options.json)
+        out << dxJsonText(nlohmann::ordered_json{{"rows", report.rows}, {"unknown", report.unknown}}) << '\n';
+    return report;
+}
+
+}  // namespace
 
 int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostream& err, const dxHeadlessHooks& hooks)
 {
@@ -248,56 +319,7 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
     const bool cancelled = result.cancelled;
 
     const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(plan, planned, base != nullptr, result.nodes);
-    bool missing = false, differing = false;
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const dxRigNodeState& state : comparison.rows)
-    {
-        const std::string mac = dxMacText(state.mac);
-        const std::size_t sheetRow = plan.SheetRow(state.row);
-        nlohmann::ordered_json j{{"row", sheetRow}, {"mac", mac}};
-        if (state.result == dxRigNodeState::NotSeen)
-        {
-            missing = true;
-            j["result"] = "not seen";
-            if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  not seen\n";
-            rows.push_back(j);
-            continue;
-        }
-        nlohmann::ordered_json differences = nlohmann::ordered_json::array();
-        for (const dxNetworkFinding& f : state.differences)
-        {
-            differences.push_back({{"key", f.setting->key}, {"planned", f.programmed}, {"reported", f.reported}});
-            if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  " << f.setting->key << ": planned "
-                    << dxShown(f.programmed) << ", the node reports "
-                    << (f.reported.empty() ? std::string("nothing") : dxShown(f.reported)) << '\n';
-        }
-        j["ip"] = dxAddressText(state.node.ip);
-        if (state.result == dxRigNodeState::AsPlanned)
-        {
-            j["result"] = "as planned";
-            if (!options.json)
-                out << "row " << sheetRow << "  " << mac << "  as planned (" << dxAddressText(state.node.ip) << ")\n";
-        }
-        else
-        {
-            differing = true;
-            j["result"] = "differs";
-            j["differences"] = differences;
-        }
-        rows.push_back(j);
-    }
-    nlohmann::ordered_json unknown = nlohmann::ordered_json::array();
-    for (const dxArtNetNode& node : comparison.unknown)
-    {
-        unknown.push_back(NodeJson(node));
-        if (!options.json)
-            out << "not in the plan  " << dxMacText(node.mac) << "  " << dxAddressText(node.ip) << "  \""
-                << dxShown(node.shortName) << "\"\n";
-    }
-    if (options.json)
-        out << dxJsonText(nlohmann::ordered_json{{"rows", rows}, {"unknown", unknown}}) << '\n';
+    const RigReport report = ReportRig(plan, comparison, options, out);
 
     if (cancelled)
     {
@@ -306,12 +328,12 @@ int dxRunRigNetworkCheck(const dxOptions& options, std::ostream& out, std::ostre
         return StopCode(hooks);
     }
 
-    if (missing)
+    if (report.missing)
     {
         Say(err, wxString::Format(_("a planned node did not answer within %s"), Seconds(discovery.windowMs)));
         return dxEXIT_NO_NODE;
     }
-    if (differing)
+    if (report.differing)
     {
         Say(err, _("the rig differs from the plan"));
         return dxEXIT_PROGRAM;

@@ -75,22 +75,20 @@ std::string ShownPath(const std::string& path)
 std::vector<ListedNode> ListNodes()
 {
     std::vector<ListedNode> nodes;
-    for (const dxHidMatch& match : MatchingNodes())
+    for (const dxKobliNode& read : dxListNodes(nullptr))
     {
         ListedNode node;
-        node.path = match.info.path;
-        dxKobli kobli;
-        if (match.error.reason != dxHID_OPEN_OK)
-            node.reason = OpenFailure(match.error);
-        else if (!kobli.GetHid().Open(match.info))
-            node.reason = OpenFailure(kobli.GetHid().GetOpenError());  // went away or was taken since it was listed
-        else if (!kobli.ReadFromDevice())
-            node.reason = "cannot be read" + (kobli.GetReadError().empty() ? "" : " (" + kobli.GetReadError() + ")");
+        node.path = read.info.path;
+        // An interface that opened when listed may have gone or been taken since.
+        if (read.error.reason != dxHID_OPEN_OK)
+            node.reason = OpenFailure(read.error);
+        else if (!read.read)
+            node.reason = "cannot be read" + (read.readError.empty() ? "" : " (" + read.readError + ")");
         else
         {
             node.readable = true;
-            node.serial = kobli.m_SerialNumber;
-            node.name = dxToUtf8(kobli.m_DeviceName.GetValue());
+            node.serial = read.serial;
+            node.name = dxToUtf8(read.name);
         }
         nodes.push_back(node);
     }

@@ -1,16 +1,12 @@
 // The process around the commands: the standard streams, exact file names, the check of every write
 // to standard output, and the stop the user asks for (SIGINT, SIGTERM).
 #include "cli/HeadlessSteps.h"
+#include "device/ProcessPlatform.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -28,26 +24,12 @@ using namespace dxHeadless;
 
 void dxReserveStandardStreams()
 {
-#ifndef _WIN32
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-        {
-            const int held = open("/dev/null", O_RDONLY);
-            if (held >= 0 && held != fd)
-            {
-                dup2(held, fd);
-                close(held);
-            }
-        }
-#endif
+    dxReserveClosedStandardStreams();
 }
 
 void dxUseExactFileNames()
 {
-#ifndef _WIN32
-    static wxMBConvUTF8 exact(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    wxConvFileName = &exact;
-#endif
+    dxUseExactFileNameBytes();
 }
 
 int dxFinishOutput(int rc)
@@ -74,11 +56,9 @@ dxHeadlessHooks dxProcessHooks()
     // The handler only sets the flag; the waits look at it between polls.
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-#ifndef _WIN32
     // A reader that went away (`| head -1`) must not end the program in the middle of
     // a node: writing then fails, which the commands see and report.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    dxIgnoreBrokenPipe();
 
     dxHeadlessHooks hooks;
     hooks.interrupted = [] { return g_Interrupted.load(); };

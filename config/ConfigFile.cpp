@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 #include "PropertyGridBaseClasses/ObjectWithProperties.h"
 #include "device/Kobli.h"
 
@@ -17,11 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#ifndef __WINDOWS__
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 #include <memory>
 #include <vector>
 
@@ -113,21 +108,21 @@ Nesting ScanNesting(const char* d, std::size_t n, int maxDepth)
 // whole sentence with the path in it); empty for a regular file.
 wxString NotRegularFile(const wxString& path)
 {
-    if (wxDirExists(path))
-        return wxString::Format(_("\"%s\" is a folder, not a configuration file."), path);
-#ifndef __WINDOWS__
-    struct stat st;
-    if (::stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    switch (bxKindOfFile(path))
     {
-        if (S_ISFIFO(st.st_mode))
-            return wxString::Format(_("\"%s\" is a pipe (FIFO), not a configuration file."), path);
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return wxString::Format(_("\"%s\" is a device, not a configuration file."), path);
-        if (S_ISSOCK(st.st_mode))
-            return wxString::Format(_("\"%s\" is a socket, not a configuration file."), path);
+    case bxFileKind::Regular:
+        break;
+    case bxFileKind::Folder:
+        return wxString::Format(_("\"%s\" is a folder, not a configuration file."), path);
+    case bxFileKind::Pipe:
+        return wxString::Format(_("\"%s\" is a pipe (FIFO), not a configuration file."), path);
+    case bxFileKind::Device:
+        return wxString::Format(_("\"%s\" is a device, not a configuration file."), path);
+    case bxFileKind::Socket:
+        return wxString::Format(_("\"%s\" is a socket, not a configuration file."), path);
+    case bxFileKind::Other:
         return wxString::Format(_("\"%s\" is not a regular file, not a configuration file."), path);
     }
-#endif
     return wxString();
 }
 
@@ -232,144 +227,203 @@ dxConfigResult dxSaveConfiguration(bxObjectWithProperties& device, const wxStrin
     return result;
 }
 
-dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path,
-                                   const dxConfigValueCheck& check)
-{
-    wxLogNull quiet;  // a malformed file is reported in the result, once
-    const wxString nothing = _("Nothing was loaded.");
+namespace {
 
-#ifndef __WINDOWS__
+// The steps of a load, each refusing the file with its reason (and "Nothing was
+// loaded.") as soon as something is wrong: false, with `failure` set.
+class Loading
+{
+public:
+    explicit Loading(const wxString& path) : m_Path(path), m_Nothing(_("Nothing was loaded.")) {}
+
+    dxConfigResult failure;
+
+    // The path names a regular file (a link that leads nowhere is told as such).
+    bool FindFile();
+    // The whole file, read at most one byte past the size limit.
+    bool Read(std::vector<char>& bytes);
+    // Elements nested within the limit and no document type declaration.
+    bool CheckNesting(const std::vector<char>& bytes);
+    // A well-formed document of this program's kind and version.
+    bool Parse(const std::vector<char>& bytes, wxXmlDocument& document);
+    // The one settings element under the root; no element twice within it.
+    bool FindSettings(wxXmlNode* root, wxXmlNode*& settings);
+    // Every value present acceptable, every setting present.
+    bool CheckValues(bxObjectWithProperties& device, wxXmlNode* root, const dxConfigValueCheck& check);
+
+private:
+    bool Refuse(dxConfigStatus status, const wxString& message)
     {
-        // A link that leads nowhere: say so, rather than that the link itself is missing.
-        struct stat st;
-        const wxCharBuffer native = path.fn_str();
-        if (::lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(native, &st) != 0)
-        {
-            if (errno == ELOOP)
-                return Fail(dxConfigStatus::NotFound, path,
-                            wxString::Format(_("The file \"%s\" is a symbolic link in a loop: following it never "
-                                               "reaches a file. %s"),
-                                             path, nothing));
-            if (errno == ENOENT)
-            {
-                std::vector<char> target(4096);
-                const ssize_t n = ::readlink(native, target.data(), target.size() - 1);
-                const wxString to = n > 0 ? wxString(target.data(), *wxConvFileName, std::size_t(n)) : wxString();
-                return Fail(
-                    dxConfigStatus::NotFound, path,
-                    wxString::Format(_("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s"), path,
-                                     to, nothing));
-            }
-        }
+        failure = Fail(status, m_Path, message);
+        return false;
     }
-#endif
+    // Which of two elements would count is not clear (the first? the last?): refused.
+    bool RefuseTwice(const wxString& name, const wxString& under)
+    {
+        return Refuse(dxConfigStatus::Ambiguous,
+                      wxString::Format(_("The file \"%s\" holds <%s> twice in <%s>, so which settings count is not "
+                                         "clear. %s"),
+                                       m_Path, name, under, m_Nothing));
+    }
+    bool RefuseTooLarge()
+    {
+        return Refuse(dxConfigStatus::TooLarge,
+                      wxString::Format(_("The file \"%s\" is far larger than a Kobli configuration (at most %zu KB), "
+                                         "so it is not one. %s"),
+                                       m_Path, dxCONFIG_MAX_SIZE / 1024, m_Nothing));
+    }
+
+    const wxString& m_Path;
+    const wxString m_Nothing;
+    wxFile m_File;
+};
+
+bool Loading::FindFile()
+{
+    const wxString& path = m_Path;
+    const wxString& nothing = m_Nothing;
+    // A link that leads nowhere: say so, rather than that the link itself is missing.
+    bool loop = false;
+    wxString to;
+    if (bxIsBrokenLink(path, loop, to))
+    {
+        if (loop)
+            return Refuse(dxConfigStatus::NotFound,
+                          wxString::Format(_("The file \"%s\" is a symbolic link in a loop: following it never "
+                                             "reaches a file. %s"),
+                                           path, nothing));
+        return Refuse(dxConfigStatus::NotFound,
+                      wxString::Format(_("The file \"%s\" is a symbolic link to \"%s\", which does not exist. %s"),
+                                       path, to, nothing));
+    }
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) && !wxFileExists(path))
-        return Fail(dxConfigStatus::NotFound, path,
-                    wxString::Format(_("The file \"%s\" does not exist. %s"), path, nothing));
+        return Refuse(dxConfigStatus::NotFound,
+                      wxString::Format(_("The file \"%s\" does not exist. %s"), path, nothing));
     const wxString kind = NotRegularFile(path);
     if (!kind.empty() || !wxFileExists(path))
-        return Fail(dxConfigStatus::NotAFile, path,
-                    (kind.empty() ? wxString::Format(_("\"%s\" is not a regular file, not a configuration file."), path)
-                                  : kind) +
-                        " " + nothing);
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return Fail(
-            dxConfigStatus::NotXml, path,
-            wxString::Format(_("The file \"%s\" could not be opened: %s. %s"), path, LastSystemError(), nothing));
-    auto tooLarge = [&] {
-        return Fail(dxConfigStatus::TooLarge, path,
-                    wxString::Format(_("The file \"%s\" is far larger than a Kobli configuration (at most %zu KB), "
-                                       "so it is not one. %s"),
-                                     path, dxCONFIG_MAX_SIZE / 1024, nothing));
-    };
-    const wxFileOffset length = file.Length();
-    if (length > static_cast<wxFileOffset>(dxCONFIG_MAX_SIZE))
-        return tooLarge();
-    // Read at most one byte past the limit: the file may have grown since.
-    std::vector<char> bytes(dxCONFIG_MAX_SIZE + 1);
-    const ssize_t got = file.Read(bytes.data(), bytes.size());
-    if (got < 0)
-        return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format(_("The file \"%s\" could not be read: %s. %s"), path, LastSystemError(), nothing));
-    if (static_cast<std::size_t>(got) > dxCONFIG_MAX_SIZE)
-        return tooLarge();
-    bytes.resize(static_cast<std::size_t>(got));
+        return Refuse(dxConfigStatus::NotAFile,
+                      (kind.empty()
+                           ? wxString::Format(_("\"%s\" is not a regular file, not a configuration file."), path)
+                           : kind) +
+                          " " + nothing);
+    return true;
+}
 
+bool Loading::Read(std::vector<char>& bytes)
+{
+    if (!m_File.Open(m_Path, wxFile::read))
+        return Refuse(dxConfigStatus::NotXml, wxString::Format(_("The file \"%s\" could not be opened: %s. %s"), m_Path,
+                                                               LastSystemError(), m_Nothing));
+    const wxFileOffset length = m_File.Length();
+    if (length > static_cast<wxFileOffset>(dxCONFIG_MAX_SIZE))
+        return RefuseTooLarge();
+    // Read at most one byte past the limit: the file may have grown since.
+    bytes.resize(dxCONFIG_MAX_SIZE + 1);
+    const ssize_t got = m_File.Read(bytes.data(), bytes.size());
+    if (got < 0)
+        return Refuse(dxConfigStatus::NotXml, wxString::Format(_("The file \"%s\" could not be read: %s. %s"), m_Path,
+                                                               LastSystemError(), m_Nothing));
+    if (static_cast<std::size_t>(got) > dxCONFIG_MAX_SIZE)
+        return RefuseTooLarge();
+    bytes.resize(static_cast<std::size_t>(got));
+    return true;
+}
+
+bool Loading::CheckNesting(const std::vector<char>& bytes)
+{
     switch (ScanNesting(bytes.data(), bytes.size(), dxCONFIG_MAX_DEPTH))
     {
     case Nesting::TooDeep:
-        return Fail(dxConfigStatus::TooDeep, path,
-                    wxString::Format(_("The file \"%s\" nests its elements more than %d deep, so it is not a Kobli "
-                                       "configuration. %s"),
-                                     path, dxCONFIG_MAX_DEPTH, nothing));
+        return Refuse(dxConfigStatus::TooDeep,
+                      wxString::Format(_("The file \"%s\" nests its elements more than %d deep, so it is not a Kobli "
+                                         "configuration. %s"),
+                                       m_Path, dxCONFIG_MAX_DEPTH, m_Nothing));
     case Nesting::Doctype:
-        return Fail(dxConfigStatus::TooDeep, path,
-                    wxString::Format(_("The file \"%s\" has a document type declaration, which a Kobli "
-                                       "configuration never has. %s"),
-                                     path, nothing));
+        return Refuse(dxConfigStatus::TooDeep,
+                      wxString::Format(_("The file \"%s\" has a document type declaration, which a Kobli "
+                                         "configuration never has. %s"),
+                                       m_Path, m_Nothing));
     case Nesting::Ok:
         break;
     }
+    return true;
+}
 
-    wxXmlDocument document;
+bool Loading::Parse(const std::vector<char>& bytes, wxXmlDocument& document)
+{
+    const wxString& path = m_Path;
+    const wxString& nothing = m_Nothing;
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     if (!document.Load(stream, "UTF-8") || !document.GetRoot())
-        return Fail(dxConfigStatus::NotXml, path,
-                    wxString::Format(_("The file \"%s\" is not a well-formed XML file, so it is not a Kobli "
-                                       "configuration. %s"),
-                                     path, nothing));
-
+        return Refuse(dxConfigStatus::NotXml,
+                      wxString::Format(_("The file \"%s\" is not a well-formed XML file, so it is not a Kobli "
+                                         "configuration. %s"),
+                                       path, nothing));
     wxXmlNode* root = document.GetRoot();
     if (root->GetName() != dxCONFIG_ROOT)
-        return Fail(dxConfigStatus::NotConfig, path,
-                    wxString::Format(_("The file \"%s\" is not a Kobli configuration file. %s"), path, nothing));
-
+        return Refuse(dxConfigStatus::NotConfig,
+                      wxString::Format(_("The file \"%s\" is not a Kobli configuration file. %s"), path, nothing));
     wxString version;
     if (!root->GetAttribute("version", &version) || version != dxCONFIG_VERSION)
-        return Fail(
-            dxConfigStatus::WrongVersion, path,
+        return Refuse(
+            dxConfigStatus::WrongVersion,
             root->HasAttribute("version")
                 ? wxString::Format(_("Wrong file version: \"%s\" is version \"%s\"; this program reads version %s. %s"),
                                    path, version, dxCONFIG_VERSION, nothing)
                 : wxString::Format(_("Wrong file version: \"%s\" has no version; this program reads version %s. %s"),
                                    path, dxCONFIG_VERSION, nothing));
+    return true;
+}
 
-    // Which of two elements would count is not clear (the first? the last?): refused.
-    auto duplicated = [&path, &nothing](const wxString& name, const wxString& under) {
-        return Fail(dxConfigStatus::Ambiguous, path,
-                    wxString::Format(_("The file \"%s\" holds <%s> twice in <%s>, so which settings count is not "
-                                       "clear. %s"),
-                                     path, name, under, nothing));
-    };
-    wxXmlNode* deviceElement = nullptr;
+bool Loading::FindSettings(wxXmlNode* root, wxXmlNode*& settings)
+{
+    settings = nullptr;
     for (wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == dxCONFIG_DEVICE)
         {
-            if (deviceElement)
-                return duplicated(dxCONFIG_DEVICE, dxCONFIG_ROOT);
-            deviceElement = child;
+            if (settings)
+                return RefuseTwice(dxCONFIG_DEVICE, dxCONFIG_ROOT);
+            settings = child;
         }
-    if (!deviceElement)
-        return Fail(dxConfigStatus::NoDevice, path,
-                    wxString::Format(_("The file \"%s\" holds no Kobli settings. %s"), path, nothing));
-    for (wxXmlNode* a = deviceElement->GetChildren(); a; a = a->GetNext())
+    if (!settings)
+        return Refuse(dxConfigStatus::NoDevice,
+                      wxString::Format(_("The file \"%s\" holds no Kobli settings. %s"), m_Path, m_Nothing));
+    for (wxXmlNode* a = settings->GetChildren(); a; a = a->GetNext())
         for (wxXmlNode* b = a->GetNext(); b && a->GetType() == wxXML_ELEMENT_NODE; b = b->GetNext())
             if (b->GetType() == wxXML_ELEMENT_NODE && b->GetName() == a->GetName())
-                return duplicated(a->GetName(), dxCONFIG_DEVICE);
+                return RefuseTwice(a->GetName(), dxCONFIG_DEVICE);
+    return true;
+}
+
+bool Loading::CheckValues(bxObjectWithProperties& device, wxXmlNode* root, const dxConfigValueCheck& check)
+{
     std::vector<wxString> problems;
     CheckSettings(device, root, check, problems);
-    if (!problems.empty())
-    {
-        wxString message = wxString::Format(_("The file \"%s\" cannot be used:"), path);
-        for (const wxString& problem : problems)
-            message += "\n- " + problem;
-        dxConfigResult result = Fail(dxConfigStatus::BadSettings, path, message + "\n" + nothing);
-        result.problems = problems;
-        return result;
-    }
+    if (problems.empty())
+        return true;
+    wxString message = wxString::Format(_("The file \"%s\" cannot be used:"), m_Path);
+    for (const wxString& problem : problems)
+        message += "\n- " + problem;
+    Refuse(dxConfigStatus::BadSettings, message + "\n" + m_Nothing);
+    failure.problems = problems;
+    return false;
+}
 
-    device.LoadFromXml(deviceElement);
+}  // namespace
+
+dxConfigResult dxLoadConfiguration(bxObjectWithProperties& device, const wxString& path,
+                                   const dxConfigValueCheck& check)
+{
+    wxLogNull quiet;  // a malformed file is reported in the result, once
+    Loading load(path);
+    std::vector<char> bytes;
+    wxXmlDocument document;
+    wxXmlNode* settings = nullptr;
+    if (!load.FindFile() || !load.Read(bytes) || !load.CheckNesting(bytes) || !load.Parse(bytes, document) ||
+        !load.FindSettings(document.GetRoot(), settings) || !load.CheckValues(device, document.GetRoot(), check))
+        return load.failure;
+
+    device.LoadFromXml(settings);
 
     dxConfigResult result;
     result.path = path;

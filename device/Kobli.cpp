@@ -117,6 +117,49 @@ dxConnectStep dxKobli::Connect()
     return dxConnectStep::NewlyOpened;
 }
 
+dxKobliNode dxReadNode(dxHidPlatform* platform, const dxHidInterfaceInfo& info, dxKobliRecord* record)
+{
+    dxKobliNode node;
+    node.info = info;
+    dxHidDevice probe;
+    probe.SetPlatform(platform);
+    unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
+    if (!probe.Open(info))
+        node.error = probe.GetOpenError();
+    else if (!probe.GetFeature(data, REPORT_ID))
+        node.readError = probe.GetLastErrorText();
+    else
+    {
+        const dxKobliRecord read = dxKobliRecord::Decode(data);
+        node.read = true;
+        node.name = read.GetName();
+        node.serial = read.m_SerialNumber;
+        if (record)
+            *record = read;
+    }
+    return node;
+}
+
+std::vector<dxKobliNode> dxListNodes(dxHidPlatform* platform)
+{
+    dxHidDevice lister;
+    lister.SetPlatform(platform);
+    std::vector<dxKobliNode> nodes;
+    for (const dxHidMatch& match : lister.ListMatching(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID))
+    {
+        if (match.error.reason == dxHID_OPEN_OK)
+            nodes.push_back(dxReadNode(platform, match.info));
+        else
+        {
+            dxKobliNode node;
+            node.info = match.info;
+            node.error = match.error;
+            nodes.push_back(node);
+        }
+    }
+    return nodes;
+}
+
 void dxKobli::RefreshNodes()
 {
     m_Present = m_Hid.ListPresent(dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID);
@@ -140,21 +183,7 @@ void dxKobli::RefreshNodes()
         else if (known != m_Nodes.end())
             node = *known;  // read once while it stays plugged in
         else if (readOthers && !linked)
-        {
-            // A second handle of its own for a moment; the link stays as it is.
-            dxHidDevice probe;
-            probe.SetPlatform(m_Hid.GetPlatform());
-            unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
-            if (!probe.Open(info))
-                node.error = probe.GetOpenError();
-            else if (probe.GetFeature(data, REPORT_ID))
-            {
-                const dxKobliRecord record = dxKobliRecord::Decode(data);
-                node.read = true;
-                node.name = record.GetName();
-                node.serial = record.m_SerialNumber;
-            }
-        }
+            node = dxReadNode(m_Hid.GetPlatform(), info);
         nodes.push_back(node);
     }
     m_Nodes = std::move(nodes);
@@ -365,19 +394,14 @@ bool dxKobli::FindNodeWithSameAddress(dxKobliNode& holder)
         if (m_Hid.IsOpen() && info.path == m_Hid.GetPath())
             continue;
         // Read now, not from the list: another program may have changed it since.
-        dxHidDevice probe;
-        probe.SetPlatform(m_Hid.GetPlatform());
-        unsigned char data[dxKOBLI_REPORT_DATA_SIZE] = {};
-        if (!probe.Open(info) || !probe.GetFeature(data, REPORT_ID))
+        dxKobliRecord record;
+        const dxKobliNode node = dxReadNode(m_Hid.GetPlatform(), info, &record);
+        if (!node.read)
             continue;
-        const dxKobliRecord record = dxKobliRecord::Decode(data);
         const bool dynamic = record.m_IpAddress == 0 && record.m_SubnetMask == 0;
         if (!dynamic && record.m_IpAddress == address)
         {
-            holder.info = info;
-            holder.read = true;
-            holder.name = record.GetName();
-            holder.serial = record.m_SerialNumber;
+            holder = node;
             return true;
         }
     }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What Program did. Status Programmed only when the node took the record and reported every
@@ -71,8 +72,19 @@ struct dxKobliNode
     bool read = false;        // its name and serial were read (once, while it stays plugged in)
     wxString name;            // as the node reported it; empty until read
     std::uint32_t serial = 0;
-    dxHidOpenError error;  // why it could not be opened; reason OK with read false: it opened but did not answer
+    dxHidOpenError error;   // why it could not be opened; reason OK with read false: it opened but did not answer
+    std::string readError;  // the system's text when it opened but did not answer
 };
+
+// Reads one present node through a handle of its own, opened and closed again at
+// once, so that a link open on another node stays as it is. `platform` as for
+// dxHidDevice::SetPlatform (nullptr: the default binding). The record read goes to
+// *record when given. The one reading of a node that the window's list, the check
+// for a second node with the same address and the command line's listing share.
+dxKobliNode dxReadNode(dxHidPlatform* platform, const dxHidInterfaceInfo& info, dxKobliRecord* record = nullptr);
+// Every interface with the node's identifiers (as dxHidDevice::ListMatching), each
+// read by dxReadNode when it opens; one that does not open carries the reason.
+std::vector<dxKobliNode> dxListNodes(dxHidPlatform* platform);
 
 class dxKobli : public bxObjectWithProperties
 {
@@ -240,10 +252,6 @@ public:
     // nodes with one address disturb each other on the network. False when the
     // address is dynamic or no other node holds it.
     bool FindNodeWithSameAddress(dxKobliNode& holder);
-
-    // Dotted-quad text <-> the record's 32-bit address value (see KobliRecord.h).
-    static std::uint32_t IpFromString(const wxString& text) { return dxIpFromString(text); }
-    static wxString IpToString(std::uint32_t value) { return dxIpToString(value); }
 
     // The link, e.g. to bind it to a simulated HID layer.
     dxHidDevice& GetHid() { return m_Hid; }

@@ -1,6 +1,5 @@
 #include "device/KobliRecord.h"
 
-#include "Object/LeadingInteger.h"
 #include "device/KobliRules.h"
 
 namespace {
@@ -179,38 +178,4 @@ bool dxEncodeUniverseWord(int type, unsigned id, std::uint16_t& word)
     // The clamped ID keeps the sum inside 16 bits and inside the protocol's range.
     word = static_cast<std::uint16_t>(base + dxClampUniverseId(type, id));
     return true;
-}
-
-std::uint32_t dxIpFromString(const wxString& text)
-{
-    wxString rest = text;
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const int dot = rest.Find('.', true);
-        const wxString part = dot == wxNOT_FOUND ? rest : rest.Mid(static_cast<size_t>(dot) + 1);
-        value |= (static_cast<std::uint32_t>(bxParseLeadingInteger(part)) & 0xFFu) << (8 * i);
-        rest = dot == wxNOT_FOUND ? wxString() : rest.Left(static_cast<size_t>(dot));
-    }
-    return value;
-}
-
-wxString dxIpToString(std::uint32_t value)
-{
-    // Digits by hand: a rig plan formats one address per row, and a formatted string
-    // costs more than the rest of the row's check.
-    char text[16];
-    std::size_t n = 0;
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        const unsigned octet = (value >> shift) & 0xFFu;
-        if (octet >= 100)
-            text[n++] = char('0' + octet / 100);
-        if (octet >= 10)
-            text[n++] = char('0' + octet / 10 % 10);
-        text[n++] = char('0' + octet % 10);
-        if (shift)
-            text[n++] = '.';
-    }
-    return wxString::FromAscii(text, n);
 }

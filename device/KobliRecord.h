@@ -133,10 +133,4 @@ unsigned dxClampUniverseId(int type, unsigned id);
 // type other than the three above.
 bool dxEncodeUniverseWord(int type, unsigned id, std::uint16_t& word);
 
-// Dotted-quad text to the record's 32-bit value (first number in the most
-// significant byte). Numbers are taken from the right, each read by the
-// leading-integer rule and cut to its low 8 bits; missing leading numbers count
-// as 0 and extra leading ones are ignored. Never fails.
-std::uint32_t dxIpFromString(const wxString& text);
-// "a.b.c.d" from the most significant byte down.
-wxString dxIpToString(std::uint32_t value);
+// The address fields' text forms: dxIpFromString and dxIpToString of device/Ipv4.h.

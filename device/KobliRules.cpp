@@ -5,8 +5,6 @@
 
 #include <wx/intl.h>
 
-#include <wx/intl.h>
-
 const char* const dxDYNAMIC_ADDRESS = "0.0.0.0";
 const char* const dxDEFAULT_STATIC_MASK = "255.0.0.0";
 
@@ -40,48 +38,6 @@ unsigned dxUniverseForType(int type, unsigned id)
     return (id < range.min || id > range.max) ? range.fallback : id;
 }
 
-bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why)
-{
-    auto fail = [why](const wxString& reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-    if (text.empty())
-        return fail(_("The address is empty; it needs four numbers 0 to 255 joined by dots, like 192.168.1.20."));
-    std::uint32_t result = 0;
-    int parts = 0;
-    unsigned number = 0;
-    int digits = 0;
-    for (auto it = text.begin();; ++it)
-    {
-        const bool end = it == text.end();
-        const wxUniChar c = end ? wxUniChar('.') : *it;
-        if (c == '.')
-        {
-            if (digits == 0)
-                return fail(_("A number is missing; an address is four numbers 0 to 255 joined by dots."));
-            if (++parts > 4)
-                return fail(_("An address has four numbers joined by dots, not more."));
-            result = (result << 8) | number;
-            number = 0;
-            digits = 0;
-            if (end)
-                break;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return fail(_("Only digits and dots belong in an address."));
-        if (++digits > 3 || (number = number * 10 + unsigned(c.GetValue() - '0')) > 255)
-            return fail(_("Each number of an address is 0 to 255."));
-    }
-    if (parts != 4)
-        return fail(_("An address has four numbers joined by dots, like 192.168.1.20."));
-    if (value)
-        *value = result;
-    return true;
-}
-
 bool dxIsContiguousMask(std::uint32_t mask)
 {
     // Ones then zeros: the inverted mask plus one is a power of two (or zero).
@@ -96,7 +52,7 @@ bool dxIsDynamicAddress(const wxString& ip, const wxString& mask)
 
 wxString dxDefaultStaticAddress(const std::array<std::uint8_t, 6>& mac)
 {
-    return wxString::Format("2.%u.%u.%u", unsigned(mac[3]), unsigned(mac[4]), unsigned(mac[5]));
+    return dxIpToString(dxDefaultStaticIp(mac));
 }
 
 namespace {
@@ -197,10 +153,6 @@ dxFieldCheck dxCheckName(const wxString& name)
 }
 
 namespace {
-constexpr std::uint32_t Quad(unsigned a, unsigned b, unsigned c, unsigned d)
-{
-    return (a << 24) | (b << 16) | (c << 8) | d;
-}
 // The host part of an address under a contiguous mask that leaves room for hosts
 // (a /31 or /32 has no network or broadcast address of its own).
 bool HasHostPart(std::uint32_t mask)
@@ -220,7 +172,9 @@ const std::vector<dxAddressRule>& dxAddressRules()
         {F::IpAddress, [](std::uint32_t ip, std::uint32_t) { return (ip >> 24) == 127; },
          wxTRANSLATE("%s is a loopback address (127.x.x.x): it never leaves a computer.")},
         {F::IpAddress,
-         [](std::uint32_t ip, std::uint32_t) { return ip >= Quad(224, 0, 0, 0) && ip <= Quad(239, 255, 255, 255); },
+         [](std::uint32_t ip, std::uint32_t) {
+             return ip >= dxIpv4FromOctets(224, 0, 0, 0) && ip <= dxIpv4FromOctets(239, 255, 255, 255);
+         },
          wxTRANSLATE("%s is a multicast address (224 to 239): it names a group, not a node.")},
         {F::SubnetMask, [](std::uint32_t, std::uint32_t mask) { return mask == 0; },
          wxTRANSLATE("The mask %s leaves no network: every address would count as local.")},

@@ -3,6 +3,8 @@
 // each limit exists once. Pure functions; nothing here touches the link.
 #pragma once
 
+#include "device/Ipv4.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -80,9 +82,6 @@ constexpr unsigned dxArtNetUniverse(unsigned id)
 constexpr unsigned dxARTNET_NIBBLE_MAX = 15;
 
 // ---- checks -------------------------------------------------------------------
-// Four decimal numbers 0..255 joined by dots, nothing else. On false, *why says what
-// is wrong.
-bool dxParseDottedQuad(const wxString& text, std::uint32_t* value, wxString* why = nullptr);
 // Ones from the top, then only zeros.
 bool dxIsContiguousMask(std::uint32_t mask);
 // Both addresses exactly "0.0.0.0": the node takes its address from the network.
@@ -91,6 +90,10 @@ extern const char* const dxDYNAMIC_ADDRESS;  // "0.0.0.0"
 // The static address "Set to Default" gives: 2.x.y.z from the last three bytes of
 // the hardware address, with mask 255.0.0.0.
 wxString dxDefaultStaticAddress(const std::array<std::uint8_t, 6>& mac);
+constexpr dxIpv4 dxDefaultStaticIp(const std::array<std::uint8_t, 6>& mac)
+{
+    return dxIpv4FromOctets(2, mac[3], mac[4], mac[5]);
+}
 extern const char* const dxDEFAULT_STATIC_MASK;
 
 // Check of each setting; `dynamic` is dxIsDynamicAddress of the current pair. A

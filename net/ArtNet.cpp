@@ -277,11 +277,6 @@ void dxArtNetNodeList::Clear()
     m_Index.clear();
 }
 
-std::string dxAddressText(std::uint32_t a)
-{
-    return dxToUtf8(dxIpToString(a));  // the one dotted-quad formatter, the record's
-}
-
 std::string dxMacText(const std::array<std::uint8_t, 6>& mac)
 {
     static const char digits[] = "0123456789abcdef";

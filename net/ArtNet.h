@@ -3,6 +3,8 @@
 // and byte buffers; nothing here touches a socket.
 #pragma once
 
+#include "device/Ipv4.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -128,8 +130,7 @@ private:
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_Index;  // hash of ip and mac -> nodes
 };
 
-// "a.b.c.d" of a 32-bit address; "02:4b:4f:0a:0b:0c" of a hardware address.
-std::string dxAddressText(std::uint32_t address);
+// "02:4b:4f:0a:0b:0c" of a hardware address (an address's dotted form: device/Ipv4.h).
 std::string dxMacText(const std::array<std::uint8_t, 6>& mac);
 // Firmware version as "major.minor" of VersInfo's two bytes.
 std::string dxFirmwareText(std::uint16_t version);

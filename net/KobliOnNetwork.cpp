@@ -50,8 +50,7 @@ std::uint32_t dxRecordAddress(const dxKobliRecord& record)
 {
     if (!dxRecordIsDynamic(record))
         return record.m_IpAddress;
-    const auto& m = record.m_MacAddress;
-    return (2u << 24) | (std::uint32_t(m[3]) << 16) | (std::uint32_t(m[4]) << 8) | m[5];
+    return dxDefaultStaticIp(record.m_MacAddress);
 }
 
 std::vector<dxArtPollReply> dxKobliReplies(const dxKobliRecord& record)
@@ -119,7 +118,7 @@ std::vector<dxNetworkFinding> dxCompareWithNode(const dxKobliRecord& record, con
         findings.push_back({&setting, programmed, reported, programmed == reported});
     };
     if (!dxRecordIsDynamic(record))
-        add(dxSettingOf(dxKobliField::IpAddress), dxAddressText(record.m_IpAddress), dxAddressText(node.ip));
+        add(dxSettingOf(dxKobliField::IpAddress), dxIpToAscii(record.m_IpAddress), dxIpToAscii(node.ip));
     else if (node.hasStatus2)
         add(dxSettingRow(dxKobliField::IpAddress, dxValueForm::AddressMode), "dynamic",
             node.dhcpUsed ? "dynamic" : "static");

@@ -7,11 +7,6 @@
 
 namespace {
 
-wxString Dotted(std::uint32_t a)
-{
-    return dxIpToString(a);
-}
-
 bool Usable(std::uint32_t candidate, std::uint32_t ip, std::uint32_t mask)
 {
     const std::uint32_t net = ip & mask;
@@ -34,10 +29,10 @@ wxString dxNetworkText(std::uint32_t address, std::uint32_t mask)
 {
     const int prefix = dxMaskPrefix(mask);
     if (prefix >= 0)
-        return Dotted(address) + wxString::Format("/%d", prefix);
+        return dxIpToString(address) + wxString::Format("/%d", prefix);
     // TRANSLATORS: an address and a subnet mask that is no prefix length, as in
     // "10.1.2.3 mask 255.0.255.0".
-    return wxString::Format(_("%s mask %s"), Dotted(address), Dotted(mask));
+    return wxString::Format(_("%s mask %s"), dxIpToString(address), dxIpToString(mask));
 }
 
 wxString dxNetworkPattern(std::uint32_t address, std::uint32_t mask)
@@ -116,7 +111,7 @@ dxReachability dxCheckReachability(std::uint32_t ip, std::uint32_t mask, bool dy
                                                   "Give this computer an address such as %s with mask %s, or the "
                                                   "Kobli one in any of %s.",
                                                   count),
-                                         Dotted(host), Dotted(mask), theirs);
+                                         dxIpToString(host), dxIpToString(mask), theirs);
     else
         r.text += " " + wxString::Format(wxPLURAL("Give the Kobli an address in %s.",
                                                   "Give the Kobli an address in any of %s.", count),

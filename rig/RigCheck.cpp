@@ -236,11 +236,6 @@ RowFacts Facts(const dxRigPlan& plan, dxKobli& k, bool allKnown, const Fields& g
     return facts;
 }
 
-std::string Dotted(std::uint32_t v)
-{
-    return std::string(dxIpToString(v).utf8_str());
-}
-
 void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, std::vector<dxPlanMessage>& out)
 {
     std::map<std::uint32_t, std::size_t> ips, serials;
@@ -313,16 +308,16 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
             return a.second.first < b.second.first ||
                    (a.second.first == b.second.first && a.second.second > b.second.second);
         });
-        const std::string shared = Dotted(most->first.first) + "/" + Dotted(most->first.second);
+        const std::string shared = dxIpToAscii(most->first.first) + "/" + dxIpToAscii(most->first.second);
         for (std::size_t r = 0; r < facts.size(); ++r)
         {
             const RowFacts& f = facts[r];
             if (!f.hasAddress || !f.hasMask || std::make_pair(f.ip & f.mask, f.mask) == most->first)
                 continue;
-            out.push_back(
-                At(plan, r, ipColumn, dxPlanMessage::Warning,
-                   wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),
-                                    wxString(Dotted(f.mask)), plan.SheetRow(most->second.second), wxString(shared))));
+            out.push_back(At(plan, r, ipColumn, dxPlanMessage::Warning,
+                             wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),
+                                              wxString(dxIpToAscii(f.mask)), plan.SheetRow(most->second.second),
+                                              wxString(shared))));
         }
     }
 }

@@ -2,7 +2,7 @@
 // step, and noticing a spreadsheet that holds it open.
 #include "rig/RigPlan.h"
 
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 
 #include <wx/datetime.h>
 #include <wx/ffile.h>

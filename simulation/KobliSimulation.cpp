@@ -3,7 +3,7 @@
 #include "device/DeviceIds.h"
 #include "device/KobliRecord.h"
 #include "device/KobliSettings.h"
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -17,15 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -52,59 +43,6 @@ bool ReadBlock(const wxString& path, unsigned char* block, std::string* why = nu
     if (file.Read(block, BLOCK) != static_cast<ssize_t>(BLOCK) || file.Read(&extra, 1) != 0)
         return fail("Input/output error");
     return true;
-}
-
-// Puts `block` in place of the file at `path` in one step. POSIX: written to a new
-// file beside it, then exchanged with it, which fails when the file is gone, so a
-// node unplugged meanwhile is not plugged in again; a lock held on the old file
-// (`lockFd`, -1 for none) moves to the new one. Windows: bxWriteFileSafely.
-bool ReplaceBlock(const wxString& path, const unsigned char* block, int& lockFd)
-{
-#ifdef _WIN32
-    (void)lockFd;
-    return bxWriteFileSafely(path, block, BLOCK);
-#else
-    // A node file that is a link is written through (the link stays); one whose
-    // write bits are off refuses, even for the administrator.
-    char* real = ::realpath(bxPathBytes(path).c_str(), nullptr);
-    if (!real)
-        return false;
-    const std::string target = real;
-    std::free(real);
-    struct stat now;
-    if (::stat(target.c_str(), &now) != 0 || (now.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-        return false;
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0)
-        return false;
-    // The node file keeps its owner and group (when this program may give them, as
-    // the administrator may) and then its mode, as any safe save of a file does.
-    if (now.st_uid != ::geteuid() || now.st_gid != ::getegid())
-        (void)::fchown(fd, now.st_uid, now.st_gid);
-    bool ok = ::fchmod(fd, now.st_mode & 07777) == 0;
-    ok = ok && ::write(fd, block, BLOCK) == static_cast<ssize_t>(BLOCK) && ::fsync(fd) == 0;
-    if (ok && lockFd >= 0)
-        ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // a new file: nobody else can hold it
-    if (ok && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
-    {
-        // ENOENT: the node file is gone and stays gone. A file system without the
-        // exchange falls back to a plain rename over a file that is still there.
-        ok = errno == EINVAL && ::access(target.c_str(), F_OK) == 0 && ::rename(temporary.c_str(), target.c_str()) == 0;
-        if (ok)
-            temporary.clear();
-    }
-    if (!temporary.empty())
-        ::unlink(temporary.c_str());  // the old contents after the exchange, or the unused new file
-    if (ok && lockFd >= 0)
-    {
-        ::close(lockFd);
-        lockFd = fd;
-    }
-    else
-        ::close(fd);
-    return ok;
-#endif
 }
 
 }  // namespace
@@ -212,7 +150,7 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
             faults = dxKobliFaults::Parse(text);
     }
     faults.Apply(block, sent);
-    if (!ReplaceBlock(m_Path, sent, m_LockFd))
+    if (!m_Access.Replace(sent, BLOCK))
         return false;
     m_FailNextGet = faults.failReadBack;
     return true;
@@ -220,50 +158,12 @@ bool dxHidFileNode::SetFeature(unsigned char reportId, const unsigned char* data
 
 dxHidLock dxHidFileNode::TryLock()
 {
-#ifdef _WIN32
-    if (!m_NamedLock)
-        m_NamedLock.reset(new dxNamedLock(std::string(wxFileName(m_Path).GetFullPath().utf8_str())));
-    return m_NamedLock->TryLock();
-#else
-    if (m_LockFd >= 0)
-        return dxHidLock::Taken;
-    const std::string path = bxPathBytes(m_Path);
-    // The file at the path may be replaced while this waits for its lock: the lock
-    // counts only when it is on the file that is there now.
-    for (int tries = 0; tries < 8; ++tries)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return dxHidLock::Failed;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        {
-            const int error = errno;
-            ::close(fd);
-            return error == EWOULDBLOCK ? dxHidLock::Busy : dxHidLock::Failed;
-        }
-        struct stat locked, now;
-        if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &now) == 0 && locked.st_ino == now.st_ino &&
-            locked.st_dev == now.st_dev)
-        {
-            m_LockFd = fd;
-            return dxHidLock::Taken;
-        }
-        ::close(fd);
-    }
-    return dxHidLock::Busy;
-#endif
+    return m_Access.TryLock();
 }
 
 void dxHidFileNode::Unlock()
 {
-#ifdef _WIN32
-    if (m_NamedLock)
-        m_NamedLock->Unlock();
-#else
-    if (m_LockFd >= 0)
-        ::close(m_LockFd);
-#endif
-    m_LockFd = -1;
+    m_Access.Unlock();
 }
 
 dxKobliSimulation::dxKobliSimulation() : m_MemoryNode(std::make_shared<dxHidMemoryNode>())
@@ -321,18 +221,15 @@ std::vector<dxHidInterfaceInfo> dxKobliSimulation::Enumerate()
 
 std::unique_ptr<dxHidHandle> dxKobliSimulation::Open(const dxHidInterfaceInfo& info, dxHidOpenError& error)
 {
-#ifndef _WIN32
     // A node file this user may not read is a node without access, as a hidraw node
     // without the udev rule is.
     for (const FileSlot& slot : m_Files)
         if (slot.iface && slot.iface->info.path == info.path &&
-            ::access(bxPathBytes(slot.node->GetPath()).c_str(), R_OK) != 0 && errno == EACCES)
+            dxFileNodeAccess::ReadDenied(slot.node->GetPath(), error.text))
         {
             error.reason = dxHID_OPEN_DENIED;
-            error.text = std::strerror(EACCES);
             return nullptr;
         }
-#endif
     return m_Binding.Open(info, error);
 }
 

@@ -14,7 +14,7 @@
 
 #include "simulation/HidSimulated.h"
 #include "device/KobliRules.h"
-#include "device/NamedLock.h"
+#include "device/FileNode.h"
 
 #include <wx/string.h>
 
@@ -59,7 +59,7 @@ private:
 class dxHidFileNode : public dxHidSimNode
 {
 public:
-    explicit dxHidFileNode(const wxString& path) : m_Path(path) {}
+    explicit dxHidFileNode(const wxString& path) : m_Path(path), m_Access(path) {}
 
     // True when the file exists (the node counts as plugged in).
     bool IsPresent() const;
@@ -88,10 +88,7 @@ private:
     wxString m_Path;
     bool m_FailNextGet = false;
     std::string m_LastError;
-    int m_LockFd = -1;
-#ifdef _WIN32
-    std::unique_ptr<dxNamedLock> m_NamedLock;
-#endif
+    dxFileNodeAccess m_Access;
 };
 
 class dxKobliSimulation : public dxHidPlatform

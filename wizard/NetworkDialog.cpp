@@ -124,7 +124,7 @@ public:
         case 0:
             return row == 0 && m_FirstIsKobli ? _("Your Kobli") : _("Art-Net node");
         case 1:
-            return dxFromUtf8(dxAddressText(n.ip));
+            return dxIpToString(n.ip);
         case 2:
             return dxFromUtf8(dxMacText(n.mac));
         case 3:
@@ -450,7 +450,7 @@ void dxNetworkDialog::ShowResult(const dxDiscoveryResult& result)
     wxString findings;
     if (kobli)
     {
-        findings = wxString::Format(_("Your Kobli answered from %s:"), dxFromUtf8(dxAddressText(kobli->ip)));
+        findings = wxString::Format(_("Your Kobli answered from %s:"), dxIpToString(kobli->ip));
         for (const dxNetworkFinding& f : dxCompareWithNode(m_Record, *kobli))
         {
             findings += "\n";

@@ -661,8 +661,8 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
                                       "%zu nodes answered that are not in the plan:", comparison.unknown.size()),
                              comparison.unknown.size());
         for (const dxArtNetNode& node : comparison.unknown)
-            unplanned += wxString::Format("\n%s  %s  \"%s\"", FromUtf8(dxMacText(node.mac)),
-                                          FromUtf8(dxAddressText(node.ip)), FromUtf8(node.shortName));
+            unplanned += wxString::Format("\n%s  %s  \"%s\"", FromUtf8(dxMacText(node.mac)), dxIpToString(node.ip),
+                                          FromUtf8(node.shortName));
     }
     m_Unplanned->SetLabel(unplanned);
     m_StatusText->SetLabel(wxString::Format(_("On the network: %zu as planned, %zu differing, %zu not seen."),

@@ -8,7 +8,7 @@
 #include "simulation/SimulatedNode.h"
 #include "wizard/Display.h"
 #include "wizard/KobliSetupApp.h"
-#include "wizard/ParentConsole.h"
+#include "device/ParentConsole.h"
 
 #include <wx/init.h>
 

@@ -1,4 +1,4 @@
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>

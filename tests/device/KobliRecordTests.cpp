@@ -107,6 +107,24 @@ TEST(KobliRecord, IpToStringTable)
     EXPECT_EQ(dxIpToString(dxKobliRecord::Decode(bytes).m_IpAddress), "192.168.0.10");
 }
 
+// Both dotted forms come from one digit writer: every octet width at every position,
+// and the strict reading takes each back.
+TEST(KobliRecord, DottedFormsAgreeAndReadBack)
+{
+    const unsigned octets[] = {0, 9, 10, 99, 100, 199, 255};
+    for (unsigned a : octets)
+        for (unsigned d : octets)
+        {
+            const std::uint32_t value = dxIpv4FromOctets(a, d, a, d);
+            const std::string ascii = dxIpToAscii(value);
+            EXPECT_EQ(wxString(ascii), dxIpToString(value)) << ascii;
+            std::uint32_t back = 0;
+            EXPECT_TRUE(dxParseDottedQuad(ascii, &back)) << ascii;
+            EXPECT_EQ(back, value) << ascii;
+        }
+    EXPECT_EQ(dxDefaultStaticAddress({0x02, 0x4B, 0x4F, 0x0A, 0x0B, 0xFF}), "2.10.11.255");
+}
+
 TEST(KobliRecord, UniverseWordDecodingTable)
 {
     struct Case

@@ -14,7 +14,7 @@
 #include "wizard/KobliSetup.h"
 #include "wizard/NetworkDialog.h"
 #include "wizard/RigWindow.h"
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -213,7 +213,7 @@ TEST(ArtNetNodeList, AThousandNodes)
 
 TEST(ArtNet, Texts)
 {
-    EXPECT_EQ(dxAddressText(0xC0A8010A), "192.168.1.10");
+    EXPECT_EQ(dxIpToAscii(0xC0A8010A), "192.168.1.10");
     EXPECT_EQ(dxMacText({0x02, 0x4B, 0x4F, 0x0A, 0xFF, 0x00}), "02:4b:4f:0a:ff:00");
     EXPECT_EQ(dxFirmwareText(0x0110), "1.16");
 }

@@ -1,6 +1,6 @@
 #include "rig/RigPlan.h"
 
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 #include "config/ConfigFile.h"
 #include "device/Kobli.h"
 #include "tests/support/GuiTest.h"

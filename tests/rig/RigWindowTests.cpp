@@ -2,7 +2,7 @@
 // once, undo and redo, the filter narrowing the list, and saving into the plan file.
 #include "PropertyGridBaseClasses/FilterComboCtrl.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 #include "device/DeviceIds.h"
 #include "simulation/HidSimulated.h"
 #include "device/KobliRecord.h"

@@ -1,4 +1,4 @@
-#include "wizard/ParentConsole.h"
+#include "device/ParentConsole.h"
 
 #ifdef _WIN32
 #include <windows.h>

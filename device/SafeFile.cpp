@@ -1,4 +1,4 @@
-#include "Object/SafeFile.h"
+#include "device/SafeFile.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -8,6 +8,7 @@
 #ifdef __WINDOWS__
 #include <wx/msw/wrapwin.h>
 #else
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -166,5 +167,52 @@ std::string bxPathBytes(const wxString& path)
     return std::string(path.utf8_str());
 #else
     return std::string(path.fn_str());
+#endif
+}
+
+bxFileKind bxKindOfFile(const wxString& path)
+{
+    if (wxDirExists(path))
+        return bxFileKind::Folder;
+#ifndef __WINDOWS__
+    struct stat st;
+    if (::stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        if (S_ISFIFO(st.st_mode))
+            return bxFileKind::Pipe;
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return bxFileKind::Device;
+        if (S_ISSOCK(st.st_mode))
+            return bxFileKind::Socket;
+        return bxFileKind::Other;
+    }
+#endif
+    return bxFileKind::Regular;
+}
+
+bool bxIsBrokenLink(const wxString& path, bool& loop, wxString& target)
+{
+#ifdef __WINDOWS__
+    (void)path;
+    (void)loop;
+    (void)target;
+    return false;
+#else
+    struct stat st;
+    const wxCharBuffer native = path.fn_str();
+    if (::lstat(native, &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(native, &st) == 0)
+        return false;
+    if (errno == ELOOP)
+    {
+        loop = true;
+        return true;
+    }
+    if (errno != ENOENT)
+        return false;
+    loop = false;
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink(native, buffer.data(), buffer.size() - 1);
+    target = n > 0 ? wxString(buffer.data(), *wxConvFileName, std::size_t(n)) : wxString();
+    return true;
 #endif
 }
