@@ -199,18 +199,19 @@ wxString dxIpToString(std::uint32_t value)
 {
     // Digits by hand: a rig plan formats one address per row, and a formatted string
     // costs more than the rest of the row's check.
-    char text[16];
+    // Wide characters, so that the string takes them as they are, without a conversion.
+    wchar_t text[16];
     std::size_t n = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
     {
         const unsigned octet = (value >> shift) & 0xFFu;
         if (octet >= 100)
-            text[n++] = char('0' + octet / 100);
+            text[n++] = wchar_t(L'0' + octet / 100);
         if (octet >= 10)
-            text[n++] = char('0' + octet / 10 % 10);
-        text[n++] = char('0' + octet % 10);
+            text[n++] = wchar_t(L'0' + octet / 10 % 10);
+        text[n++] = wchar_t(L'0' + octet % 10);
         if (shift)
-            text[n++] = '.';
+            text[n++] = L'.';
     }
-    return wxString::FromAscii(text, n);
+    return wxString(text, n);
 }
