@@ -255,7 +255,7 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
     // Hashed: each row looks up once in each, so the rig-wide checks stay linear.
     std::unordered_map<std::uint32_t, std::size_t> ips, serials;
     std::unordered_map<std::string, std::size_t> names;
-    std::unordered_map<std::uint64_t, std::pair<std::size_t, int>> inputs;  // (type, id) -> row, port
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, int>> inputs;            // (type, id) -> row, port
     std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> networks;  // (net, mask) -> count, first row
     ips.reserve(facts.size());
     serials.reserve(facts.size());

@@ -17,7 +17,7 @@ TEST(Utf8, ConvertsAsTheToolkitDoes)
     } cases[] = {
         {"", wxString()},
         {"10.0.0.1", wxString(L"10.0.0.1")},
-        {"B\xc3\xbchne", wxString(L"B\u00fchne")},             // one character past ASCII
+        {"B\xc3\xbchne", wxString(L"B\u00fchne")},              // one character past ASCII
         {"Truss \xe2\x82\xac 3", wxString(L"Truss \u20ac 3")},  // three bytes in UTF-8
         {"\x7f~", wxString(L"\x7f~")},                          // the last ASCII codes
     };
