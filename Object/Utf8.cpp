@@ -23,14 +23,45 @@ std::string dxBytes(const wxString& text)
     return buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
 }
 
+// ASCII text (addresses, keys, most names) is copied character by character: the
+// toolkit's converters cost several times more, and a rig plan converts each cell.
+// Like the converters' results, both stop at the first NUL.
 std::string dxToUtf8(const wxString& text)
 {
-    return std::string(text.utf8_str());
+    const wchar_t* wide = text.wc_str();
+    const std::size_t length = text.length();
+    std::string ascii(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const wchar_t c = wide[i];
+        if (c == 0)
+        {
+            ascii.resize(i);
+            return ascii;
+        }
+        if (c >= 0x80)
+            return std::string(text.utf8_str());
+        ascii[i] = char(c);
+    }
+    return ascii;
 }
 
 wxString dxFromUtf8(const std::string& bytes)
 {
-    return wxString::FromUTF8(bytes.c_str());
+    std::wstring wide(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0)
+        {
+            wide.resize(i);
+            return wxString(wide);
+        }
+        if (c >= 0x80)
+            return wxString::FromUTF8(bytes.c_str());
+        wide[i] = wchar_t(c);
+    }
+    return wxString(wide);
 }
 
 namespace {

@@ -16,9 +16,13 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// ASCII only: the keys and words compared are ASCII, and the locale's tolower is a
+// call per character.
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return s;
 }
 

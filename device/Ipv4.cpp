@@ -63,20 +63,22 @@ std::uint32_t dxIpFromString(const wxString& text)
 }
 
 namespace {
-// Writes the dotted form into text (room for 15 characters); returns its length.
-std::size_t WriteDotted(std::uint32_t value, char* text)
+// Writes the dotted form into text (room for 15 characters); returns its length. In the
+// string's own character type, so that neither result needs a conversion afterwards.
+template <typename Char>
+std::size_t WriteDotted(std::uint32_t value, Char* text)
 {
     std::size_t n = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
     {
         const unsigned octet = (value >> shift) & 0xFFu;
         if (octet >= 100)
-            text[n++] = char('0' + octet / 100);
+            text[n++] = Char('0' + octet / 100);
         if (octet >= 10)
-            text[n++] = char('0' + octet / 10 % 10);
-        text[n++] = char('0' + octet % 10);
+            text[n++] = Char('0' + octet / 10 % 10);
+        text[n++] = Char('0' + octet % 10);
         if (shift)
-            text[n++] = '.';
+            text[n++] = Char('.');
     }
     return n;
 }
@@ -90,6 +92,6 @@ std::string dxIpToAscii(std::uint32_t value)
 
 wxString dxIpToString(std::uint32_t value)
 {
-    char text[16];
-    return wxString::FromAscii(text, WriteDotted(value, text));
+    wchar_t text[16];
+    return wxString(text, WriteDotted(value, text));
 }

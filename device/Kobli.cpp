@@ -700,13 +700,17 @@ bool dxKobli::Program()
 
 std::vector<dxKobliProblem> dxKobli::Validate() const
 {
-    // In the order the pages come, so the list reads as the user walks the wizard.
-    std::vector<const dxSettingInfo*> checked;
-    for (const dxSettingInfo& s : dxSETTINGS)
-        if (s.check)
-            checked.push_back(&s);
-    std::stable_sort(checked.begin(), checked.end(),
-                     [](const dxSettingInfo* a, const dxSettingInfo* b) { return a->page < b->page; });
+    // In the order the pages come, so the list reads as the user walks the wizard. The
+    // table is fixed: its order is found once (a rig plan validates every row).
+    static const std::vector<const dxSettingInfo*> checked = [] {
+        std::vector<const dxSettingInfo*> rows;
+        for (const dxSettingInfo& s : dxSETTINGS)
+            if (s.check)
+                rows.push_back(&s);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const dxSettingInfo* a, const dxSettingInfo* b) { return a->page < b->page; });
+        return rows;
+    }();
     std::vector<dxKobliProblem> problems;
     for (const dxSettingInfo* s : checked)
     {

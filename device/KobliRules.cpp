@@ -47,7 +47,10 @@ bool dxIsContiguousMask(std::uint32_t mask)
 
 bool dxIsDynamicAddress(const wxString& ip, const wxString& mask)
 {
-    return ip == dxDYNAMIC_ADDRESS && mask == dxDYNAMIC_ADDRESS;
+    // Against a string made once: comparing with the narrow constant converts it through
+    // the locale's charset on every call, and a rig plan asks this several times per row.
+    static const wxString dynamic = wxString::FromUTF8(dxDYNAMIC_ADDRESS);
+    return ip == dynamic && mask == dynamic;
 }
 
 wxString dxDefaultStaticAddress(const std::array<std::uint8_t, 6>& mac)

@@ -10,9 +10,13 @@
 
 namespace {
 
+// ASCII only: every word these forms know is ASCII, and the locale's tolower is a
+// call per character (a rig plan lowers each cell it parses).
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return s;
 }
 
@@ -289,16 +293,15 @@ std::string Parse(dxKobli& k, const dxSettingInfo& row, const std::string& key, 
     std::string wanted = Lower(value);
     wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
     const wxPGChoices& choices = type.GetChoices();
-    std::string names;
     for (unsigned i = 0; i < choices.GetCount(); ++i)
-    {
         if (Lower(dxToUtf8(choices.GetLabel(i))) == wanted)
         {
             type.SetValue(choices.GetValue(i));
             return std::string();
         }
+    std::string names;
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
         names += (i ? ", " : "") + dxToUtf8(choices.GetLabel(i));
-    }
     return BadValue(_("%s: '%s' is not one of %s"), key, value, dxFromBytes(names));
 }
 wxString CheckStored(const wxString& text)

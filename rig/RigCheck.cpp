@@ -9,7 +9,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -25,9 +25,13 @@ private:
     std::uint32_t m_Bits = 0;
 };
 
+// ASCII only: the keys and words compared are ASCII, and the locale's tolower is a
+// call per character.
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return s;
 }
 
@@ -208,12 +212,11 @@ RowFacts Facts(const dxRigPlan& plan, dxKobli& k, bool allKnown, const Fields& g
     if (ipKnown && !dxIsDynamicAddress(ip, mask) && dxParseDottedQuad(ip, &facts.ip))
     {
         facts.hasAddress = facts.ip != 0;
-        facts.ipText = std::string(ip.utf8_str());
+        facts.ipText = dxToUtf8(ip);
         facts.hasMask = known(dxKobliField::SubnetMask) && dxParseDottedQuad(mask, &facts.mask) && facts.mask != 0;
     }
     if (known(dxKobliField::Name))
-        facts.name =
-            std::string(PropertyOf<bxStringProperty>(k, dxSettingOf(dxKobliField::Name)).GetValue().utf8_str());
+        facts.name = dxToUtf8(PropertyOf<bxStringProperty>(k, dxSettingOf(dxKobliField::Name)).GetValue());
 
     const std::pair<int, std::pair<dxKobliField, dxKobliField>> ports[] = {
         {1, {dxKobliField::Port1Mode, dxKobliField::Port1Universe}},
@@ -236,13 +239,23 @@ RowFacts Facts(const dxRigPlan& plan, dxKobli& k, bool allKnown, const Fields& g
     return facts;
 }
 
+// Two 32-bit values as one key.
+std::uint64_t Pair(std::uint32_t high, std::uint32_t low)
+{
+    return std::uint64_t(high) << 32 | low;
+}
+
 void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, std::vector<dxPlanMessage>& out)
 {
-    std::map<std::uint32_t, std::size_t> ips, serials;
-    std::map<std::string, std::size_t> names;
-    std::map<std::pair<int, unsigned>, std::pair<std::size_t, int>> inputs;  // (type, id) -> row, port
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::size_t, std::size_t>>
-        networks;  // -> count, first row
+    // Hashed: each row looks up once in each, so the rig-wide checks stay linear.
+    std::unordered_map<std::uint32_t, std::size_t> ips, serials;
+    std::unordered_map<std::string, std::size_t> names;
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, int>> inputs;            // (type, id) -> row, port
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> networks;  // (net, mask) -> count, first row
+    ips.reserve(facts.size());
+    serials.reserve(facts.size());
+    names.reserve(facts.size());
+    inputs.reserve(2 * facts.size());
     const int ipColumn = ColumnOf(plan, dxKobliField::IpAddress);
     const int nameColumn = ColumnOf(plan, dxKobliField::Name);
     const int serialColumn = plan.FindColumn(dxPLAN_SERIAL);
@@ -259,7 +272,7 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
                                                   plan.SheetRow(it->second))));
             if (f.hasMask)
             {
-                auto& n = networks[{f.ip & f.mask, f.mask}];
+                auto& n = networks[Pair(f.ip & f.mask, f.mask)];
                 if (n.first++ == 0)
                     n.second = r;
             }
@@ -287,7 +300,7 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
         }
         for (const RowFacts::Input& in : f.inputs)
         {
-            const auto [it, fresh] = inputs.emplace(std::make_pair(in.type, in.id), std::make_pair(r, in.port));
+            const auto [it, fresh] = inputs.emplace(Pair(std::uint32_t(in.type), in.id), std::make_pair(r, in.port));
             if (fresh)
                 continue;
             const char* protocol = in.type >= 0 && in.type < 3 ? dxUNIVERSE_TYPE_LABELS[in.type] : "?";
@@ -308,11 +321,12 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
             return a.second.first < b.second.first ||
                    (a.second.first == b.second.first && a.second.second > b.second.second);
         });
-        const std::string shared = dxIpToAscii(most->first.first) + "/" + dxIpToAscii(most->first.second);
+        const std::string shared =
+            dxIpToAscii(std::uint32_t(most->first >> 32)) + "/" + dxIpToAscii(std::uint32_t(most->first));
         for (std::size_t r = 0; r < facts.size(); ++r)
         {
             const RowFacts& f = facts[r];
-            if (!f.hasAddress || !f.hasMask || std::make_pair(f.ip & f.mask, f.mask) == most->first)
+            if (!f.hasAddress || !f.hasMask || Pair(f.ip & f.mask, f.mask) == most->first)
                 continue;
             out.push_back(At(plan, r, ipColumn, dxPlanMessage::Warning,
                              wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),

@@ -422,14 +422,24 @@ std::string dxRigPlan::Value(std::size_t row, const std::string& key) const
 
 std::vector<std::string> dxRigPlan::Assignments(std::size_t row) const
 {
+    // Each assignment built in one allocation: a plan asks this for each of up to ten
+    // thousand rows.
     std::vector<std::string> assignments;
+    assignments.reserve(m_Columns.size());
     for (std::size_t c = 0; c < m_Columns.size(); ++c)
     {
         if (!m_Columns[c].setting)
             continue;
-        const std::string value = Trim(Cell(row, c));
-        if (!value.empty())
-            assignments.push_back(m_Columns[c].key + "=" + value);
+        const std::string& cell = Cell(row, c);
+        const std::size_t b = cell.find_first_not_of(" \t");
+        if (b == std::string::npos)
+            continue;
+        const std::size_t length = cell.find_last_not_of(" \t") - b + 1;
+        const std::string& key = m_Columns[c].key;
+        std::string assignment;
+        assignment.reserve(key.size() + 1 + length);
+        assignment.append(key).append(1, '=').append(cell, b, length);
+        assignments.push_back(std::move(assignment));
     }
     return assignments;
 }

@@ -4,7 +4,8 @@
 // 1.5x of BM_StableSort_Random_KeysOnce, the stricter baseline that reads each
 // object's key texts once before sorting (the rig window's list is the first user);
 // AddSorted in ascending order with the hint within 2x of BM_StableSort_Ascending; the
-// three-block filter within 2x of BM_Filter_HandLoop.
+// three-block filter within 2x of BM_Filter_HandLoop. BM_AddSorted_Random_VsKeysOnce
+// runs the two of the stricter goal in turn and prints their ratio.
 #include "Object/SortedPool.h"
 #include "PropertyGridBaseClasses/IntProperty.h"
 #include "PropertyGridBaseClasses/ObjectFilter.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -95,38 +97,51 @@ void BM_StableSort_Ascending(benchmark::State& state)
     SortWithPoolComparison(state, TheData().ascending);
 }
 
-void BM_StableSort_Random_KeysOnce(benchmark::State& state)
+// The stricter baseline: each object's key texts read once, then sorted.
+void SortKeysOnce(const std::vector<bxObjectWithProperties*>& input)
 {
-    TheData();
     struct Keyed
     {
         wxString group, name;
         bxObjectWithProperties* object;
     };
+    std::vector<Keyed> objects;
+    objects.reserve(input.size());
+    for (bxObjectWithProperties* object : input)
+        objects.push_back({object->FindProperty(wxT("Group"))->GetValueAsString(),
+                           object->FindProperty(wxT("Name"))->GetValueAsString(), object});
+    std::stable_sort(objects.begin(), objects.end(), [](const Keyed& a, const Keyed& b) {
+        const int group = bxCompareSortText(a.group, b.group);
+        return group != 0 ? group < 0 : bxCompareSortText(a.name, b.name) < 0;
+    });
+    benchmark::DoNotOptimize(objects.data());
+}
+
+void AddSortedAll(const std::vector<bxObjectWithProperties*>& input, bool hint)
+{
+    bxSortedPool pool(kKeys, kCount);
+    for (bxObjectWithProperties* object : input)
+        pool.AddSorted(object, false, hint);
+    benchmark::DoNotOptimize(pool.GetMembers().GetFirst());
+}
+
+void BM_StableSort_Random_KeysOnce(benchmark::State& state)
+{
+    TheData();
     for (auto _ : state)
-    {
-        std::vector<Keyed> objects;
-        objects.reserve(kCount);
-        for (bxObjectWithProperties* object : TheData().random)
-            objects.push_back({object->FindProperty(wxT("Group"))->GetValueAsString(),
-                               object->FindProperty(wxT("Name"))->GetValueAsString(), object});
-        std::stable_sort(objects.begin(), objects.end(), [](const Keyed& a, const Keyed& b) {
-            const int group = bxCompareSortText(a.group, b.group);
-            return group != 0 ? group < 0 : bxCompareSortText(a.name, b.name) < 0;
-        });
-        benchmark::DoNotOptimize(objects.data());
-    }
+        SortKeysOnce(TheData().random);
 }
 
 void AddAll(benchmark::State& state, const std::vector<bxObjectWithProperties*>& input, bool hint)
 {
     for (auto _ : state)
-    {
-        bxSortedPool pool(kKeys, kCount);
-        for (bxObjectWithProperties* object : input)
-            pool.AddSorted(object, false, hint);
-        benchmark::DoNotOptimize(pool.GetMembers().GetFirst());
-    }
+        AddSortedAll(input, hint);
+}
+
+// Processor time of the process (its other threads sleep meanwhile).
+double ProcessSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 void BM_AddSorted_Random(benchmark::State& state)
@@ -137,6 +152,29 @@ void BM_AddSorted_Random(benchmark::State& state)
 void BM_AddSorted_Ascending_Hint(benchmark::State& state)
 {
     AddAll(state, TheData().ascending, true);
+}
+
+// The goal in one figure: each iteration sorts the same keys both ways, one right after
+// the other, so that a machine whose speed drifts during the run still gives a fair
+// ratio (processor time, summed over the iterations).
+void BM_AddSorted_Random_VsKeysOnce(benchmark::State& state)
+{
+    TheData();
+    double keysOnce = 0, addSorted = 0;
+    for (auto _ : state)
+    {
+        const double start = ProcessSeconds();
+        SortKeysOnce(TheData().random);
+        const double between = ProcessSeconds();
+        AddSortedAll(TheData().random, false);
+        keysOnce += between - start;
+        addSorted += ProcessSeconds() - between;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["keys_once_ms"] = 1000 * keysOnce / n;
+    state.counters["add_sorted_ms"] = 1000 * addSorted / n;
+    state.counters["ratio"] = keysOnce > 0 ? addSorted / keysOnce : 0;
+    state.counters["goal"] = 1.5;
 }
 
 void BM_Filter_ThreeBlocks(benchmark::State& state)
@@ -178,6 +216,7 @@ void BM_Filter_HandLoop(benchmark::State& state)
 BENCHMARK(BM_StableSort_Random)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StableSort_Random_KeysOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddSorted_Random)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddSorted_Random_VsKeysOnce)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_StableSort_Ascending)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddSorted_Ascending_Hint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_HandLoop)->Unit(benchmark::kMillisecond);
