@@ -30,6 +30,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <memory>
@@ -298,22 +299,39 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
     }
 }
 
-// Going from page to page leaves "Previous" and "Next" where they are (once each page
-// has been seen), and a window that grew for a long reason under a field shrinks
-// back when the reason goes.
+// Going from page to page leaves "Previous" and "Next" where they are from the first
+// page on, without each page having been seen before, both ways; a window that grew
+// for a long reason under a field shrinks back when the reason goes, but not below
+// what another page needs.
 TEST_F(ScaledLayout, ButtonsStayPutAndTheWindowShrinksBack)
 {
-    Go(7);
-    Go(0);
-    std::vector<wxPoint> next;
+    ExpectNothingCutOff("page 1");
+    const wxPoint previous = frame->GetPreviousButton()->GetScreenPosition();
+    const wxPoint next = frame->GetNextButton()->GetScreenPosition();
+    // The user's click on "Next" or "Previous", through the X server.
+    const auto press = [this](wxButton* button, int to) {
+        wxUIActionSimulator mouse;
+        const wxRect rect = button->GetScreenRect();
+        mouse.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        mouse.MouseClick();
+        return dxWaitUntil([&] { return frame->GetPageIndex() == to; }, 3000);
+    };
+    const auto expectInPlace = [&](int page) {
+        ExpectNothingCutOff("page " + std::to_string(page + 1));
+        EXPECT_EQ(frame->GetPreviousButton()->GetScreenPosition(), previous)
+            << "\"Previous\" moved on page " << page + 1;
+        EXPECT_EQ(frame->GetNextButton()->GetScreenPosition(), next) << "\"Next\" moved on page " << page + 1;
+    };
     for (int page = 1; page < dxKobliSetup::PAGE_COUNT; ++page)
     {
-        Go(page);
-        ExpectNothingCutOff("page " + std::to_string(page));
-        next.push_back(frame->GetPreviousButton()->GetScreenPosition());
+        ASSERT_TRUE(press(frame->GetNextButton(), page)) << "\"Next\" did not go to page " << page + 1;
+        expectInPlace(page);
     }
-    for (std::size_t i = 1; i < next.size(); ++i)
-        EXPECT_EQ(next[i], next[0]) << "\"Previous\" moved on page " << i + 1;
+    for (int page = dxKobliSetup::PAGE_COUNT - 2; page >= 0; --page)
+    {
+        ASSERT_TRUE(press(frame->GetPreviousButton(), page)) << "\"Previous\" did not go to page " << page + 1;
+        expectInPlace(page);
+    }
 
     Go(5);
     g_Kobli->m_IpAddress.SetValue("10.0.0.1");
@@ -326,11 +344,29 @@ TEST_F(ScaledLayout, ButtonsStayPutAndTheWindowShrinksBack)
     ASSERT_NE(ip, nullptr);
     ip->SetValue("10.0.0.1.5.6.7.8.9.10.11.12.13.14.15");  // marked, with its reason under it
     ExpectNothingCutOff("IP settings, marked");
+    const wxSize marked = frame->GetClientSize();
     ip->SetValue("10.0.0.1");
     ExpectNothingCutOff("IP settings, valid again");
     dxWaitUntil([&] { return frame->GetSize() == before; }, 1000);
     EXPECT_EQ(frame->GetSize(), before) << "the window did not shrink back";
     EXPECT_LE(ip->GetSize().y, ip->GetBestSize().y) << "the field kept the height it had while marked";
+
+    // The display's late answer to the request made while the field was marked (a
+    // window manager, a busy X server) is not a size the user chose: the window fits
+    // its content again.
+    if (marked != frame->GetClientSize())
+    {
+        frame->SetClientSize(marked);
+        dxWaitUntil([&] { return frame->GetSize() == before; }, 3000);
+        EXPECT_EQ(frame->GetSize(), before) << "a late answer of the display was taken as the user's size";
+    }
+
+    // Shrunk back no further than the other pages need: the buttons stay put.
+    for (int page : {6, 7, 0, 3})
+    {
+        Go(page);
+        expectInPlace(page);
+    }
 }
 
 // The network check's window after a check that found the Kobli and nodes with long
