@@ -67,7 +67,8 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent) : dxBasePanel(parent)
     m_TextSizer->Add(m_TitleText, 0, wxEXPAND | wxALL, 10);
     m_DetailText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_TextSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
-    m_PageSizer->Add(m_TextSizer, 0, wxALL, 0);
+    // As wide as the page: its long texts wrap to the page's width, not to the title's.
+    m_PageSizer->Add(m_TextSizer, 0, wxEXPAND, 0);
     // Nothing goes on the network unless the user presses it.
     m_CheckNetworkButton = new wxButton(this, ID_CHECK_NETWORK, _("Check on network"), wxDefaultPosition, wxDefaultSize,
                                         0, wxDefaultValidator, "button");

@@ -14,6 +14,7 @@
 #include "wizard/KobliSetup.h"
 #include "wizard/NetworkDialog.h"
 #include "wizard/RigWindow.h"
+#include "wizard/Style.h"
 #include "Object/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <wx/listctrl.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -135,6 +137,9 @@ public:
             if (size.y < best.y)
                 problems.push_back(what + " is lower than it needs: " + std::to_string(size.y) + " < " +
                                    std::to_string(best.y));
+            if (auto* text = dynamic_cast<wxStaticText*>(w); text && dxIsWrapping(text))
+                if (const std::string narrow = BrokenNarrowerThanItsRoom(text); !narrow.empty())
+                    problems.push_back(what + " " + narrow);
             const wxRect rect(frame->ScreenToClient(w->GetScreenPosition()) + frame->GetClientAreaOrigin(), size);
             if (!inside.Contains(rect))
                 problems.push_back(what + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
@@ -166,6 +171,48 @@ public:
                                    row[i]->GetLabel().utf8_string() + "' are " + std::to_string(gap) + " pixels apart");
         }
         return problems;
+    }
+
+    // The room a text has in its page: a column of the page (a vertical box) gives its
+    // whole width to what it holds, a row (any other sizer) gives each item the width
+    // it laid out for it; less the borders on the way. -1 where the text is not found.
+    static int RoomIn(wxSizer* sizer, wxWindow* text, int width)
+    {
+        auto* box = dynamic_cast<wxBoxSizer*>(sizer);
+        const bool column = box && box->GetOrientation() == wxVERTICAL;
+        for (wxSizerItem* item : sizer->GetChildren())
+        {
+            int inner = column ? width : item->GetSize().x;
+            if (column)
+                inner -= ((item->GetFlag() & wxLEFT) ? item->GetBorder() : 0) +
+                         ((item->GetFlag() & wxRIGHT) ? item->GetBorder() : 0);
+            if (item->GetWindow() == text)
+                return inner;
+            if (item->GetSizer())
+                if (const int room = RoomIn(item->GetSizer(), text, inner); room >= 0)
+                    return room;
+        }
+        return -1;
+    }
+
+    // A long text breaks where the next word would not fit in the room it has, not
+    // narrower (a few pixels spare): what it says where a line breaks early, empty
+    // where none does.
+    static std::string BrokenNarrowerThanItsRoom(wxStaticText* text)
+    {
+        wxWindow* page = text->GetParent();
+        if (!page->GetSizer())
+            return {};
+        const int room = RoomIn(page->GetSizer(), text, page->GetClientSize().x) - 10;
+        const wxArrayString lines = wxSplit(text->GetLabel(), '\n', '\0');
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        {
+            const wxString joined = lines[i] + " " + lines[i + 1].BeforeFirst(' ');
+            const bool given = dxWholeText(text).Contains(lines[i] + "\n");  // a break of the text's own
+            if (!lines[i].empty() && !given && text->GetTextExtent(joined).x <= room)
+                return "breaks after '" + lines[i].utf8_string() + "' with " + std::to_string(room) + " pixels of room";
+        }
+        return {};
     }
 
     dxHidSimulated sim;
