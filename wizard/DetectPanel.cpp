@@ -141,7 +141,7 @@ void dxDetectPanel::UpdateRefusedValues()
         if (text.empty())
             return;
         m_RefusedText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-        m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
     // Shown wrapped to the page's width: the line breaks are not part of the text.
     wxString shown = m_RefusedText->GetLabelText();
