@@ -448,6 +448,11 @@ TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
     dialog->SetPlatform(&net);
     dialog->SetClock([&net] { return net.Now(); });
     dialog->Show();
+    // Placed away from the screen's corner (where the window manager or the user put
+    // it): the window grows with the results and stays on the screen.
+    const wxRect area = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(dialog)))).GetClientArea();
+    dialog->Move(area.x + area.width / 3, area.y + area.height / 3);
+    dxProcessEvents();
     dialog->StartCheck();
     ASSERT_TRUE(dxWaitUntil([&] { return !dialog->IsChecking(); }, 5000));
     ASSERT_TRUE(dxWaitUntil([&] { return dialog->GetCheckButton()->IsEnabled(); }, 5000));
@@ -469,6 +474,9 @@ TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
     const wxRect window = dialog->GetScreenRect();
     EXPECT_LE(window.width, screen.width) << "the window is wider than the screen";
     EXPECT_LE(window.height, screen.height) << "the window is taller than the screen";
+    EXPECT_TRUE(screen.Contains(window)) << "the window " << window.width << "x" << window.height << " at " << window.x
+                                         << "," << window.y << " reaches past the screen " << screen.width << "x"
+                                         << screen.height;
     // Where the screen has the room, the list shows every column whole.
     if (columns + 60 < screen.width)
     {
