@@ -488,8 +488,12 @@ void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
     SetIcons(dxWindowIcons());
-    MeasureAllPages();
-    FitToContent();
+    // A window closed before it idled (--quit-when-shown) has no pages to walk.
+    if (!wxTheApp->IsScheduledForDestruction(this))
+    {
+        MeasureAllPages();
+        FitToContent();
+    }
     // The first look for the node, once the window shows "Looking for my Kobli...",
     // rather than at the first tick a second later.
     CallAfter([this] {
