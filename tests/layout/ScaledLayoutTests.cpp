@@ -461,15 +461,29 @@ TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
 
     wxDataViewCtrl* list = dialog->GetNodeList();
     int columns = 0;
-    for (unsigned c = 0; c < list->GetColumnCount(); ++c)
-    {
-        const wxDataViewColumn* column = list->GetColumn(c);
-        int needs = list->GetTextExtent(column->GetTitle()).x;
-        for (unsigned row = 0; row < dialog->GetListedNodes().size(); ++row)
-            needs = std::max(needs, list->GetTextExtent(dialog->GetCellText(row, c)).x);
-        EXPECT_GT(column->GetWidth(), needs) << "column '" << column->GetTitle() << "' cuts its texts";
-        columns += column->GetWidth();
-    }
+    // The toolkit reports a column's new width once it has laid the list out again:
+    // waited for (under load that takes more than a moment).
+    std::vector<std::string> cut;
+    dxWaitUntil(
+        [&] {
+            cut.clear();
+            columns = 0;
+            for (unsigned c = 0; c < list->GetColumnCount(); ++c)
+            {
+                const wxDataViewColumn* column = list->GetColumn(c);
+                int needs = list->GetTextExtent(column->GetTitle()).x;
+                for (unsigned row = 0; row < dialog->GetListedNodes().size(); ++row)
+                    needs = std::max(needs, list->GetTextExtent(dialog->GetCellText(row, c)).x);
+                if (column->GetWidth() <= needs)
+                    cut.push_back("column '" + column->GetTitle().utf8_string() + "' cuts its texts: " +
+                                  std::to_string(column->GetWidth()) + " <= " + std::to_string(needs));
+                columns += column->GetWidth();
+            }
+            return cut.empty();
+        },
+        3000);
+    for (const std::string& problem : cut)
+        ADD_FAILURE() << problem;
     const wxRect screen = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(dialog)))).GetClientArea();
     const wxRect window = dialog->GetScreenRect();
     EXPECT_LE(window.width, screen.width) << "the window is wider than the screen";
