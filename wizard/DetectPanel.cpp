@@ -67,7 +67,8 @@ dxDetectPanel::dxDetectPanel(wxWindow* parent) : dxBasePanel(parent)
     m_TextSizer->Add(m_TitleText, 0, wxEXPAND | wxALL, 10);
     m_DetailText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_TextSizer->Add(m_DetailText, 0, wxEXPAND | wxALL, 10);
-    m_PageSizer->Add(m_TextSizer, 0, wxALL, 0);
+    // As wide as the page: its long texts wrap to the page's width, not to the title's.
+    m_PageSizer->Add(m_TextSizer, 0, wxEXPAND, 0);
     // Nothing goes on the network unless the user presses it.
     m_CheckNetworkButton = new wxButton(this, ID_CHECK_NETWORK, _("Check on network"), wxDefaultPosition, wxDefaultSize,
                                         0, wxDefaultValidator, "button");
@@ -140,7 +141,7 @@ void dxDetectPanel::UpdateRefusedValues()
         if (text.empty())
             return;
         m_RefusedText = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
-        m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        m_TextSizer->Insert(2, m_RefusedText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
     // Shown wrapped to the page's width: the line breaks are not part of the text.
     wxString shown = m_RefusedText->GetLabelText();

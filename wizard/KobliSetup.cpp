@@ -29,6 +29,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stockitem.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <ctime>
@@ -221,8 +222,7 @@ void dxKobliSetup::ShowPage()
     m_CurrentPage = GetPage(m_PageIndex);
     m_CurrentPage->UpdateControls();
     m_CurrentPage->Show();
-    m_PageSizer->Clear(false);
-    m_PageSizer->Add(m_CurrentPage, 1, wxEXPAND);
+    PlacePage(m_CurrentPage);
     m_Panel->SetAutoLayout(true);
     FitToContent();
     // The last page's default is the action; "Next" is disabled there.
@@ -233,57 +233,152 @@ void dxKobliSetup::ShowPage()
     Refresh(true);
 }
 
-void dxKobliSetup::FitToContent()
+void dxKobliSetup::PlacePage(dxBasePanel* page)
+{
+    if (m_PageSizer->GetItemCount() == 1 && m_PageSizer->GetItem(std::size_t(0))->GetWindow() == page)
+        return;
+    m_PageSizer->Clear(false);
+    m_PageSizer->Add(page, 1, wxEXPAND);
+}
+
+int dxKobliSetup::NeededWidth(dxBasePanel* page)
+{
+    // What cannot wrap (fields, pictures, buttons); long texts are measured broken at
+    // their narrowest meanwhile.
+    dxWrapTexts(page, FromDIP(NARROWEST_TEXT));
+    Remeasure(page);
+    return ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()).x;
+}
+
+int dxKobliSetup::NeededHeight(dxBasePanel* page, int width)
+{
+    // The page laid out in the content panel alone at that width (the window is not
+    // asked to change): its texts break to the room they have there.
+    m_Panel->SetSize(WindowToClientSize(wxSize(width, GetSize().y)));
+    m_Panel->Layout();
+    dxWrapTexts(page);
+    Remeasure(page);
+    return ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()).y;
+}
+
+void dxKobliSetup::Remeasure(wxWindow* page)
 {
     // Sizes the toolkit remembers from before the page's last change (or from before
     // it was put in the page area) are measured again.
-    const auto remeasure = [this] {
-        std::vector<wxWindow*> windows{m_CurrentPage};
-        while (!windows.empty())
+    std::vector<wxWindow*> windows{page};
+    while (!windows.empty())
+    {
+        wxWindow* window = windows.back();
+        windows.pop_back();
+        window->InvalidateBestSize();
+        windows.insert(windows.end(), window->GetChildren().begin(), window->GetChildren().end());
+    }
+}
+
+void dxKobliSetup::MeasureAllPages()
+{
+    // Every page's need before the user goes from page to page: the window takes the
+    // room of the largest at once, and "Previous" and "Next" stay where they are from
+    // the first page on. Each page is measured in the page area, shown there while
+    // the window does not redraw (sizers leave hidden windows out).
+    wxWindowUpdateLocker still(this);
+    std::vector<dxBasePanel*> pages;
+    for (int index = 0; index < PAGE_COUNT; ++index)
+        pages.push_back(GetPage(index));
+    int width = FromDIP(SMALLEST_SIZE).x;
+    for (int index = 0; index < PAGE_COUNT; ++index)
+    {
+        dxBasePanel* page = pages[std::size_t(index)];
+        if (page != m_CurrentPage)
         {
-            wxWindow* window = windows.back();
-            windows.pop_back();
-            window->InvalidateBestSize();
-            windows.insert(windows.end(), window->GetChildren().begin(), window->GetChildren().end());
+            page->UpdateControls();
+            page->Show();
         }
-    };
+        PlacePage(page);
+        m_PageNeeds[index].x = NeededWidth(page);
+        width = std::max(width, m_PageNeeds[index].x);
+        if (page != m_CurrentPage)
+            page->Hide();
+    }
+    width = std::min(width, ScreenArea().width);
+    for (int index = 0; index < PAGE_COUNT; ++index)
+    {
+        dxBasePanel* page = pages[std::size_t(index)];
+        if (page != m_CurrentPage)
+            page->Show();
+        PlacePage(page);
+        m_PageNeeds[index].y = NeededHeight(page, width);
+        if (page != m_CurrentPage)
+            page->Hide();
+    }
+    PlacePage(m_CurrentPage);
+}
+
+wxRect dxKobliSetup::ScreenArea() const
+{
     const int display = wxDisplay::GetFromWindow(this);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    const wxSize smallest = FromDIP(SMALLEST_SIZE);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+}
 
-    // The width: what cannot wrap (fields, pictures, buttons) of every page seen so
-    // far, so that going from page to page does not move "Previous" and "Next". Long
-    // texts are measured broken at their narrowest meanwhile.
-    dxWrapTexts(m_CurrentPage, FromDIP(NARROWEST_TEXT));
-    remeasure();
-    m_PageNeeds[m_PageIndex].x = ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()).x;
-    int width = smallest.x;
-    for (const wxSize& need : m_PageNeeds)
-        width = std::max(width, need.x);
-    // Made larger by hand: that stays.
-    if (m_SizeSet != wxDefaultSize && GetSize() != m_SizeSet)
-        m_UserSize = GetSize();
-    width = std::min(std::max(width, m_UserSize.x), screen.width);
-
-    // At that width the texts break to the room they have there; the height follows.
-    SetSize(wxSize(width, std::max(GetSize().y, smallest.y)));
+bool dxKobliSetup::IsLateAnswer()
+{
+    // The display answers each size asked for, and may answer an earlier request after
+    // a later one was made (the window manager, a busy X server): such a size is not
+    // one the user gave, and the last one is asked for again. A few times at most: a
+    // display that keeps to an earlier size has its reasons.
+    const wxSize now = GetClientSize();
+    if (now == m_ClientSet || std::find(m_Asked.begin(), m_Asked.end(), now) == m_Asked.end() ||
+        m_AskedAgain >= MAX_ASKED_AGAIN)
+        return false;
+    ++m_AskedAgain;
+    SetClientSize(m_ClientSet);
     m_Panel->Layout();
-    dxWrapTexts(m_CurrentPage);
-    remeasure();
-    m_PageNeeds[m_PageIndex].y = ClientToWindowSize(m_Panel->GetSizer()->GetMinSize()).y;
-    int height = smallest.y;
-    for (const wxSize& need : m_PageNeeds)
-        height = std::max(height, need.y);
-    height = std::min(std::max(height, m_UserSize.y), screen.height);
+    return true;
+}
 
-    // Never smaller than the page on show needs (nor than the smallest size); larger
-    // by hand is fine.
-    const wxSize least(std::min(std::max(m_PageNeeds[m_PageIndex].x, smallest.x), screen.width),
-                       std::min(std::max(m_PageNeeds[m_PageIndex].y, smallest.y), screen.height));
+void dxKobliSetup::FitToContent()
+{
+    const wxRect screen = ScreenArea();
+    const wxSize smallest = FromDIP(SMALLEST_SIZE);
+    if (m_ClientSet != wxDefaultSize && GetClientSize() != m_ClientSet)
+    {
+        if (IsLateAnswer())
+            return;
+        // Made larger by hand: that stays.
+        m_UserSize = GetSize();
+    }
+
+    // The width: what cannot wrap of every page, so that going from page to page does
+    // not move "Previous" and "Next".
+    m_PageNeeds[m_PageIndex].x = NeededWidth(m_CurrentPage);
+    int needWidth = smallest.x;
+    for (const wxSize& need : m_PageNeeds)
+        needWidth = std::max(needWidth, need.x);
+    const int width = std::min(std::max(needWidth, m_UserSize.x), screen.width);
+
+    // At that width the texts break to the room they have there; the height follows,
+    // again the largest any page needs.
+    m_PageNeeds[m_PageIndex].y = NeededHeight(m_CurrentPage, width);
+    int needHeight = smallest.y;
+    for (const wxSize& need : m_PageNeeds)
+        needHeight = std::max(needHeight, need.y);
+    const int height = std::min(std::max(needHeight, m_UserSize.y), screen.height);
+
+    // Never smaller than any page needs (nor than the smallest size); larger by hand
+    // is fine.
+    const wxSize least(std::min(needWidth, screen.width), std::min(needHeight, screen.height));
     SetMinSize(wxSize(-1, -1));
     SetSize(wxSize(width, height));
     SetMinSize(least);
-    m_SizeSet = GetSize();
+    const wxSize client = GetClientSize();
+    if (client != m_ClientSet)
+    {
+        m_ClientSet = client;
+        m_AskedAgain = 0;
+        m_Asked.push_back(client);
+        if (m_Asked.size() > MAX_ASKED_KEPT)
+            m_Asked.erase(m_Asked.begin());
+    }
     m_Panel->Layout();
     m_LaidOutFor = m_Panel->GetBestSize();
 }
@@ -312,7 +407,7 @@ void dxKobliSetup::OnIdle(wxIdleEvent& event)
     // page is laid out again. (The size is remembered until something changes, so
     // this costs nothing most of the time.)
     // A size given by hand: the texts break again to the new width.
-    if (m_Panel->GetBestSize() != m_LaidOutFor || (m_SizeSet != wxDefaultSize && GetSize() != m_SizeSet))
+    if (m_Panel->GetBestSize() != m_LaidOutFor || (m_ClientSet != wxDefaultSize && GetClientSize() != m_ClientSet))
         FitToContent();
 }
 
@@ -393,6 +488,12 @@ void dxKobliSetup::OnFirstIdle(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &dxKobliSetup::OnFirstIdle, this);
     SetIcons(dxWindowIcons());
+    // A window closed before it idled (--quit-when-shown) has no pages to walk.
+    if (!wxTheApp->IsScheduledForDestruction(this))
+    {
+        MeasureAllPages();
+        FitToContent();
+    }
     // The first look for the node, once the window shows "Looking for my Kobli...",
     // rather than at the first tick a second later.
     CallAfter([this] {

@@ -41,8 +41,9 @@ public:
 
     // The page of that index (0 Detect ... 7 Remote control); null out of range. Only
     // the Detect page is built with the window: every other page is built here on its
-    // first request, from the device object's values at that moment, hidden. The
-    // window owns every page.
+    // first request, from the device object's values at that moment, hidden; at the
+    // latest at the window's first idle time, when every page is measured. The window
+    // owns every page.
     dxBasePanel* GetPage(int index);
 
     // One connection step, what each tick of the one-second timer and every change the
@@ -89,9 +90,23 @@ private:
     void CreateControls();
     dxBasePanel* CreatePage(int index);
 
-    // Sizes the window to what the pages seen so far need (within the screen): long
-    // texts wrap to its width; it shrinks back when a page needs less again.
+    // Sizes the window to what the pages need (within the screen): long texts wrap to
+    // its width; it shrinks back when the page on show needs less again, never below
+    // what another page needs.
     void FitToContent();
+    // Measures every page (building those not built yet) for FitToContent.
+    void MeasureAllPages();
+    // Puts the page in the page area (alone).
+    void PlacePage(dxBasePanel* page);
+    // The window width the page in the page area needs, its long texts at their
+    // narrowest; the window height it needs at the window width `width`.
+    int NeededWidth(dxBasePanel* page);
+    int NeededHeight(dxBasePanel* page, int width);
+    static void Remeasure(wxWindow* page);
+    wxRect ScreenArea() const;
+    // The window's size is the answer to an earlier request than the last: asks for
+    // the last again (true), rather than taking it as the user's.
+    bool IsLateAnswer();
     // Focus on the page's first field, or on the button that goes on from a page
     // without one.
     void FocusFirstField();
@@ -157,10 +172,14 @@ private:
     std::string m_RigProblem;  // why the connected node's row could not be taken
     std::unique_ptr<dxHidWatch> m_DeviceWatch;
     int m_ConnectionSteps = 0;
-    wxSize m_LaidOutFor;               // the content's best size at the last layout
-    wxSize m_PageNeeds[PAGE_COUNT];    // each page's need at its last layout (0 x 0: not seen)
-    wxSize m_SizeSet = wxDefaultSize;  // the size FitToContent set last
-    wxSize m_UserSize{0, 0};           // the size the user gave the window by hand
+    wxSize m_LaidOutFor;                 // the content's best size at the last layout
+    wxSize m_PageNeeds[PAGE_COUNT];      // each page's need at its last measuring (0 x 0: not yet)
+    wxSize m_ClientSet = wxDefaultSize;  // the client size FitToContent set last
+    std::vector<wxSize> m_Asked;         // the client sizes it asked for lately, oldest first
+    int m_AskedAgain = 0;                // times the last one was asked for again
+    static constexpr std::size_t MAX_ASKED_KEPT = 8;
+    static constexpr int MAX_ASKED_AGAIN = 3;
+    wxSize m_UserSize{0, 0};  // the size the user gave the window by hand
 
     wxDECLARE_EVENT_TABLE();
 };

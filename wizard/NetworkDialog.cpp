@@ -298,6 +298,12 @@ void dxNetworkDialog::FitWindow(bool first)
     m_List->SetMinSize(wxSize(std::min(listWidth, FromDIP(300)), m_List->GetCharHeight() * 4));
     SetMinSize(wxSize(std::min(GetBestSize().x, area.width), std::min(GetBestSize().y, area.height)));
     SetSize(size);
+    // Grown where it stood, it would reach past the screen's edge: moved back onto it.
+    wxRect placed(GetPosition(), GetSize());
+    placed.x = std::max(area.x, std::min(placed.x, area.GetRight() + 1 - placed.width));
+    placed.y = std::max(area.y, std::min(placed.y, area.GetBottom() + 1 - placed.height));
+    if (placed.GetPosition() != GetPosition())
+        Move(placed.GetPosition());
     Layout();
 }
 

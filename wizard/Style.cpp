@@ -91,6 +91,14 @@ bool dxIsWrapping(const wxStaticText* text)
     return WrapData(text) != nullptr;
 }
 
+wxString dxWholeText(const wxStaticText* text)
+{
+    const dxWrapData* data = WrapData(text);
+    if (!data)
+        return text->GetLabelText();
+    return data->shown == text->GetLabelText() ? data->whole : text->GetLabelText();
+}
+
 void dxSetWrappingLabel(wxStaticText* text, const wxString& label, int width)
 {
     dxMakeWrapping(text);

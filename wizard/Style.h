@@ -32,6 +32,9 @@ void dxShowFocusOn(wxWindow* control, wxWindow* text);
 // Detail texts (dxCreateText at dxDETAIL_POINTS) wrap by themselves.
 void dxMakeWrapping(wxStaticText* text);
 bool dxIsWrapping(const wxStaticText* text);
+// The whole text of a wrapping text, as given, without the breaks the wrapping put
+// in (the label of any other text).
+wxString dxWholeText(const wxStaticText* text);
 // Sets the whole text of a wrapping text and breaks it at the width it had last (or
 // at `width` when given).
 void dxSetWrappingLabel(wxStaticText* text, const wxString& label, int width = -1);

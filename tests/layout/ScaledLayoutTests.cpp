@@ -14,6 +14,7 @@
 #include "wizard/KobliSetup.h"
 #include "wizard/NetworkDialog.h"
 #include "wizard/RigWindow.h"
+#include "wizard/Style.h"
 #include "device/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,12 @@
 #include <wx/listctrl.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <memory>
@@ -134,6 +137,9 @@ public:
             if (size.y < best.y)
                 problems.push_back(what + " is lower than it needs: " + std::to_string(size.y) + " < " +
                                    std::to_string(best.y));
+            if (auto* text = dynamic_cast<wxStaticText*>(w); text && dxIsWrapping(text))
+                if (const std::string narrow = BrokenNarrowerThanItsRoom(text); !narrow.empty())
+                    problems.push_back(what + " " + narrow);
             const wxRect rect(frame->ScreenToClient(w->GetScreenPosition()) + frame->GetClientAreaOrigin(), size);
             if (!inside.Contains(rect))
                 problems.push_back(what + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
@@ -165,6 +171,48 @@ public:
                                    row[i]->GetLabel().utf8_string() + "' are " + std::to_string(gap) + " pixels apart");
         }
         return problems;
+    }
+
+    // The room a text has in its page: a column of the page (a vertical box) gives its
+    // whole width to what it holds, a row (any other sizer) gives each item the width
+    // it laid out for it; less the borders on the way. -1 where the text is not found.
+    static int RoomIn(wxSizer* sizer, wxWindow* text, int width)
+    {
+        auto* box = dynamic_cast<wxBoxSizer*>(sizer);
+        const bool column = box && box->GetOrientation() == wxVERTICAL;
+        for (wxSizerItem* item : sizer->GetChildren())
+        {
+            int inner = column ? width : item->GetSize().x;
+            if (column)
+                inner -= ((item->GetFlag() & wxLEFT) ? item->GetBorder() : 0) +
+                         ((item->GetFlag() & wxRIGHT) ? item->GetBorder() : 0);
+            if (item->GetWindow() == text)
+                return inner;
+            if (item->GetSizer())
+                if (const int room = RoomIn(item->GetSizer(), text, inner); room >= 0)
+                    return room;
+        }
+        return -1;
+    }
+
+    // A long text breaks where the next word would not fit in the room it has, not
+    // narrower (a few pixels spare): what it says where a line breaks early, empty
+    // where none does.
+    static std::string BrokenNarrowerThanItsRoom(wxStaticText* text)
+    {
+        wxWindow* page = text->GetParent();
+        if (!page->GetSizer())
+            return {};
+        const int room = RoomIn(page->GetSizer(), text, page->GetClientSize().x) - 10;
+        const wxArrayString lines = wxSplit(text->GetLabel(), '\n', '\0');
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        {
+            const wxString joined = lines[i] + " " + lines[i + 1].BeforeFirst(' ');
+            const bool given = dxWholeText(text).Contains(lines[i] + "\n");  // a break of the text's own
+            if (!lines[i].empty() && !given && text->GetTextExtent(joined).x <= room)
+                return "breaks after '" + lines[i].utf8_string() + "' with " + std::to_string(room) + " pixels of room";
+        }
+        return {};
     }
 
     dxHidSimulated sim;
@@ -298,22 +346,39 @@ TEST_F(ScaledLayout, ChangedTextsAreLaidOutAgain)
     }
 }
 
-// Going from page to page leaves "Previous" and "Next" where they are (once each page
-// has been seen), and a window that grew for a long reason under a field shrinks
-// back when the reason goes.
+// Going from page to page leaves "Previous" and "Next" where they are from the first
+// page on, without each page having been seen before, both ways; a window that grew
+// for a long reason under a field shrinks back when the reason goes, but not below
+// what another page needs.
 TEST_F(ScaledLayout, ButtonsStayPutAndTheWindowShrinksBack)
 {
-    Go(7);
-    Go(0);
-    std::vector<wxPoint> next;
+    ExpectNothingCutOff("page 1");
+    const wxPoint previous = frame->GetPreviousButton()->GetScreenPosition();
+    const wxPoint next = frame->GetNextButton()->GetScreenPosition();
+    // The user's click on "Next" or "Previous", through the X server.
+    const auto press = [this](wxButton* button, int to) {
+        wxUIActionSimulator mouse;
+        const wxRect rect = button->GetScreenRect();
+        mouse.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        mouse.MouseClick();
+        return dxWaitUntil([&] { return frame->GetPageIndex() == to; }, 3000);
+    };
+    const auto expectInPlace = [&](int page) {
+        ExpectNothingCutOff("page " + std::to_string(page + 1));
+        EXPECT_EQ(frame->GetPreviousButton()->GetScreenPosition(), previous)
+            << "\"Previous\" moved on page " << page + 1;
+        EXPECT_EQ(frame->GetNextButton()->GetScreenPosition(), next) << "\"Next\" moved on page " << page + 1;
+    };
     for (int page = 1; page < dxKobliSetup::PAGE_COUNT; ++page)
     {
-        Go(page);
-        ExpectNothingCutOff("page " + std::to_string(page));
-        next.push_back(frame->GetPreviousButton()->GetScreenPosition());
+        ASSERT_TRUE(press(frame->GetNextButton(), page)) << "\"Next\" did not go to page " << page + 1;
+        expectInPlace(page);
     }
-    for (std::size_t i = 1; i < next.size(); ++i)
-        EXPECT_EQ(next[i], next[0]) << "\"Previous\" moved on page " << i + 1;
+    for (int page = dxKobliSetup::PAGE_COUNT - 2; page >= 0; --page)
+    {
+        ASSERT_TRUE(press(frame->GetPreviousButton(), page)) << "\"Previous\" did not go to page " << page + 1;
+        expectInPlace(page);
+    }
 
     Go(5);
     g_Kobli->m_IpAddress.SetValue("10.0.0.1");
@@ -326,11 +391,29 @@ TEST_F(ScaledLayout, ButtonsStayPutAndTheWindowShrinksBack)
     ASSERT_NE(ip, nullptr);
     ip->SetValue("10.0.0.1.5.6.7.8.9.10.11.12.13.14.15");  // marked, with its reason under it
     ExpectNothingCutOff("IP settings, marked");
+    const wxSize marked = frame->GetClientSize();
     ip->SetValue("10.0.0.1");
     ExpectNothingCutOff("IP settings, valid again");
     dxWaitUntil([&] { return frame->GetSize() == before; }, 1000);
     EXPECT_EQ(frame->GetSize(), before) << "the window did not shrink back";
     EXPECT_LE(ip->GetSize().y, ip->GetBestSize().y) << "the field kept the height it had while marked";
+
+    // The display's late answer to the request made while the field was marked (a
+    // window manager, a busy X server) is not a size the user chose: the window fits
+    // its content again.
+    if (marked != frame->GetClientSize())
+    {
+        frame->SetClientSize(marked);
+        dxWaitUntil([&] { return frame->GetSize() == before; }, 3000);
+        EXPECT_EQ(frame->GetSize(), before) << "a late answer of the display was taken as the user's size";
+    }
+
+    // Shrunk back no further than the other pages need: the buttons stay put.
+    for (int page : {6, 7, 0, 3})
+    {
+        Go(page);
+        expectInPlace(page);
+    }
 }
 
 // The network check's window after a check that found the Kobli and nodes with long
@@ -365,6 +448,11 @@ TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
     dialog->SetPlatform(&net);
     dialog->SetClock([&net] { return net.Now(); });
     dialog->Show();
+    // Placed away from the screen's corner (where the window manager or the user put
+    // it): the window grows with the results and stays on the screen.
+    const wxRect area = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(dialog)))).GetClientArea();
+    dialog->Move(area.x + area.width / 3, area.y + area.height / 3);
+    dxProcessEvents();
     dialog->StartCheck();
     ASSERT_TRUE(dxWaitUntil([&] { return !dialog->IsChecking(); }, 5000));
     ASSERT_TRUE(dxWaitUntil([&] { return dialog->GetCheckButton()->IsEnabled(); }, 5000));
@@ -373,19 +461,36 @@ TEST_F(ScaledLayout, NetworkWindowShowsItsColumnsWithinTheScreen)
 
     wxDataViewCtrl* list = dialog->GetNodeList();
     int columns = 0;
-    for (unsigned c = 0; c < list->GetColumnCount(); ++c)
-    {
-        const wxDataViewColumn* column = list->GetColumn(c);
-        int needs = list->GetTextExtent(column->GetTitle()).x;
-        for (unsigned row = 0; row < dialog->GetListedNodes().size(); ++row)
-            needs = std::max(needs, list->GetTextExtent(dialog->GetCellText(row, c)).x);
-        EXPECT_GT(column->GetWidth(), needs) << "column '" << column->GetTitle() << "' cuts its texts";
-        columns += column->GetWidth();
-    }
+    // The toolkit reports a column's new width once it has laid the list out again:
+    // waited for (under load that takes more than a moment).
+    std::vector<std::string> cut;
+    dxWaitUntil(
+        [&] {
+            cut.clear();
+            columns = 0;
+            for (unsigned c = 0; c < list->GetColumnCount(); ++c)
+            {
+                const wxDataViewColumn* column = list->GetColumn(c);
+                int needs = list->GetTextExtent(column->GetTitle()).x;
+                for (unsigned row = 0; row < dialog->GetListedNodes().size(); ++row)
+                    needs = std::max(needs, list->GetTextExtent(dialog->GetCellText(row, c)).x);
+                if (column->GetWidth() <= needs)
+                    cut.push_back("column '" + column->GetTitle().utf8_string() + "' cuts its texts: " +
+                                  std::to_string(column->GetWidth()) + " <= " + std::to_string(needs));
+                columns += column->GetWidth();
+            }
+            return cut.empty();
+        },
+        3000);
+    for (const std::string& problem : cut)
+        ADD_FAILURE() << problem;
     const wxRect screen = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(dialog)))).GetClientArea();
     const wxRect window = dialog->GetScreenRect();
     EXPECT_LE(window.width, screen.width) << "the window is wider than the screen";
     EXPECT_LE(window.height, screen.height) << "the window is taller than the screen";
+    EXPECT_TRUE(screen.Contains(window)) << "the window " << window.width << "x" << window.height << " at " << window.x
+                                         << "," << window.y << " reaches past the screen " << screen.width << "x"
+                                         << screen.height;
     // Where the screen has the room, the list shows every column whole.
     if (columns + 60 < screen.width)
     {

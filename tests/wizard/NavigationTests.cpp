@@ -52,9 +52,9 @@ TEST_F(MainWindow, StartsOnDetectWithExitAndPreviousDisabled)
 {
     EXPECT_EQ(frame->GetTitle(), "Kobli Setup by Tarvo lighting");
     // At least 600 x 390 at the test display's text size, and never smaller than the
-    // content; it may be made larger.
+    // largest page; it may be made larger.
     EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
-    EXPECT_EQ(frame->GetMinSize().x, 600);
+    EXPECT_GE(frame->GetMinSize().x, 600);
     EXPECT_GE(frame->GetMinSize().y, 390);
     const long style = frame->GetWindowStyleFlag();
     EXPECT_TRUE(style & wxCAPTION);
@@ -129,29 +129,44 @@ TEST_F(MainWindow, ExitWithoutNodeClosesTheWindow)
     EXPECT_TRUE(closed);
 }
 
+// The window shows without waiting for the other pages: they are built when asked for,
+// at the latest at the first idle time, when the window measures them all.
 TEST_F(MainWindow, OnlyTheDetectPageIsBuiltWithTheWindow)
 {
-    const auto pages = [this] {
+    // A window of its own, looked at before its first idle time (the window owns the
+    // device object: one at a time).
+    frame->Destroy();
+    dxProcessEvents();
+    auto* fresh = frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+    const auto pages = [fresh] {
         std::vector<wxString> built;
-        for (wxWindow* child : frame->GetCurrentPage()->GetParent()->GetChildren())
+        for (wxWindow* child : fresh->GetCurrentPage()->GetParent()->GetChildren())
             if (dynamic_cast<dxBasePanel*>(child))
                 built.push_back(child->GetClassInfo()->GetClassName());
         return built;
     };
     EXPECT_EQ(pages(), std::vector<wxString>{"dxDetectPanel"});
-    EXPECT_EQ(frame->GetPage(-1), nullptr);
-    EXPECT_EQ(frame->GetPage(dxKobliSetup::PAGE_COUNT), nullptr);
+    EXPECT_EQ(fresh->GetPage(-1), nullptr);
+    EXPECT_EQ(fresh->GetPage(dxKobliSetup::PAGE_COUNT), nullptr);
 
     // Asked for, a page is built once, hidden, and the window keeps it.
-    dxBasePanel* options = frame->GetPage(6);
+    dxBasePanel* options = fresh->GetPage(6);
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(wxString(options->GetClassInfo()->GetClassName()), "dxOptionsPanel");
     EXPECT_FALSE(options->IsShown());
-    EXPECT_EQ(frame->GetPage(6), options);
+    EXPECT_EQ(fresh->GetPage(6), options);
     EXPECT_EQ(pages().size(), 2u);
+
+    fresh->Show();
+    dxProcessEvents();
+    EXPECT_EQ(pages().size(), std::size_t(dxKobliSetup::PAGE_COUNT));
+    EXPECT_EQ(fresh->GetPage(6), options);
+    for (int i = 1; i < dxKobliSetup::PAGE_COUNT; ++i)
+        EXPECT_FALSE(fresh->GetPage(i)->IsShown()) << "page " << i << " shows beside the Detect page";
+    EXPECT_TRUE(fresh->GetPage(0)->IsShown());
     for (int i = 0; i < 6; ++i)
-        Click(frame->GetNextButton());
-    EXPECT_EQ(frame->GetCurrentPage(), options);
+        Click(fresh->GetNextButton());
+    EXPECT_EQ(fresh->GetCurrentPage(), options);
 }
 
 TEST_F(MainWindow, APageBuiltLateKeepsItsPlaceBeforeTheButtonsInKeyboardOrder)
