@@ -647,13 +647,13 @@ bool dxKobliSetup::ProgramConnectedNode(wxString* failure)
     if (g_Kobli->FindNodeWithSameAddress(holder))
     {
         link.Unlock();
-        const wxString why = wxString::Format(_("Nothing was programmed: the IP address %s is already the address of '%s' "
-                                        "(serial %u), which is plugged in too. Two nodes with one address disturb "
-                                        "each other on the network.\n\nGive this Kobli another address on the IP "
-                                        "Settings page."),
-                                      g_Kobli->m_IpAddress.GetValue(),
-                                      wxString::FromUTF8(dxShown(std::string(holder.name.utf8_str()))),
-                                      unsigned(holder.serial));
+        const wxString why =
+            wxString::Format(_("Nothing was programmed: the IP address %s is already the address of '%s' "
+                               "(serial %u), which is plugged in too. Two nodes with one address disturb "
+                               "each other on the network.\n\nGive this Kobli another address on the IP "
+                               "Settings page."),
+                             g_Kobli->m_IpAddress.GetValue(),
+                             wxString::FromUTF8(dxShown(std::string(holder.name.utf8_str()))), unsigned(holder.serial));
         wxMessageBox(why, _("Kobli Setup"), wxOK | wxICON_ERROR, this);
         return fail(why);
     }

@@ -131,6 +131,8 @@ void dxRigWindow::CreateControls()
     left->Add(m_Filter, 0, wxEXPAND | wxBOTTOM, FromDIP(6));
     dxSetAccessibleName(m_Filter->GetTextCtrl(), _("Filter"));
 
+    // The list and the grid are named by the labels above them, for screen readers too.
+    left->Add(new wxStaticText(this, wxID_ANY, _("Rows of the plan")), 0, wxBOTTOM, FromDIP(4));
     m_List =
         new wxListView(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator, "listCtrl");
     const wxString headings[] = {_("Row"),           _("Name"),   _("IP Address"),    _("Universes"),
@@ -143,14 +145,21 @@ void dxRigWindow::CreateControls()
     const int charWidth = m_List->GetCharWidth();
     m_List->SetMinSize(wxSize(std::min(charWidth * 70, room * 3 / 5), m_List->GetCharHeight() * 14));
     dxSetAccessibleName(m_List, _("Rows of the plan"));
+    // The list's rows take the keyboard in a window of their own inside it.
+    for (wxWindow* part : m_List->GetChildren())
+        if (part->AcceptsFocusFromKeyboard())
+            dxSetAccessibleName(part, _("Rows of the plan"));
     left->Add(m_List, 1, wxEXPAND);
     columns->Add(left, 3, wxEXPAND | wxALL, FromDIP(10));
 
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxStaticText(this, wxID_ANY, _("Settings of the selected rows")), 0, wxBOTTOM, FromDIP(4));
     m_Grid = new bxPropertyGrid(this, ID_GRID, wxDefaultPosition, wxDefaultSize);
     m_Grid->SetUndoController(&m_UndoController);
     m_Grid->SetMinSize(wxSize(std::min(charWidth * 45, room * 2 / 5), -1));
     dxSetAccessibleName(m_Grid, _("Settings of the selected rows"));
-    columns->Add(m_Grid, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
+    right->Add(m_Grid, 1, wxEXPAND);
+    columns->Add(right, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
     top->Add(columns, 1, wxEXPAND);
 
     // The nodes that answered a network check but are no row of the plan.
@@ -189,6 +198,18 @@ void dxRigWindow::CreateControls()
     m_List->Bind(wxEVT_LIST_ITEM_DESELECTED, &dxRigWindow::OnSelection, this);
     m_Grid->Bind(wxEVT_PG_CHANGED, &dxRigWindow::OnGridChanged, this);
     Bind(bxEVT_FILTER_CHANGED, &dxRigWindow::OnFilterChanged, this);
+    // Escape closes the window as its close box does (asking about unsaved edits); in
+    // the grid's editor it only takes back the typing.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const wxWindow* editor = m_Grid->GetEditorControl();
+        bool inEditor = false;
+        for (const wxWindow* w = wxWindow::FindFocus(); w && editor; w = w->GetParent())
+            inEditor = inEditor || w == editor;
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && !inEditor)
+            Close();
+        else
+            event.Skip();
+    });
     UpdateState();
 }
 
@@ -429,9 +450,9 @@ bool dxRigWindow::RecordProgrammed(std::size_t index, const dxKobli& node, std::
         return false;
     const unsigned sheetRow = unsigned(m_Plan.SheetRow(index));
     // Kept until it is in the file: the row is this node's, whatever the file allows now.
-    m_Unwritten.erase(std::remove_if(m_Unwritten.begin(), m_Unwritten.end(),
-                                     [index](const auto& u) { return u.first == index; }),
-                      m_Unwritten.end());
+    m_Unwritten.erase(
+        std::remove_if(m_Unwritten.begin(), m_Unwritten.end(), [index](const auto& u) { return u.first == index; }),
+        m_Unwritten.end());
     m_Unwritten.emplace_back(index, dxPlanFill{node.m_SerialNumber, node.m_MacAddress, dxPlanStatus(when)});
     const std::uint32_t serial = node.m_SerialNumber;
     wxString reason;
@@ -621,6 +642,10 @@ void dxRigWindow::OnGridChanged(wxEvent& event)
 void dxRigWindow::OnFilterChanged(wxCommandEvent& /*event*/)
 {
     RefreshList();
+    // Said, not only drawn: a screen reader's user learns what the filter left.
+    SetStatus(wxString::Format(
+        wxPLURAL("The filter shows %zu of %zu row.", "The filter shows %zu of %zu rows.", m_Rows.size()),
+        m_Listed.size(), m_Rows.size()));
 }
 
 void dxRigWindow::OnUndo(wxCommandEvent& /*event*/)
@@ -683,10 +708,10 @@ void dxRigWindow::StartNetworkCheck()
         m_Result = std::make_unique<dxDiscoveryResult>(dxDiscover(*platform, options));
         m_Done = true;
     });
-    SetStatus(wxString::Format(
-        wxPLURAL("Looking for the %zu node of the plan on the network for up to %.1f s...",
-                 "Looking for the %zu nodes of the plan on the network for up to %.1f s...", m_Planned.size()),
-        m_Planned.size(), m_NetWindowMs / 1000.0));
+    SetStatus(wxString::Format(wxPLURAL("Looking for the %zu node of the plan on the network for up to %.1f s...",
+                                        "Looking for the %zu nodes of the plan on the network for up to %.1f s...",
+                                        m_Planned.size()),
+                               m_Planned.size(), m_NetWindowMs / 1000.0));
     UpdateState();
     m_CheckTimer.Start(100);
 }
@@ -721,20 +746,18 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
     case dxDiscoveryResult::Done:
         break;
     case dxDiscoveryResult::NoInterface:
-        SetStatus(
-            _("This computer has no network connection up (other than to itself); nothing was sent."));
+        SetStatus(_("This computer has no network connection up (other than to itself); nothing was sent."));
         return;
     case dxDiscoveryResult::InterfaceError:
         SetStatus(wxString::Format(_("The network connections of this computer cannot be listed: %s"),
-                                                FromUtf8(result.error)));
+                                   FromUtf8(result.error)));
         return;
     case dxDiscoveryResult::PortUnavailable:
-        SetStatus(
-            result.portInUse
-                ? wxString::Format(_("UDP port %d is taken by another program that does not share "
-                                     "it (another Art-Net program?). Close it and check again."),
-                                   int(dxARTNET_PORT))
-                : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), FromUtf8(result.error)));
+        SetStatus(result.portInUse ? wxString::Format(_("UDP port %d is taken by another program that does not share "
+                                                        "it (another Art-Net program?). Close it and check again."),
+                                                      int(dxARTNET_PORT))
+                                   : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT),
+                                                      FromUtf8(result.error)));
         return;
     case dxDiscoveryResult::SocketFailed:
         SetStatus(wxString::Format(_("Listening on the network failed: %s"), FromUtf8(result.error)));

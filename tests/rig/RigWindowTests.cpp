@@ -604,9 +604,9 @@ TEST_F(RigProgramAndNextFails, AProgrammedNodeWhoseRowCannotBeWrittenKeepsItInTh
     struct Case
     {
         const char* what;
-        std::function<void()> block;                      // what keeps the row out of the file
-        std::function<void()> unblock;                   // what the user then does
-        const char* reason;                                    // part of what the status says
+        std::function<void()> block;    // what keeps the row out of the file
+        std::function<void()> unblock;  // what the user then does
+        const char* reason;             // part of what the status says
     };
     const std::string theirs = "name,port1.protocol,port1.universe,notes\n"
                                "Truss,sACN,8,ladder\n"
@@ -621,9 +621,8 @@ TEST_F(RigProgramAndNextFails, AProgrammedNodeWhoseRowCannotBeWrittenKeepsItInTh
          },
          [this] { ASSERT_TRUE(wxRemoveFile(dir.File(".~lock.good.csv#"))); },
          "The plan is open in a spreadsheet (Anna on stage-pc)"},
-        {"changed on disk",
-         [this, &theirs] { ASSERT_TRUE(bxWriteFileSafely(path, theirs.data(), theirs.size())); }, nullptr,
-         "no row says any more what row 2 said"},
+        {"changed on disk", [this, &theirs] { ASSERT_TRUE(bxWriteFileSafely(path, theirs.data(), theirs.size())); },
+         nullptr, "no row says any more what row 2 said"},
     };
     for (const Case& c : cases)
     {
@@ -640,9 +639,9 @@ TEST_F(RigProgramAndNextFails, AProgrammedNodeWhoseRowCannotBeWrittenKeepsItInTh
         ASSERT_NE(detect, nullptr);
         ASSERT_EQ(dxDialogs().Messages().size(), 1u);
         const std::string said = dxDialogs().Messages()[0].ToStdString();
-        EXPECT_EQ(said.rfind("Row 2: the Kobli (serial 21) is programmed and verified, but the plan was not updated: ",
-                             0),
-                  0u)
+        EXPECT_EQ(
+            said.rfind("Row 2: the Kobli (serial 21) is programmed and verified, but the plan was not updated: ", 0),
+            0u)
             << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_EQ(Status(), said);
