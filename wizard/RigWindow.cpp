@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/wupdlock.h>
@@ -579,8 +580,23 @@ void dxRigWindow::RefreshList()
             m_List->Select(long(i), select);
     }
     // Each column as wide as its header and its texts in the current font and language.
+    int columns = 0;
     for (int c = 0; c < m_List->GetColumnCount(); ++c)
+    {
         m_List->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+        columns += m_List->GetColumnWidth(c);
+    }
+    // The list grows to show every column where the screen has room beside the grid:
+    // GTK shows its scroll bars only under the mouse, so columns beyond its edge look
+    // like none at all.
+    const int wanted = columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) + FromDIP(4);
+    const int room = ScreenArea().width - FromDIP(80) - m_Grid->GetMinSize().x;
+    const int width = std::min(wanted, room);
+    if (width > m_List->GetMinSize().x)
+    {
+        m_List->SetMinSize(wxSize(width, m_List->GetMinSize().y));
+        FitToContent();
+    }
     ShowSelection();
     UpdateState();
 }
