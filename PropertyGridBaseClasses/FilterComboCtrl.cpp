@@ -53,6 +53,17 @@ void wxListViewComboPopup::OnMotion(wxMouseEvent& event)
 
 // ---- panel -----------------------------------------------------------------------------
 
+namespace {
+// The list of earlier filters opens with the mouse here, and with Alt+Down in the
+// field: the narrow button is no stop of its own for the keyboard.
+class DropButton : public wxButton
+{
+public:
+    using wxButton::wxButton;
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+}  // namespace
+
 bxFilterComboCtrl::bxFilterComboCtrl(wxWindow* parent, wxWindowID id, bxObjectWithPropertiesPool* source,
                                      const wxString& baseFilter, bool autoComplete, bool withRefreshButton)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, wxT("panel")),
@@ -74,8 +85,8 @@ bxFilterComboCtrl::bxFilterComboCtrl(wxWindow* parent, wxWindowID id, bxObjectWi
     m_Text = new wxTextCtrl(this, ID_TEXT, wxString(), wxDefaultPosition, wxSize(-1, height),
                             wxBORDER_NONE | wxTE_RICH | wxTE_MULTILINE, wxDefaultValidator, wxT("text"));
     row->Add(m_Text, 1, wxEXPAND | wxALL, 0);
-    m_DropButton = new wxButton(this, ID_DROP, wxT("v"), wxDefaultPosition,
-                                wxSize(static_cast<int>(28 * scale), height), 0, wxDefaultValidator, wxT("button"));
+    m_DropButton = new DropButton(this, ID_DROP, wxT("v"), wxDefaultPosition,
+                                  wxSize(static_cast<int>(28 * scale), height), 0, wxDefaultValidator, wxT("button"));
     // Themes that pad buttons more than the narrow "v" allows get their minimum width.
     const wxSize best = m_DropButton->GetBestSize();
     if (best.x > m_DropButton->GetSize().x)
@@ -369,6 +380,12 @@ void bxFilterComboCtrl::OnComboBox(wxCommandEvent& event)
 void bxFilterComboCtrl::OnKeyDown(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
+    if (code == WXK_DOWN && event.AltDown())
+    {
+        wxCommandEvent drop(wxEVT_BUTTON, ID_DROP);
+        OnDropButton(drop);
+        return;
+    }
     if (IsEnterKey(code))
     {
         if (event.AltDown())

@@ -59,6 +59,43 @@ void bxPropertyGrid::Setup()
     wxPGCell unspecified;
     unspecified.SetText("<..>");
     SetUnspecifiedValueAppearance(unspecified);
+    // The toolkit's grid passes Tab on GTK to the next window beside it, whatever it is:
+    // beside a label or a disabled button the keyboard stayed in the grid for good.
+    // Tab goes into the selected row's editor first, then on to the next control.
+    Unbind(wxEVT_CHAR_HOOK, &bxPropertyGrid::OnCharHook, this);
+    Bind(wxEVT_CHAR_HOOK, &bxPropertyGrid::OnCharHook, this);
+}
+
+void bxPropertyGrid::OnCharHook(wxKeyEvent& event)
+{
+    // The toolkit's grid ignores the arrows while no row is selected: the keyboard could
+    // not reach a row at all.
+    const int code = event.GetKeyCode();
+    if ((code == WXK_DOWN || code == WXK_UP) && !GetSelection() && !event.HasAnyModifiers())
+    {
+        wxPGVIterator rows = GetVIterator(wxPG_ITERATE_VISIBLE);
+        if (!rows.AtEnd())
+        {
+            SelectProperty(rows.GetProperty(), false);
+            return;
+        }
+    }
+    if (code != WXK_TAB || event.ControlDown() || event.AltDown())
+    {
+        event.Skip();
+        return;
+    }
+    const wxWindow* focus = wxWindow::FindFocus();
+    const wxWindow* editor = GetEditorControl();
+    bool inEditor = false;
+    for (const wxWindow* w = focus; w && w != this; w = w->GetParent())
+        inEditor = inEditor || w == editor;
+    if (!event.ShiftDown() && editor && !inEditor)
+    {
+        event.Skip();  // into the editor
+        return;
+    }
+    Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
 }
 
 bxPropertyGrid::~bxPropertyGrid()

@@ -87,6 +87,7 @@ protected:
     void OnPropertyGridRightClick(wxPropertyGridEvent& event);
     void OnPropertyChanged(wxCommandEvent& event);
     void OnObjectDestroyed(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
 private:
     void Setup();

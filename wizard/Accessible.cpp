@@ -4,6 +4,8 @@
 #include <wx/combobox.h>
 #include <wx/dataview.h>
 #include <wx/listbox.h>
+#include <wx/scrolwin.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #ifdef __WXGTK__
@@ -68,10 +70,13 @@ void* FocusWidget(wxWindow* control)
     if (widget && dynamic_cast<wxChoice*>(control) && !dynamic_cast<wxComboBox*>(control))
         if (void* button = ChoiceButton(widget))
             return button;
-    // A list box's tree view sits inside its scrolled window.
+    // A list box's tree view sits inside its scrolled window, as does a multi-line
+    // field's text and the drawing area of a window that scrolls itself (a property grid).
+    const auto* text = dynamic_cast<wxTextCtrl*>(control);
     if (widget && binChild &&
         (dynamic_cast<wxComboBox*>(control) || dynamic_cast<wxListBox*>(control) ||
-         dynamic_cast<wxDataViewCtrl*>(control)))
+         dynamic_cast<wxDataViewCtrl*>(control) || (text && text->IsMultiLine()) ||
+         dynamic_cast<wxScrollHelper*>(control)))
         if (void* entry = binChild(widget))
             return entry;
     return widget;

@@ -605,14 +605,20 @@ void dxKobliSetup::ProgramAndNext()
         return;
     const std::size_t row = std::size_t(m_RigRow);
     rig->TakePageEdits(row, *g_Kobli);
-    if (!ProgramConnectedNode())
-        return;
     wxString why;
+    if (!ProgramConnectedNode(&why))
+    {
+        // The row stays free; the node (or another) may be tried again.
+        rig->NoteNotProgrammed(row, why);
+        UpdateRigText();
+        return;
+    }
     if (!rig->RecordProgrammed(row, *g_Kobli, std::time(nullptr), &why))
-        wxMessageBox(wxString::Format(_("The Kobli was programmed and verified, but its row was not written into "
-                                        "the plan: %s"),
-                                      why),
-                     _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+    {
+        // Not "Programmed and verified." alone: the plan does not say so yet.
+        m_DetectPanel->ShowProgramResult(_("Programmed and verified, but the plan was not updated."));
+        wxMessageBox(why, _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+    }
     // Back on the Detect page, waiting for the next node.
     m_PageIndex = 0;
     ShowPage();
@@ -681,8 +687,13 @@ void dxKobliSetup::ShowProgrammedThenClose()
     m_CloseTimer.StartOnce(m_ProgrammedShownMs);
 }
 
-bool dxKobliSetup::ProgramConnectedNode()
+bool dxKobliSetup::ProgramConnectedNode(wxString* failure)
 {
+    auto fail = [failure](const wxString& what) {
+        if (failure)
+            *failure = what;
+        return false;
+    };
     // Another program (a command-line run, another window) may be programming the
     // node: its record and ours must not interleave. Wait for it a moment.
     dxHidDevice& link = g_Kobli->GetHid();
@@ -704,20 +715,21 @@ bool dxKobliSetup::ProgramConnectedNode()
             m_DetectPanel->ShowProgramResult(failed.Summary());
             wxMessageBox(failed.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
             RefreshAfterRead();
-            return false;
+            return fail(failed.Summary());
         }
         if (lock != dxHidLock::Taken)
         {
             // The Detect page shows the node as busy until the other program lets go.
             link.Close();
             g_Kobli->m_State = lock == dxHidLock::Busy ? dxKOBLI_NOT_ACCESSIBLE : dxKOBLI_NO_NODE;
-            wxMessageBox(lock == dxHidLock::Busy
-                             ? _("Another program is using the Kobli. Nothing was programmed; your settings "
-                                 "are kept. Close the other program and press \"Program and Exit\" again.")
-                             : _("The Kobli could not be reached. Nothing was programmed; your settings are kept."),
-                         _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+            const wxString why =
+                lock == dxHidLock::Busy
+                    ? _("Another program is using the Kobli. Nothing was programmed; your settings "
+                        "are kept. Close the other program and press \"Program and Exit\" again.")
+                    : _("The Kobli could not be reached. Nothing was programmed; your settings are kept.");
+            wxMessageBox(why, _("Kobli Setup"), wxOK | wxICON_ERROR, this);
             RefreshAfterRead();
-            return false;
+            return fail(why);
         }
         RefreshAfterRead();
         const std::vector<dxKobliField> conflicts = g_Kobli->GetConflicts();
@@ -727,7 +739,7 @@ bool dxKobliSetup::ProgramConnectedNode()
         link.Unlock();
         const int answer = AskAboutConflicts(conflicts);
         if (answer == wxID_CANCEL)
-            return false;
+            return fail(_("Nothing was programmed."));
         g_Kobli->ResolveConflicts(answer == wxID_YES);
         RefreshAfterRead();
         // Locked and read again: the node may have changed once more while the question was open.
@@ -736,15 +748,15 @@ bool dxKobliSetup::ProgramConnectedNode()
     if (g_Kobli->FindNodeWithSameAddress(holder))
     {
         link.Unlock();
-        wxMessageBox(wxString::Format(_("Nothing was programmed: the IP address %s is already the address of '%s' "
-                                        "(serial %u), which is plugged in too. Two nodes with one address disturb "
-                                        "each other on the network.\n\nGive this Kobli another address on the IP "
-                                        "Settings page."),
-                                      g_Kobli->m_IpAddress.GetValue(),
-                                      wxString::FromUTF8(dxShown(std::string(holder.name.utf8_str()))),
-                                      unsigned(holder.serial)),
-                     _("Kobli Setup"), wxOK | wxICON_ERROR, this);
-        return false;
+        const wxString why =
+            wxString::Format(_("Nothing was programmed: the IP address %s is already the address of '%s' "
+                               "(serial %u), which is plugged in too. Two nodes with one address disturb "
+                               "each other on the network.\n\nGive this Kobli another address on the IP "
+                               "Settings page."),
+                             g_Kobli->m_IpAddress.GetValue(),
+                             wxString::FromUTF8(dxShown(std::string(holder.name.utf8_str()))), unsigned(holder.serial));
+        wxMessageBox(why, _("Kobli Setup"), wxOK | wxICON_ERROR, this);
+        return fail(why);
     }
     const dxProgramResult result = g_Kobli->ProgramAndVerify();
     link.Unlock();
@@ -755,7 +767,7 @@ bool dxKobliSetup::ProgramConnectedNode()
         wxMessageBox(result.Message(), _("Kobli Setup"), wxOK | wxICON_ERROR, this);
         // The node may have gone with the failure.
         m_DetectPanel->UpdateControls();
-        return false;
+        return fail(result.Summary());
     }
     return true;
 }

@@ -125,8 +125,8 @@ private:
     void OnProgramAndExit(wxCommandEvent& event);
     // Programs the connected node, waiting a moment for another program that holds it.
     // True when the node kept every setting; otherwise false with the reason shown and
-    // the settings kept.
-    bool ProgramConnectedNode();
+    // the settings kept, and in `failure` the reason in a sentence or two.
+    bool ProgramConnectedNode(wxString* failure = nullptr);
     // The settings another program changed on the node that the user changed too:
     // wxID_YES programs the user's, wxID_NO keeps the node's, wxID_CANCEL programs nothing.
     int AskAboutConflicts(const std::vector<dxKobliField>& fields);

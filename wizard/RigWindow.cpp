@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/wupdlock.h>
@@ -131,6 +132,8 @@ void dxRigWindow::CreateControls()
     left->Add(m_Filter, 0, wxEXPAND | wxBOTTOM, FromDIP(6));
     dxSetAccessibleName(m_Filter->GetTextCtrl(), _("Filter"));
 
+    // The list and the grid are named by the labels above them, for screen readers too.
+    left->Add(new wxStaticText(this, wxID_ANY, _("Rows of the plan")), 0, wxBOTTOM, FromDIP(4));
     m_List =
         new wxListView(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator, "listCtrl");
     const wxString headings[] = {_("Row"),           _("Name"),   _("IP Address"),    _("Universes"),
@@ -143,14 +146,21 @@ void dxRigWindow::CreateControls()
     const int charWidth = m_List->GetCharWidth();
     m_List->SetMinSize(wxSize(std::min(charWidth * 70, room * 3 / 5), m_List->GetCharHeight() * 14));
     dxSetAccessibleName(m_List, _("Rows of the plan"));
+    // The list's rows take the keyboard in a window of their own inside it.
+    for (wxWindow* part : m_List->GetChildren())
+        if (part->AcceptsFocusFromKeyboard())
+            dxSetAccessibleName(part, _("Rows of the plan"));
     left->Add(m_List, 1, wxEXPAND);
     columns->Add(left, 3, wxEXPAND | wxALL, FromDIP(10));
 
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxStaticText(this, wxID_ANY, _("Settings of the selected rows")), 0, wxBOTTOM, FromDIP(4));
     m_Grid = new bxPropertyGrid(this, ID_GRID, wxDefaultPosition, wxDefaultSize);
     m_Grid->SetUndoController(&m_UndoController);
     m_Grid->SetMinSize(wxSize(std::min(charWidth * 45, room * 2 / 5), -1));
     dxSetAccessibleName(m_Grid, _("Settings of the selected rows"));
-    columns->Add(m_Grid, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
+    right->Add(m_Grid, 1, wxEXPAND);
+    columns->Add(right, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
     top->Add(columns, 1, wxEXPAND);
 
     // The nodes that answered a network check but are no row of the plan.
@@ -189,6 +199,18 @@ void dxRigWindow::CreateControls()
     m_List->Bind(wxEVT_LIST_ITEM_DESELECTED, &dxRigWindow::OnSelection, this);
     m_Grid->Bind(wxEVT_PG_CHANGED, &dxRigWindow::OnGridChanged, this);
     Bind(bxEVT_FILTER_CHANGED, &dxRigWindow::OnFilterChanged, this);
+    // Escape closes the window as its close box does (asking about unsaved edits); in
+    // the grid's editor it only takes back the typing.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const wxWindow* editor = m_Grid->GetEditorControl();
+        bool inEditor = false;
+        for (const wxWindow* w = wxWindow::FindFocus(); w && editor; w = w->GetParent())
+            inEditor = inEditor || w == editor;
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && !inEditor)
+            Close();
+        else
+            event.Skip();
+    });
     UpdateState();
 }
 
@@ -220,6 +242,8 @@ bool dxRigWindow::Open(const wxString& path, wxString* why)
     m_Path = path;
     // What a check found belongs to the plan it compared.
     m_NetworkStates.assign(m_Plan.RowCount(), wxString());
+    m_Notes.assign(m_Plan.RowCount(), wxString());
+    m_Unwritten.clear();
     m_Unplanned->SetLabel(wxString());
     for (std::size_t r = 0; r < m_Plan.RowCount(); ++r)
     {
@@ -243,7 +267,12 @@ bool dxRigWindow::Open(const wxString& path, wxString* why)
         status = wxString::Format(wxPLURAL("%s; the check finds %zu problem, the first: %s",
                                            "%s; the check finds %zu problems, the first: %s", findings.size()),
                                   status, findings.size(), findings.front().Text());
-    m_StatusText->SetLabel(status);
+    wxString holder;
+    if (dxPlanOpenInSpreadsheet(m_Path, &holder))
+        status = wxString::Format(_("%s. The plan is open in a spreadsheet (%s): close it there before the first "
+                                    "node, or its next save there drops the serial numbers written here."),
+                                  status, holder);
+    SetStatus(status);
     RefreshList();
     if (m_List->GetItemCount() > 0)
     {
@@ -281,10 +310,56 @@ bool dxRigWindow::IsModified()
 
 bool dxRigWindow::SaveEdits(wxString* why)
 {
-    if (!dxSavePlanCells(m_Path, m_Plan, EditedCells(), nullptr, why))
+    // The spreadsheet's own next save would drop whatever is written now.
+    wxString holder;
+    if (dxPlanOpenInSpreadsheet(m_Path, &holder))
+    {
+        if (why)
+            *why = wxString::Format(_("The plan is open in a spreadsheet (%s), whose next save there would drop what "
+                                      "is written here, so nothing was written. Close it there, then save again."),
+                                    holder);
         return false;
-    for (const std::unique_ptr<dxRigRow>& row : m_Rows)
-        row->m_InFile = row->Settings();
+    }
+    if (IsModified())
+    {
+        if (!dxSavePlanCells(m_Path, m_Plan, EditedCells(), nullptr, why))
+            return false;
+        for (const std::unique_ptr<dxRigRow>& row : m_Rows)
+            row->m_InFile = row->Settings();
+    }
+    return WriteUnwritten(why);
+}
+
+bool dxRigWindow::WriteUnwritten(wxString* why)
+{
+    // Each row is written against the plan as it was before the first: a file changed
+    // on disk meanwhile is read again and the row found in it by what it says.
+    const dxRigPlan before = m_Plan;
+    bool moved = false;
+    while (!m_Unwritten.empty())
+    {
+        const auto [index, fill] = m_Unwritten.front();
+        dxRigPlan plan = before;
+        std::size_t row = index;
+        if (!dxWritePlanRow(m_Path, plan, row, fill, nullptr, why))
+            return false;
+        moved = moved || row != index || plan.RowCount() != m_Rows.size();
+        m_Plan = std::move(plan);
+        m_Unwritten.erase(m_Unwritten.begin());
+        if (!moved)
+        {
+            m_Rows[row]->m_Serial.SetValue(FromUtf8(m_Plan.Value(row, dxPLAN_SERIAL)));
+            m_Rows[row]->m_Status.SetValue(FromUtf8(m_Plan.Value(row, dxPLAN_STATUS)));
+            m_Rows[row]->ResetChanged();
+            m_Notes[row].clear();
+        }
+    }
+    if (moved)
+    {
+        // Someone changed the plan on disk meanwhile: the window shows the file as written.
+        wxString ignored;
+        Open(m_Path, &ignored);
+    }
     return true;
 }
 
@@ -293,20 +368,32 @@ bool dxRigWindow::Save()
     wxString why;
     if (!SaveEdits(&why))
     {
-        m_StatusText->SetLabel(why);
+        SetStatus(why);
         wxMessageBox(why, _("Rig plan"), wxOK | wxICON_ERROR, this);
         UpdateState();
         return false;
     }
-    m_StatusText->SetLabel(wxString::Format(_("Saved to %s."), m_Path));
-    UpdateState();
+    SetStatus(wxString::Format(_("Saved to %s."), m_Path));
+    RefreshList();
     return true;
 }
 
 int dxRigWindow::RowFor(std::uint32_t serial) const
 {
+    auto held = [this](std::size_t row) {
+        return std::any_of(m_Unwritten.begin(), m_Unwritten.end(), [row](const auto& u) { return u.first == row; });
+    };
+    for (const auto& [row, fill] : m_Unwritten)
+        if (fill.serial == serial)
+            return int(row);
     const int own = m_Plan.FindSerial(serial);
-    return own >= 0 ? own : m_Plan.FirstUnassigned();
+    if (own >= 0)
+        return own;
+    // Not a row whose node was programmed but is not in the file yet: two nodes would get it.
+    for (std::size_t row = 0; row < m_Plan.RowCount(); ++row)
+        if (m_Plan.Value(row, dxPLAN_SERIAL).empty() && !held(row))
+            return int(row);
+    return -1;
 }
 
 std::vector<std::string> dxRigWindow::RowAssignments(std::size_t index)
@@ -362,28 +449,69 @@ bool dxRigWindow::RecordProgrammed(std::size_t index, const dxKobli& node, std::
 {
     if (index >= m_Rows.size())
         return false;
-    if (IsModified() && !SaveEdits(why))
-        return false;
-    std::size_t row = index;
-    const dxPlanFill fill{node.m_SerialNumber, node.m_MacAddress, dxPlanStatus(when)};
-    if (!dxWritePlanRow(m_Path, m_Plan, row, fill, nullptr, why))
-        return false;
-    if (row != index || m_Plan.RowCount() != m_Rows.size())
+    const unsigned sheetRow = unsigned(m_Plan.SheetRow(index));
+    // Kept until it is in the file: the row is this node's, whatever the file allows now.
+    m_Unwritten.erase(
+        std::remove_if(m_Unwritten.begin(), m_Unwritten.end(), [index](const auto& u) { return u.first == index; }),
+        m_Unwritten.end());
+    m_Unwritten.emplace_back(index, dxPlanFill{node.m_SerialNumber, node.m_MacAddress, dxPlanStatus(when)});
+    const std::uint32_t serial = node.m_SerialNumber;
+    wxString reason;
+    if (!SaveEdits(&reason))
     {
-        // Someone changed the plan on disk meanwhile: the window shows the file as written.
-        wxString ignored;
-        Open(m_Path, &ignored);
+        dxRigRow& row = *m_Rows[index];
+        row.m_Serial.SetValue(wxString::Format("%u", unsigned(serial)));
+        row.ResetChanged();
+        m_Notes[index] = _("programmed, not in the plan file");
+        const wxString text = wxString::Format(
+            _("Row %u: the Kobli (serial %u) is programmed and verified, but the plan was not updated: %s This "
+              "window keeps the row's serial number, mac and status: once the file can be written, press \"Save "
+              "plan\" (Ctrl+S)."),
+            sheetRow, unsigned(serial), reason);
+        if (why)
+            *why = text;
+        SetStatus(text);
+        RefreshList();
+        return false;
     }
-    else
-    {
-        m_Rows[row]->m_Serial.SetValue(FromUtf8(m_Plan.Value(row, dxPLAN_SERIAL)));
-        m_Rows[row]->m_Status.SetValue(FromUtf8(m_Plan.Value(row, dxPLAN_STATUS)));
-        m_Rows[row]->ResetChanged();
-    }
-    m_StatusText->SetLabel(
-        wxString::Format(_("Row %u programmed and written into the plan."), unsigned(m_Plan.SheetRow(row))));
+    const int row = m_Plan.FindSerial(serial);
+    SetStatus(wxString::Format(_("Row %u programmed and written into the plan."),
+                               unsigned(row >= 0 ? m_Plan.SheetRow(std::size_t(row)) : sheetRow)));
     RefreshList();
     return true;
+}
+
+void dxRigWindow::NoteNotProgrammed(std::size_t index, const wxString& why)
+{
+    if (index >= m_Rows.size())
+        return;
+    m_Notes[index] = _("not programmed");
+    SetStatus(wxString::Format(_("Row %u was not programmed: %s The row stays free: plug the Kobli in again, or "
+                                 "the next one, and press \"Program and next\"."),
+                               unsigned(m_Plan.SheetRow(index)), why));
+    RefreshList();
+}
+
+void dxRigWindow::SetStatus(const wxString& text)
+{
+    m_StatusText->SetLabel(text);
+    // A long reason wraps within the window rather than running off its edge.
+    const int width = GetClientSize().x - FromDIP(20);
+    if (width > FromDIP(100))
+        m_StatusText->Wrap(width);
+    FitToContent();
+}
+
+void dxRigWindow::FitToContent()
+{
+    Layout();
+    const wxRect screen = ScreenArea();
+    const wxSize best = GetBestSize();
+    const wxSize now = GetSize();
+    const wxSize wanted(std::min(std::max(best.x, now.x), screen.width),
+                        std::min(std::max(best.y, now.y), screen.height));
+    if (wanted != now)
+        SetSize(wanted);
 }
 
 void dxRigWindow::Undo()
@@ -417,7 +545,8 @@ void dxRigWindow::FillItem(long item, dxRigRow& row)
     m_List->SetItem(item, COL_IP, text("ip"));
     m_List->SetItem(item, COL_UNIVERSES, universes);
     m_List->SetItem(item, COL_SERIAL, row.m_Serial.GetValue());
-    m_List->SetItem(item, COL_STATUS, row.m_Status.GetValue());
+    const wxString& note = row.m_Index < m_Notes.size() ? m_Notes[row.m_Index] : wxString();
+    m_List->SetItem(item, COL_STATUS, note.empty() ? row.m_Status.GetValue() : note);
     m_List->SetItem(item, COL_NETWORK,
                     row.m_Index < m_NetworkStates.size() ? m_NetworkStates[row.m_Index] : wxString());
 }
@@ -451,8 +580,23 @@ void dxRigWindow::RefreshList()
             m_List->Select(long(i), select);
     }
     // Each column as wide as its header and its texts in the current font and language.
+    int columns = 0;
     for (int c = 0; c < m_List->GetColumnCount(); ++c)
+    {
         m_List->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+        columns += m_List->GetColumnWidth(c);
+    }
+    // The list grows to show every column where the screen has room beside the grid:
+    // GTK shows its scroll bars only under the mouse, so columns beyond its edge look
+    // like none at all.
+    const int wanted = columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) + FromDIP(4);
+    const int room = ScreenArea().width - FromDIP(80) - m_Grid->GetMinSize().x;
+    const int width = std::min(wanted, room);
+    if (width > m_List->GetMinSize().x)
+    {
+        m_List->SetMinSize(wxSize(width, m_List->GetMinSize().y));
+        FitToContent();
+    }
     ShowSelection();
     UpdateState();
 }
@@ -477,7 +621,7 @@ void dxRigWindow::UpdateState()
 {
     m_UndoButton->Enable(m_UndoController.CanUndo());
     m_RedoButton->Enable(m_UndoController.CanRedo());
-    const bool modified = !m_Path.empty() && IsModified();
+    const bool modified = !m_Path.empty() && HasUnsaved();
     m_SaveButton->Enable(modified);
     m_CheckButton->Enable(!m_Path.empty() && !IsCheckingNetwork());
     if (!m_Path.empty())
@@ -514,6 +658,10 @@ void dxRigWindow::OnGridChanged(wxEvent& event)
 void dxRigWindow::OnFilterChanged(wxCommandEvent& /*event*/)
 {
     RefreshList();
+    // Said, not only drawn: a screen reader's user learns what the filter left.
+    SetStatus(wxString::Format(
+        wxPLURAL("The filter shows %zu of %zu row.", "The filter shows %zu of %zu rows.", m_Rows.size()),
+        m_Listed.size(), m_Rows.size()));
 }
 
 void dxRigWindow::OnUndo(wxCommandEvent& /*event*/)
@@ -541,13 +689,24 @@ void dxRigWindow::StartNetworkCheck()
 {
     if (IsCheckingNetwork() || m_Path.empty())
         return;
-    // The plan as it is now: a node programmed meanwhile may rewrite m_Plan.
+    // The rows as the window shows them, unsaved edits included: the check judges what
+    // the technician sees. A copy: a node programmed meanwhile may rewrite m_Plan.
+    const std::vector<dxPlanCell> edits = EditedCells();
+    m_CheckedEdits = !edits.empty();
     m_CheckedPlan = m_Plan;
+    if (m_CheckedEdits)
+    {
+        wxString why;
+        if (!m_CheckedPlan.Parse(m_Plan.WithCells(edits), &why))
+        {
+            SetStatus(wxString::Format(_("The rows as shown here cannot be checked: %s"), why));
+            return;
+        }
+    }
     m_Planned = dxPlannedNodes(m_CheckedPlan, nullptr);
     if (m_Planned.empty())
     {
-        m_StatusText->SetLabel(
-            _("No row of the plan has a mac yet: program the nodes with \"Program and next\" first."));
+        SetStatus(_("No row of the plan has a mac yet: program the nodes with \"Program and next\" first."));
         return;
     }
     dxDiscoveryOptions options;
@@ -565,10 +724,10 @@ void dxRigWindow::StartNetworkCheck()
         m_Result = std::make_unique<dxDiscoveryResult>(dxDiscover(*platform, options));
         m_Done = true;
     });
-    m_StatusText->SetLabel(wxString::Format(
-        wxPLURAL("Looking for the %zu node of the plan on the network for up to %.1f s...",
-                 "Looking for the %zu nodes of the plan on the network for up to %.1f s...", m_Planned.size()),
-        m_Planned.size(), m_NetWindowMs / 1000.0));
+    SetStatus(wxString::Format(wxPLURAL("Looking for the %zu node of the plan on the network for up to %.1f s...",
+                                        "Looking for the %zu nodes of the plan on the network for up to %.1f s...",
+                                        m_Planned.size()),
+                               m_Planned.size(), m_NetWindowMs / 1000.0));
     UpdateState();
     m_CheckTimer.Start(100);
 }
@@ -603,23 +762,21 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
     case dxDiscoveryResult::Done:
         break;
     case dxDiscoveryResult::NoInterface:
-        m_StatusText->SetLabel(
-            _("This computer has no network connection up (other than to itself); nothing was sent."));
+        SetStatus(_("This computer has no network connection up (other than to itself); nothing was sent."));
         return;
     case dxDiscoveryResult::InterfaceError:
-        m_StatusText->SetLabel(wxString::Format(_("The network connections of this computer cannot be listed: %s"),
-                                                FromUtf8(result.error)));
+        SetStatus(wxString::Format(_("The network connections of this computer cannot be listed: %s"),
+                                   FromUtf8(result.error)));
         return;
     case dxDiscoveryResult::PortUnavailable:
-        m_StatusText->SetLabel(
-            result.portInUse
-                ? wxString::Format(_("UDP port %d is taken by another program that does not share "
-                                     "it (another Art-Net program?). Close it and check again."),
-                                   int(dxARTNET_PORT))
-                : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT), FromUtf8(result.error)));
+        SetStatus(result.portInUse ? wxString::Format(_("UDP port %d is taken by another program that does not share "
+                                                        "it (another Art-Net program?). Close it and check again."),
+                                                      int(dxARTNET_PORT))
+                                   : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT),
+                                                      FromUtf8(result.error)));
         return;
     case dxDiscoveryResult::SocketFailed:
-        m_StatusText->SetLabel(wxString::Format(_("Listening on the network failed: %s"), FromUtf8(result.error)));
+        SetStatus(wxString::Format(_("Listening on the network failed: %s"), FromUtf8(result.error)));
         return;
     }
 
@@ -665,25 +822,24 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
                                           FromUtf8(node.shortName));
     }
     m_Unplanned->SetLabel(unplanned);
-    m_StatusText->SetLabel(wxString::Format(_("On the network: %zu as planned, %zu differing, %zu not seen."),
-                                            asPlanned, differing, notSeen));
     RefreshList();
-    // The list of unplanned nodes may need room.
-    Layout();
-    const wxRect screen = ScreenArea();
-    const wxSize best = GetBestSize();
-    const wxSize now = GetSize();
-    const wxSize wanted(std::min(std::max(best.x, now.x), screen.width),
-                        std::min(std::max(best.y, now.y), screen.height));
-    if (wanted != now)
-        SetSize(wanted);
+    // The list of unplanned nodes may need room too.
+    SetStatus(wxString::Format(
+        m_CheckedEdits ? _("On the network, compared with the rows as shown here (edits not saved yet): %zu as "
+                           "planned, %zu differing, %zu not seen.")
+                       : _("On the network: %zu as planned, %zu differing, %zu not seen."),
+        asPlanned, differing, notSeen));
 }
 
 void dxRigWindow::OnClose(wxCloseEvent& event)
 {
-    if (event.CanVeto() && !m_Path.empty() && IsModified())
+    if (event.CanVeto() && !m_Path.empty() && HasUnsaved())
     {
-        wxMessageDialog question(this, _("The plan has edits that are not saved. Save them before closing?"),
+        wxMessageDialog question(this,
+                                 IsModified()
+                                     ? _("The plan has edits that are not saved. Save them before closing?")
+                                     : _("Rows of programmed Kobli nodes are not in the plan file yet. Save them "
+                                         "before closing?"),
                                  _("Rig plan"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
         question.SetYesNoCancelLabels(_("&Save"), _("&Discard"), wxGetStockLabel(wxID_CANCEL));
         const int answer = question.ShowModal();

@@ -98,12 +98,15 @@ public:
     void Redo();
     // True while edits have not been saved.
     bool IsModified();
+    // True while edits, or rows of programmed nodes, are not in the plan file yet.
+    bool HasUnsaved() { return IsModified() || !m_Unwritten.empty(); }
     // The cells edited since the plan was read or saved, in row order.
     std::vector<dxPlanCell> EditedCells();
 
     // ---- nodes taken one after another --------------------------------------------
     // The row a node reporting `serial` gets, as the command line's loop chooses it:
     // the row holding its serial, else the first row without one; -1 when none is left.
+    // A row whose node was programmed but not yet written into the file counts as held.
     int RowFor(std::uint32_t serial) const;
     // The row's settings as --set assignments: every setting its cells give and every
     // one edited here; the settings of empty cells stay the node's own.
@@ -115,11 +118,17 @@ public:
     void TakePageEdits(std::size_t index, dxKobli& node);
     // After `node` was programmed and verified with the row: saves the edits made here,
     // then writes the node's serial, mac and status (at `when`) into the row, as the
-    // command line's loop does, and shows it in the list. False with the reason.
+    // command line's loop does, and shows it in the list. False with the reason, also
+    // in the status line: the window then keeps the row's serial, mac and status and
+    // writes them with the next save.
     bool RecordProgrammed(std::size_t index, const dxKobli& node, std::time_t when, wxString* why);
+    // Programming the row's node failed (`why`): the row is marked so in the list (not
+    // in the file) and the status line says what to do.
+    void NoteNotProgrammed(std::size_t index, const wxString& why);
 
     // ---- the rig on the network ----------------------------------------------------
-    // Looks for the nodes of the plan's rows that have a mac (the plan as saved), on a
+    // Looks for the nodes of the plan's rows that have a mac (as the window shows them,
+    // unsaved edits included), on a
     // thread of its own; once done, each such row shows "as planned", "differs" or "not
     // seen" and the nodes that are no row of the plan are listed below. Ignored while
     // a check runs.
@@ -178,6 +187,11 @@ private:
     void OnCheck(wxCommandEvent& event);
     void OnCheckTimer(wxTimerEvent& event);
     void FinishNetworkCheck();
+    // Writes the rows of programmed nodes not in the file yet. False with the reason.
+    bool WriteUnwritten(wxString* why);
+    // The status line, wrapped within the window, which grows for it within the screen.
+    void SetStatus(const wxString& text);
+    void FitToContent();
     void StopNetworkCheck();
     void ShowNetworkResult(const dxDiscoveryResult& result);
 
@@ -199,6 +213,13 @@ private:
     wxButton* m_SaveButton = nullptr;
     wxButton* m_CheckButton = nullptr;
     wxStaticText* m_Unplanned = nullptr;
+
+    // Rows of programmed nodes not yet in the file (by index), and what the list shows
+    // in a row's status instead of its cell (by index; empty: the cell).
+    std::vector<std::pair<std::size_t, dxPlanFill>> m_Unwritten;
+    std::vector<wxString> m_Notes;
+    // True when the check running compares the rows with unsaved edits.
+    bool m_CheckedEdits = false;
 
     // The network check: each row's state by its index (empty: not checked, no mac).
     std::vector<wxString> m_NetworkStates;

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string PLAN = "name,port1.protocol,port1.universe,notes\r\n"
@@ -331,6 +333,33 @@ TEST_F(RigWindowTest, CheckRigOnNetworkMarksEachRow)
     EXPECT_EQ(window->GetStatusText()->GetLabel().ToStdString(),
               "On the network: 1 as planned, 1 differing, 1 not seen.");
 
+    // The check judges the rows as the window shows them: Truss 1 renamed in the grid,
+    // not saved, is as planned; the file stays as it was.
+    SelectRows(window, {1});
+    TypeIntoRow(window, "name", "Spare");
+    ASSERT_TRUE(window->IsModified());
+    dxFakeNet again;
+    again.interfaces = net.interfaces;
+    for (const dxKobliRecord& onNode : {planned[0].record, truss})
+        for (const dxArtPollReply& r : dxKobliReplies(onNode))
+            again.incoming.push_back({dxBuildArtPollReply(r), r.ip, at += 100});
+    window->SetNetPlatform(&again);
+    window->SetNetClock([&again] { return again.Now(); });
+    wxCommandEvent press(wxEVT_BUTTON, dxRigWindow::ID_CHECK);
+    press.SetEventObject(window->GetCheckButton());
+    window->GetCheckButton()->ProcessWindowEvent(press);
+    ASSERT_TRUE(dxWaitUntil([window] { return !window->IsCheckingNetwork(); }, 5000));
+    EXPECT_EQ(Column(window, int(dxRigWindow::COL_NETWORK)),
+              (std::vector<std::string>{"as planned", "as planned", "not seen", ""}));
+    wxString status = window->GetStatusText()->GetLabel();
+    status.Replace("\n", " ");
+    EXPECT_EQ(status.ToStdString(), "On the network, compared with the rows as shown here (edits not saved yet): 2 "
+                                    "as planned, 0 differing, 1 not seen.");
+    EXPECT_EQ(dxReadFileBytes(path), plan);
+    window->GetUndoController().Undo();
+    Settle(window);
+    ASSERT_FALSE(window->IsModified());
+
     struct Case
     {
         const char* what;
@@ -433,4 +462,226 @@ TEST(RigProgramAndNext, ANodeTakesItsWholeRowOrNothingOfIt)
     frame->Destroy();
     dxWaitUntil([&] { return !frame; }, 2000);
     dxHidPlatform::SetDefault(nullptr);
+}
+
+namespace {
+
+// A node that answers and accepts every record, and keeps none of it.
+struct ForgetfulNode : dxHidMemoryNode
+{
+    bool SetFeature(unsigned char /*reportId*/, const unsigned char* /*data*/, std::size_t /*length*/) override
+    {
+        ++setCount;
+        return true;
+    }
+};
+
+// "Program and next" failing: programming that fails leaves the row free; a node
+// programmed whose row cannot be written keeps its row in the window, never reported
+// as done, the user's file untouched.
+class RigProgramAndNextFails : public testing::Test
+{
+protected:
+    const std::string PLAN2 = "name,port1.protocol,port1.universe,notes\n"
+                              "Truss,sACN,7,ladder\n"
+                              "Floor,sACN,9,\n";
+
+    void SetUp() override
+    {
+        dxHidPlatform::SetDefault(&sim);
+        path = dir.File("good.csv");
+        ASSERT_TRUE(bxWriteFileSafely(path, PLAN2.data(), PLAN2.size()));
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        dxWaitUntil([&] { return !frame; }, 2000);
+        dxHidPlatform::SetDefault(nullptr);
+        ::chmod(path.fn_str(), 0644);
+    }
+
+    // The wizard with the plan open and `node` plugged in as serial `serial`.
+    void Start(std::shared_ptr<dxHidMemoryNode> node, std::uint32_t serial)
+    {
+        dxKobliRecord record;
+        record.SetName("Stage left");
+        record.m_SerialNumber = serial;
+        record.m_MacAddress = {0x02, 0x4B, 0x4F, 0x01, 0x02, std::uint8_t(serial)};
+        record.Encode(node->block.data());
+        frame = new dxKobliSetup(nullptr, wxID_ANY, "Kobli Setup");
+        frame->Show();
+        ASSERT_TRUE(frame->OpenRigPlan(path));
+        iface = sim.Add("sim:kobli", dxKOBLI_VENDOR_ID, dxKOBLI_PRODUCT_ID, node);
+        frame->RunConnectionStep();
+        ASSERT_EQ(frame->GetRigRow(), 0);
+        rig = dxRigWindow::Find(frame);
+        ASSERT_NE(rig, nullptr);
+    }
+
+    void Press()
+    {
+        dxDialogs().Reset();
+        wxButton* button = frame->GetProgramButton();
+        ASSERT_EQ(button->GetLabel(), "Program and next");
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        dxProcessEvents();
+    }
+
+    std::string Status() const
+    {
+        wxString text = rig->GetStatusText()->GetLabel();
+        text.Replace("\n", " ");
+        return text.ToStdString();
+    }
+    std::string RigText() const
+    {
+        auto* detect = dynamic_cast<dxDetectPanel*>(frame->GetPage(0));
+        wxString text = detect && detect->GetRigText() ? detect->GetRigText()->GetLabel() : wxString();
+        text.Replace("\n", " ");
+        return text.ToStdString();
+    }
+    std::string ListCell(long item, int column) const
+    {
+        return rig->GetList()->GetItemText(item, column).ToStdString();
+    }
+
+    dxHidSimulated sim;
+    std::shared_ptr<dxHidSimInterface> iface;
+    dxTempDir dir;
+    wxString path;
+    wxWeakRef<dxKobliSetup> frame;
+    dxRigWindow* rig = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RigProgramAndNextFails, AFailedNodeLeavesItsRowFree)
+{
+    struct Case
+    {
+        const char* what;
+        bool forgetful;    // the node keeps nothing: verification fails
+        bool refuseWrite;  // the node refuses the record
+        const char* said;  // the reason, as the status line gives it
+    };
+    const Case cases[] = {
+        {"refused", false, true, "Not programmed: the Kobli did not accept the settings."},
+        {"not kept", true, false, "Written, but the Kobli did not keep: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<dxHidMemoryNode> node =
+            c.forgetful ? std::make_shared<ForgetfulNode>() : std::make_shared<dxHidMemoryNode>();
+        Start(node, 21);
+        iface->failNextSet = c.refuseWrite;
+        Press();
+        EXPECT_EQ(dxReadFileBytes(path), PLAN2) << "the row is not marked";
+        ASSERT_EQ(dxDialogs().Messages().size(), 1u) << "the failure is said at once";
+        EXPECT_EQ(ListCell(0, dxRigWindow::COL_STATUS), "not programmed");
+        EXPECT_EQ(ListCell(0, dxRigWindow::COL_SERIAL), "");
+        const std::string status = Status();
+        EXPECT_EQ(status.rfind(std::string("Row 2 was not programmed: ") + c.said, 0), 0u) << status;
+        EXPECT_NE(status.find("The row stays free: plug the Kobli in again, or the next one, and press \"Program "
+                              "and next\"."),
+                  std::string::npos)
+            << status;
+        EXPECT_TRUE(frame) << "the window waits for the next node";
+        // Unplugged: the next node is offered the same row.
+        sim.Unplug(iface);
+        frame->RunConnectionStep();
+        EXPECT_EQ(RigText(), "The next Kobli plugged in gets Row 2, Truss: dynamic address, port 1 sACN 7.");
+        frame->Destroy();
+        dxWaitUntil([&] { return !frame; }, 2000);
+    }
+}
+
+TEST_F(RigProgramAndNextFails, AProgrammedNodeWhoseRowCannotBeWrittenKeepsItInTheWindow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> block;    // what keeps the row out of the file
+        std::function<void()> unblock;  // what the user then does
+        const char* reason;             // part of what the status says
+    };
+    const std::string theirs = "name,port1.protocol,port1.universe,notes\n"
+                               "Truss,sACN,8,ladder\n"
+                               "Floor,sACN,9,\n";
+    const Case cases[] = {
+        {"read-only", [this] { ASSERT_EQ(::chmod(path.fn_str(), 0444), 0); },
+         [this] { ASSERT_EQ(::chmod(path.fn_str(), 0644), 0); }, "the file is read-only"},
+        {"open in a spreadsheet",
+         [this] {
+             const std::string lock = "Anna,stage-pc,anna,17.12.2026 10:00,file:///home/anna/.config;";
+             ASSERT_TRUE(bxWriteFileSafely(dir.File(".~lock.good.csv#"), lock.data(), lock.size()));
+         },
+         [this] { ASSERT_TRUE(wxRemoveFile(dir.File(".~lock.good.csv#"))); },
+         "The plan is open in a spreadsheet (Anna on stage-pc)"},
+        {"changed on disk", [this, &theirs] { ASSERT_TRUE(bxWriteFileSafely(path, theirs.data(), theirs.size())); },
+         nullptr, "no row says any more what row 2 said"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(bxWriteFileSafely(path, PLAN2.data(), PLAN2.size()));
+        auto node = std::make_shared<dxHidMemoryNode>();
+        Start(node, 21);
+        c.block();
+        const std::string before = dxReadFileBytes(path);
+        Press();
+        EXPECT_EQ(dxKobliRecord::Decode(node->block.data()).GetName().ToStdString(), "Truss") << "programmed";
+        EXPECT_EQ(dxReadFileBytes(path), before) << "nothing of the user's file lost";
+        auto* detect = dynamic_cast<dxDetectPanel*>(frame->GetPage(0));
+        ASSERT_NE(detect, nullptr);
+        ASSERT_EQ(dxDialogs().Messages().size(), 1u);
+        const std::string said = dxDialogs().Messages()[0].ToStdString();
+        EXPECT_EQ(
+            said.rfind("Row 2: the Kobli (serial 21) is programmed and verified, but the plan was not updated: ", 0),
+            0u)
+            << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(Status(), said);
+        EXPECT_EQ(ListCell(0, dxRigWindow::COL_STATUS), "programmed, not in the plan file");
+        EXPECT_EQ(ListCell(0, dxRigWindow::COL_SERIAL), "21");
+        EXPECT_TRUE(rig->GetSaveButton()->IsEnabled());
+        EXPECT_TRUE(rig->GetTitle().Contains("(not saved)"));
+        EXPECT_EQ(frame->GetRigRow(), 0) << "still this node's row";
+
+        // The next node gets the next row, not this node's again.
+        sim.Unplug(iface);
+        frame->RunConnectionStep();
+        EXPECT_EQ(RigText(), "The next Kobli plugged in gets Row 3, Floor: dynamic address, port 1 sACN 9.");
+
+        if (c.unblock)
+        {
+            // Once the file can be written, Save plan writes the row.
+            c.unblock();
+            wxCommandEvent key(wxEVT_MENU, dxRigWindow::ID_SAVE);
+            rig->ProcessWindowEvent(key);
+            EXPECT_EQ(dxReadFileBytes(path).rfind("name,port1.protocol,port1.universe,notes,serial,mac,status\n"
+                                                  "Truss,sACN,7,ladder,21,02:4b:4f:01:02:15,programmed ",
+                                                  0),
+                      0u)
+                << dxReadFileBytes(path);
+            EXPECT_EQ(ListCell(0, dxRigWindow::COL_STATUS).rfind("programmed 2", 0), 0u);
+            EXPECT_FALSE(rig->GetSaveButton()->IsEnabled());
+        }
+        else
+        {
+            // Closing asks rather than dropping which node got the row.
+            dxDialogs().Reset();
+            dxDialogs().answers = {wxID_CANCEL};
+            EXPECT_FALSE(rig->Close(false));
+            ASSERT_EQ(dxDialogs().seen.size(), 1u);
+            EXPECT_EQ(dxDialogs().seen[0].message,
+                      "Rows of programmed Kobli nodes are not in the plan file yet. Save them before closing?");
+            EXPECT_EQ(dxReadFileBytes(path), theirs);
+        }
+        frame->Destroy();
+        dxWaitUntil([&] { return !frame; }, 2000);
+    }
 }
