@@ -65,8 +65,7 @@ std::uint32_t dxIpFromString(const wxString& text)
 namespace {
 // Writes the dotted form into text (room for 15 characters); returns its length. In the
 // string's own character type, so that neither result needs a conversion afterwards.
-template <typename Char>
-std::size_t WriteDotted(std::uint32_t value, Char* text)
+template <typename Char> std::size_t WriteDotted(std::uint32_t value, Char* text)
 {
     std::size_t n = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
