@@ -159,6 +159,16 @@ void dxRigWindow::CreateControls()
     m_Grid->SetUndoController(&m_UndoController);
     m_Grid->SetMinSize(wxSize(std::min(charWidth * 45, room * 2 / 5), -1));
     dxSetAccessibleName(m_Grid, _("Settings of the selected rows"));
+    // The editor the grid opens for a setting has no name of its own: a screen reader
+    // would announce a bare text field. It takes the setting's label.
+    m_Grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            wxPGProperty* property = m_Grid->GetSelection();
+            if (wxWindow* editor = m_Grid->GetEditorControl(); editor && property)
+                dxSetAccessibleName(editor, property->GetLabel());
+        });
+    });
     right->Add(m_Grid, 1, wxEXPAND);
     columns->Add(right, 2, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
     top->Add(columns, 1, wxEXPAND);

@@ -136,6 +136,9 @@ def test():
             wait_until(lambda: focused(window) == TAB_ORDER[2], timeout=5, what="back in the grid")
         if editor is None:
             fail(f"no row of the grid offered the name 'FOH 1' for editing from the keyboard: {tried}")
+        # A screen reader announces the editor by its setting's label, not as a bare field.
+        if editor.name != "Name":
+            fail(f"the name's editor is announced as '{editor.name}'")
         key("ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "30", "Desk 1"], check=True)
         key("Return")
