@@ -46,7 +46,10 @@ def screen_size():
     return tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()))
 
 
-def test():
+def scale_and_language():
+    """This run's text scale and language, from the arguments (1 and English when not
+    given), set for the program started next: (scale, language, t), where t(text) is the
+    text in that language."""
     scale = sys.argv[1] if len(sys.argv) > 1 else "1"
     lang = sys.argv[2] if len(sys.argv) > 2 else "en"
     os.environ["GDK_DPI_SCALE"] = scale
@@ -54,6 +57,11 @@ def test():
     tr = catalogue(lang)
     t = lambda s: tr.get(s, s)  # noqa: E731
     kobli_e2e.TITLE = t(kobli_e2e.TITLE)
+    return scale, lang, t
+
+
+def test():
+    scale, lang, t = scale_and_language()
     folder = tempfile.mkdtemp(prefix="kobli-e2e-netwin-")
     node = os.path.join(folder, "node.bin")
     with open(node, "wb") as f:

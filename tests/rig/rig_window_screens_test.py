@@ -4,16 +4,13 @@ every button within the window; its screenshot is KOBLI_ARTIFACTS/rig-window-SCA
 (the README's pictures of the rig window).
 """
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "net"))
-import kobli_e2e  # noqa: E402
 from kobli_e2e import KobliApp, fail, find_window, run, walk  # noqa: E402
-from network_window_test import catalogue  # noqa: E402
+from network_window_test import scale_and_language, screen_size  # noqa: E402
 
 import pyatspi  # noqa: E402
 
@@ -21,19 +18,8 @@ SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.
                       "sample-rig.csv")
 
 
-def screen_size():
-    out = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
-    return tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()))
-
-
 def test():
-    scale = sys.argv[1] if len(sys.argv) > 1 else "1"
-    lang = sys.argv[2] if len(sys.argv) > 2 else "en"
-    os.environ["GDK_DPI_SCALE"] = scale
-    os.environ["LANGUAGE"] = lang
-    tr = catalogue(lang)
-    t = lambda s: tr.get(s, s)  # noqa: E731
-    kobli_e2e.TITLE = t(kobli_e2e.TITLE)
+    scale, lang, t = scale_and_language()
     folder = tempfile.mkdtemp(prefix="kobli-e2e-rigscreens-")
     plan = os.path.join(folder, "sample-rig.csv")
     shutil.copyfile(SAMPLE, plan)
