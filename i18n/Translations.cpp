@@ -1,5 +1,6 @@
 #include "i18n/Translations.h"
 #include "i18n/CatalogueCheck.h"
+#include "device/LocalePlatform.h"
 
 #include <wx/dir.h>
 #include <wx/file.h>
@@ -10,42 +11,12 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
-#ifdef __WINDOWS__
-#include <windows.h>
-#else
-#include <unistd.h>
-
-#include <climits>
-#include <clocale>
-#endif
-
-#include <cwchar>
 #include <string>
 #include <vector>
 
 const char* const dxTEXT_DOMAIN = "kobli-setup";
 
 namespace {
-
-// The folder of the running program; empty when unknown. The toolkit's own lookup
-// (wxStandardPaths) needs an application object, and the command line is translated
-// before there is one.
-wxString ProgramFolder()
-{
-#ifdef __WINDOWS__
-    wchar_t path[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, path, DWORD(sizeof path / sizeof path[0]));
-    if (n == 0 || n >= sizeof path / sizeof path[0])
-        return wxString();
-    return wxFileName(wxString(path, n)).GetPath();
-#else
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return wxString();
-    return wxFileName(wxString::FromUTF8(path, size_t(n))).GetPath();
-#endif
-}
 
 // Finds <prefix>/<lang>/LC_MESSAGES/<domain>.mo in a fixed list of folders, the
 // first match winning; needs nothing of the toolkit but its base.
@@ -57,16 +28,18 @@ public:
         wxString extra;
         if (wxGetEnv("KOBLI_LOCALE_DIR", &extra) && !extra.empty())
             m_Prefixes.push_back(extra);
-        const wxString program = ProgramFolder();
+        // The folder of the running program: the toolkit's own lookup (wxStandardPaths)
+        // needs an application object, and the command line is translated before there is one.
+        const wxString program = dxProgramFolder();
         if (!program.empty())
         {
             m_Prefixes.push_back(program + wxFILE_SEP_PATH + "locale");  // build tree, Windows, portable
             m_Prefixes.push_back(wxFileName(program + "/../share/locale").GetAbsolutePath());  // <prefix>/bin
         }
-#ifndef __WINDOWS__
         // The toolkit's own catalogues, where its package installs them.
-        m_Prefixes.push_back(wxGetInstallPrefix() + "/share/locale");
-#endif
+        const wxString system = dxSystemCatalogueFolder();
+        if (!system.empty())
+            m_Prefixes.push_back(system);
     }
 
     wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
@@ -131,60 +104,6 @@ private:
     std::vector<wxString> m_Prefixes;
 };
 
-#ifdef __WINDOWS__
-// The user's display languages, best first, as Windows keeps them ("de-DE" gives
-// "de_DE"): the language of menus and dialogs, not the one of number and date
-// formats, which may differ.
-std::vector<wxString> PreferredLanguages()
-{
-    std::vector<wxString> languages;
-    ULONG count = 0;
-    ULONG size = 0;
-    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0)
-    {
-        std::vector<wchar_t> names(size);
-        if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size))
-            for (const wchar_t* name = names.data(); name < names.data() + names.size() && *name;
-                 name += wcslen(name) + 1)
-            {
-                wxString lang(name);
-                lang.Replace("-", "_");
-                languages.push_back(lang);
-            }
-    }
-    if (languages.empty())
-    {
-        wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-        if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
-        {
-            wxString lang(name);
-            lang.Replace("-", "_");
-            languages.push_back(lang);
-        }
-    }
-    return languages;
-}
-#else
-// The languages the user asks for, best first: LANGUAGE (a colon-separated list), then
-// the first of LC_ALL, LC_MESSAGES, LANG; "de_DE.UTF-8@euro" gives "de_DE".
-std::vector<wxString> PreferredLanguages()
-{
-    std::vector<wxString> languages;
-    wxString value;
-    if (wxGetEnv("LANGUAGE", &value))
-        for (const wxString& item : wxSplit(value, ':'))
-            if (!item.empty())
-                languages.push_back(item);
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (wxGetEnv(name, &value) && !value.empty())
-        {
-            languages.push_back(value.BeforeFirst('.').BeforeFirst('@'));
-            break;
-        }
-    return languages;
-}
-#endif
-
 // The toolkit's catalogue, named after its version ("wxstd-3.2") where Debian installs
 // it, or without (as some builds ship it).
 const char* const TOOLKIT_DOMAINS[] = {"wxstd-" wxSTRINGIZE(wxMAJOR_VERSION) "." wxSTRINGIZE(wxMINOR_VERSION), "wxstd"};
@@ -218,7 +137,7 @@ wxString dxInstallTranslations(dxToolkitCatalogue toolkit)
     // up where it would be: listing every folder of the system's catalogues instead
     // cost as much as loading one.
     bool found = false;
-    for (const wxString& asked : PreferredLanguages())
+    for (const wxString& asked : dxPreferredLanguages())
     {
         for (const wxString& lang : {asked, asked.BeforeFirst('_')})
             if (lang == "en" || lang == "C" || lang == "POSIX" || !loader->Find(dxTEXT_DOMAIN, lang).empty())
@@ -230,21 +149,16 @@ wxString dxInstallTranslations(dxToolkitCatalogue toolkit)
         if (found)
             break;
     }
-#ifndef __WINDOWS__
     // The messages category only (numbers stay in the C locale): GTK's own texts
     // (stock buttons, the file chooser) and the system's error texts follow the user.
-    const bool systemLocale = std::setlocale(LC_MESSAGES, "") != nullptr;
-#endif
+    const bool systemLocale = dxFollowSystemMessagesLocale();
     if (chosen == "en" || chosen.StartsWith("en_"))
         return "en";
-#ifndef __WINDOWS__
     // A language whose system locale is not generated (de_DE.UTF-8 asked for, only C
     // there): the C library would give GTK's texts ("Help", "Close", the file
-    // dialogs) in English beside ours in German. C.UTF-8 with LANGUAGE naming our
-    // language makes it look up the same language's catalogues.
-    if (!systemLocale && std::setlocale(LC_MESSAGES, "C.UTF-8"))
-        wxSetEnv("LANGUAGE", chosen);
-#endif
+    // dialogs) in English beside ours in German.
+    if (!systemLocale)
+        dxSystemMessagesInLanguage(chosen);
     translations->SetLanguage(chosen);
     if (toolkit == dxToolkitCatalogue::Later)
     {

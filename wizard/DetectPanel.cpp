@@ -4,7 +4,7 @@
 #include "Object/Utf8.h"
 #include "device/UsbAccess.h"
 #include "resources/Pictures.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 #include "wizard/KobliSetup.h"
 #include "wizard/NetworkDialog.h"
 #include "wizard/Style.h"

@@ -1,7 +1,7 @@
 #include "wizard/IPPanel.h"
 
 #include "device/Kobli.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 

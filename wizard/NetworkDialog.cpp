@@ -4,7 +4,7 @@
 #include "net/DiscoveryText.h"
 #include "device/Kobli.h"
 
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 
 #include <wx/button.h>
 #include <wx/dataview.h>

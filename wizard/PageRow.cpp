@@ -2,7 +2,7 @@
 
 #include "PropertyGridBaseClasses/Property.h"
 #include "device/KobliRules.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 #include "wizard/Style.h"
 
 #include <wx/bitmap.h>

@@ -8,7 +8,7 @@
 #include "device/Kobli.h"
 #include "device/KobliRules.h"
 #include "device/KobliRecord.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 

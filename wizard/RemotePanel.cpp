@@ -2,7 +2,7 @@
 
 #include "device/Kobli.h"
 #include "resources/Pictures.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 #include "wizard/PageRow.h"
 #include "wizard/Style.h"
 

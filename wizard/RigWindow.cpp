@@ -3,7 +3,7 @@
 #include "PropertyGridBaseClasses/FilterComboCtrl.h"
 #include "PropertyGridBaseClasses/PropertyGrid.h"
 #include "device/KobliSettings.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -6,7 +6,7 @@
 #include "cli/Headless.h"
 #include "Object/Utf8.h"
 #include "simulation/SimulatedNode.h"
-#include "wizard/Display.h"
+#include "device/Display.h"
 #include "wizard/KobliSetupApp.h"
 #include "device/ParentConsole.h"
 

@@ -10,7 +10,7 @@
 #include "simulation/KobliSimulation.h"
 #include "device/UsbAccess.h"
 #include "tests/support/GuiTest.h"
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 #include "wizard/DetectPanel.h"
 #include "wizard/KobliSetup.h"
 #include "wizard/OptionsPanel.h"

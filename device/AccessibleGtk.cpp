@@ -1,4 +1,4 @@
-#include "wizard/Accessible.h"
+#include "device/Accessible.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -8,11 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#ifdef __WXGTK__
 #include <dlfcn.h>
-#endif
 
-#ifdef __WXGTK__
 namespace {
 // The toolkit has no call for this on GTK (its accessibility classes are Windows
 // only), and GTK's own headers are not part of the build: the few ATK and GTK calls
@@ -82,11 +79,9 @@ void* FocusWidget(wxWindow* control)
     return widget;
 }
 }  // namespace
-#endif
 
 void dxSetAccessibleName(wxWindow* control, const wxString& name)
 {
-#ifdef __WXGTK__
     static const auto getAccessible = Gtk<GetAccessible>("gtk_widget_get_accessible");
     static const auto setName = Gtk<SetName>("atk_object_set_name");
     if (!control || !getAccessible || !setName || !control->GetHandle())
@@ -94,15 +89,10 @@ void dxSetAccessibleName(wxWindow* control, const wxString& name)
     for (void* widget : {static_cast<void*>(control->GetHandle()), FocusWidget(control)})
         if (void* accessible = getAccessible(widget))
             setName(accessible, name.utf8_str());
-#else
-    (void)control;
-    (void)name;
-#endif
 }
 
 void dxLabelByOwnText(wxWindow* control)
 {
-#ifdef __WXGTK__
     static const auto getAccessible = Gtk<GetAccessible>("gtk_widget_get_accessible");
     static const auto binChild = Gtk<GetChild>("gtk_bin_get_child");
     using TypeForName = int (*)(const char*);
@@ -117,14 +107,10 @@ void dxLabelByOwnText(wxWindow* control)
     void* textAccessible = text ? getAccessible(text) : nullptr;
     if (accessible && textAccessible)
         addRelationship(accessible, typeForName("labelled-by"), textAccessible);
-#else
-    (void)control;
-#endif
 }
 
 wxString dxGetAccessibleName(wxWindow* control)
 {
-#ifdef __WXGTK__
     static const auto getAccessible = Gtk<GetAccessible>("gtk_widget_get_accessible");
     static const auto getName = Gtk<GetName>("atk_object_get_name");
     if (!control || !getAccessible || !getName || !control->GetHandle())
@@ -132,7 +118,4 @@ wxString dxGetAccessibleName(wxWindow* control)
     void* accessible = getAccessible(FocusWidget(control));
     const char* name = accessible ? getName(accessible) : nullptr;
     return name ? wxString::FromUTF8(name) : wxString();
-#else
-    return control ? control->GetName() : wxString();
-#endif
 }

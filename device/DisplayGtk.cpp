@@ -1,6 +1,5 @@
-#include "wizard/Display.h"
+#include "device/Display.h"
 
-#ifdef __WXGTK__
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -55,9 +54,3 @@ bool dxDisplayAvailable()
     }
     return unknown != 0;  // a display named that could not be asked: let GTK try
 }
-#else
-bool dxDisplayAvailable()
-{
-    return true;
-}
-#endif

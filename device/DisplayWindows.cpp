@@ -1,0 +1,6 @@
+#include "device/Display.h"
+
+bool dxDisplayAvailable()
+{
+    return true;  // the desktop is always there
+}
