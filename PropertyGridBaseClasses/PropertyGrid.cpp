@@ -467,17 +467,9 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
     if (m_Objects.empty() || !row)
         return;
 
-    const wxString name = row->GetName();
     m_SavedViewStart = GetViewStart();
     m_LastChangedRow = row;
-
-    bxObjectWithProperties* first = First();
-    bxUndoController* steps = nullptr;
-    if (first->GetUndoController())
-    {
-        steps = m_UndoController ? m_UndoController : first->GetUndoController();
-        steps->NewUndoStep();
-    }
+    bxUndoController* steps = OpenUndoStep();
 
     // A confirmation runs its own event loop, in which objects may go away: walk a copy
     // and check each object is still shown before touching it.
@@ -485,82 +477,104 @@ void bxPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
     GetObjects(objects);
     // Every object takes the value the user typed, even when an earlier object's
     // kind has replaced the row's text with its own stored value meanwhile.
-    const wxVariant typed = row->GetValue();
-    bool rowReplaced = false;
-    int position = 0;
-    bxProperty* previous = nullptr;
-    bxObjectWithProperties* previousObject = nullptr;
-    bool askNoMore = false;
+    RowChange change(row);
     for (bxObjectWithProperties* object : objects)
     {
         if (!IsShownObject(object))
             continue;
         m_Busy = true;
-        bxProperty* property = object->FindProperty(name);
-        if (property)
-        {
-            if (property->IsConfirm() && !askNoMore)
-            {
-                wxMessageDialog dialog(this, property->GetChangeConfirmation(row), _("Warning"),
-                                       wxOK | wxCANCEL | wxICON_EXCLAMATION);
-                const int answer = dialog.ShowModal();
-                DropDestroyedObjects();
-                if (answer != wxID_OK)
-                {
-                    m_Busy = false;
-                    BuildGrid();
-                    if (steps)
-                        steps->DiscardNewestStep();
-                    return;
-                }
-                askNoMore = true;
-                if (!IsShownObject(object))
-                {
-                    m_Busy = false;
-                    continue;
-                }
-                if (previousObject && !IsShownObject(previousObject))
-                    previous = nullptr;
-            }
-            if (bxUndoController* undo = object->GetUndoController())
-                undo->RecordUndo(property, property->CloneValue());
-            property->SetEditIndex(position);
-            if (rowReplaced)
-                row->SetValue(typed);
-            rowReplaced = property->SetValueFromGrid(row, previous);
-            if (rowReplaced)
-                row->SetValue(property->GetGridVariant());
-            object->SetPropertyChanged(true, this);
-            object->NotifyDirect(bxEVT_PROPERTY_CHANGED, this, property->GetId(), wxString());
-            ++position;
-            previous = property;
-            previousObject = object;
-            if (property->IsNotify())
-            {
-                object->OnPropertyChangedByName(property->GetName());
-                // The hook is the owner's code and may remove or destroy objects.
-                DropDestroyedObjects();
-                if (!IsShownObject(object))
-                    previous = nullptr;
-            }
-        }
+        const ChangeOutcome outcome = ChangeObject(object, change);
         m_Busy = false;
+        if (outcome == ChangeOutcome::Cancelled)
+        {
+            BuildGrid();
+            if (steps)
+                steps->DiscardNewestStep();
+            return;
+        }
     }
     // Several objects can end up with different values (a typed "a/b", auto-increment):
     // the row then must not keep showing the last object's value.
-    if (position > 1)
+    if (change.position > 1)
+        MergeObjectValues(row, objects);
+}
+
+bxUndoController* bxPropertyGrid::OpenUndoStep()
+{
+    bxUndoController* own = First()->GetUndoController();
+    if (!own)
+        return nullptr;
+    bxUndoController* steps = m_UndoController ? m_UndoController : own;
+    steps->NewUndoStep();
+    return steps;
+}
+
+bxPropertyGrid::ChangeOutcome bxPropertyGrid::ChangeObject(bxObjectWithProperties* object, RowChange& change)
+{
+    bxProperty* property = object->FindProperty(change.name);
+    if (!property)
+        return ChangeOutcome::Done;
+    if (property->IsConfirm() && !change.askNoMore)
     {
-        // A value row with parts (multi-value kinds) is merged part by part.
-        std::vector<wxPGProperty*> parts{row};
-        if (!row->IsCategory())
-            for (unsigned i = 0; i < row->GetChildCount(); ++i)
-                parts.push_back(row->Item(i));
-        for (bxObjectWithProperties* object : objects)
-            if (IsShownObject(object))
-                for (wxPGProperty* part : parts)
-                    if (bxProperty* property = object->FindProperty(part->GetName()))
-                        property->MergeIntoGridProperty(part);
+        if (!ConfirmChange(*property, change.row))
+            return ChangeOutcome::Cancelled;
+        change.askNoMore = true;
+        if (!IsShownObject(object))
+            return ChangeOutcome::Done;
+        if (change.previousObject && !IsShownObject(change.previousObject))
+            change.previous = nullptr;
     }
+    StoreRowValue(object, *property, change);
+    return ChangeOutcome::Done;
+}
+
+bool bxPropertyGrid::ConfirmChange(bxProperty& property, wxPGProperty* row)
+{
+    wxMessageDialog dialog(this, property.GetChangeConfirmation(row), _("Warning"),
+                           wxOK | wxCANCEL | wxICON_EXCLAMATION);
+    const int answer = dialog.ShowModal();
+    DropDestroyedObjects();
+    return answer == wxID_OK;
+}
+
+void bxPropertyGrid::StoreRowValue(bxObjectWithProperties* object, bxProperty& property, RowChange& change)
+{
+    wxPGProperty* row = change.row;
+    if (bxUndoController* undo = object->GetUndoController())
+        undo->RecordUndo(&property, property.CloneValue());
+    property.SetEditIndex(change.position);
+    if (change.rowReplaced)
+        row->SetValue(change.typed);
+    change.rowReplaced = property.SetValueFromGrid(row, change.previous);
+    if (change.rowReplaced)
+        row->SetValue(property.GetGridVariant());
+    object->SetPropertyChanged(true, this);
+    object->NotifyDirect(bxEVT_PROPERTY_CHANGED, this, property.GetId(), wxString());
+    ++change.position;
+    change.previous = &property;
+    change.previousObject = object;
+    if (property.IsNotify())
+    {
+        object->OnPropertyChangedByName(property.GetName());
+        // The hook is the owner's code and may remove or destroy objects.
+        DropDestroyedObjects();
+        if (!IsShownObject(object))
+            change.previous = nullptr;
+    }
+}
+
+void bxPropertyGrid::MergeObjectValues(wxPGProperty* row, const std::vector<bxObjectWithProperties*>& objects)
+{
+    // A value row with parts (multi-value kinds) is merged part by part.
+    std::vector<wxPGProperty*> parts{row};
+    if (!row->IsCategory())
+        for (unsigned i = 0; i < row->GetChildCount(); ++i)
+            parts.push_back(row->Item(i));
+    for (bxObjectWithProperties* object : objects)
+        if (IsShownObject(object))
+            for (wxPGProperty* part : parts)
+                if (bxProperty* property = object->FindProperty(part->GetName()))
+                    property->MergeIntoGridProperty(part);
 }
 
 void bxPropertyGrid::OnPropertyChanged(wxCommandEvent& event)

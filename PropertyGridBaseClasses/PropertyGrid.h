@@ -101,6 +101,37 @@ private:
     // Row flags of a property: disabled, hidden, password.
     void ApplyFlags(wxPGProperty* row, bxProperty* property);
     bool IsRowShown(wxPGProperty* row) const;
+
+    // One change typed into a row, carried from object to object.
+    struct RowChange
+    {
+        explicit RowChange(wxPGProperty* changed) : row(changed), name(changed->GetName()), typed(changed->GetValue())
+        {
+        }
+        wxPGProperty* row;
+        wxString name;
+        wxVariant typed;  // what the user typed, before an object's kind replaced the text
+        bool rowReplaced = false;
+        int position = 0;  // objects changed so far
+        bxProperty* previous = nullptr;
+        bxObjectWithProperties* previousObject = nullptr;
+        bool askNoMore = false;  // the user confirmed once for all objects
+    };
+    enum class ChangeOutcome
+    {
+        Done,
+        Cancelled
+    };
+    // A new undo step in the controller that records this change; null when the objects keep none.
+    bxUndoController* OpenUndoStep();
+    // Gives one object the row's value, asking first where its property wants it;
+    // Cancelled when the user declined.
+    ChangeOutcome ChangeObject(bxObjectWithProperties* object, RowChange& change);
+    // Asks the user to confirm the property's change; true for OK. Objects may go away meanwhile.
+    bool ConfirmChange(bxProperty& property, wxPGProperty* row);
+    void StoreRowValue(bxObjectWithProperties* object, bxProperty& property, RowChange& change);
+    // Shows what the objects hold together once several took the value (they may differ).
+    void MergeObjectValues(wxPGProperty* row, const std::vector<bxObjectWithProperties*>& objects);
     void BeginRebuild();
     void EndRebuild();
 
