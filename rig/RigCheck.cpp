@@ -245,62 +245,75 @@ std::uint64_t Pair(std::uint32_t high, std::uint32_t low)
     return std::uint64_t(high) << 32 | low;
 }
 
-void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, std::vector<dxPlanMessage>& out)
+// What each row shares with an earlier one, found row by row. Hashed: each row looks
+// up once in each table, so the rig-wide checks stay linear.
+class RowsSeen
 {
-    // Hashed: each row looks up once in each, so the rig-wide checks stay linear.
-    std::unordered_map<std::uint32_t, std::size_t> ips, serials;
-    std::unordered_map<std::string, std::size_t> names;
-    std::unordered_map<std::uint64_t, std::pair<std::size_t, int>> inputs;            // (type, id) -> row, port
-    std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> networks;  // (net, mask) -> count, first row
-    ips.reserve(facts.size());
-    serials.reserve(facts.size());
-    names.reserve(facts.size());
-    inputs.reserve(2 * facts.size());
-    const int ipColumn = ColumnOf(plan, dxKobliField::IpAddress);
-    const int nameColumn = ColumnOf(plan, dxKobliField::Name);
-    const int serialColumn = plan.FindColumn(dxPLAN_SERIAL);
-
-    for (std::size_t r = 0; r < facts.size(); ++r)
+public:
+    RowsSeen(const dxRigPlan& plan, std::size_t rows, std::vector<dxPlanMessage>& out)
+        : m_Plan(plan), m_Out(out), m_IpColumn(ColumnOf(plan, dxKobliField::IpAddress)),
+          m_NameColumn(ColumnOf(plan, dxKobliField::Name)), m_SerialColumn(plan.FindColumn(dxPLAN_SERIAL))
     {
-        const RowFacts& f = facts[r];
-        if (f.hasAddress)
+        m_Ips.reserve(rows);
+        m_Serials.reserve(rows);
+        m_Names.reserve(rows);
+        m_Inputs.reserve(2 * rows);
+    }
+
+    // An address an earlier row has; the row's network counted.
+    void CheckAddress(std::size_t r, const RowFacts& f)
+    {
+        if (!f.hasAddress)
+            return;
+        const auto [it, fresh] = m_Ips.emplace(f.ip, r);
+        if (!fresh)
+            m_Out.push_back(At(m_Plan, r, m_IpColumn, dxPlanMessage::Error,
+                               wxString::Format(_("%s is also the address of row %zu."), wxString(f.ipText),
+                                                m_Plan.SheetRow(it->second))));
+        if (f.hasMask)
         {
-            const auto [it, fresh] = ips.emplace(f.ip, r);
-            if (!fresh)
-                out.push_back(At(plan, r, ipColumn, dxPlanMessage::Error,
-                                 wxString::Format(_("%s is also the address of row %zu."), wxString(f.ipText),
-                                                  plan.SheetRow(it->second))));
-            if (f.hasMask)
-            {
-                auto& n = networks[Pair(f.ip & f.mask, f.mask)];
-                if (n.first++ == 0)
-                    n.second = r;
-            }
+            auto& n = m_Networks[Pair(f.ip & f.mask, f.mask)];
+            if (n.first++ == 0)
+                n.second = r;
         }
+    }
+
+    // A serial number an earlier row has, or one that is none.
+    void CheckSerial(std::size_t r)
+    {
         std::uint32_t serial = 0;
-        if (plan.Serial(r, serial))
+        if (m_Plan.Serial(r, serial))
         {
-            const auto [it, fresh] = serials.emplace(serial, r);
+            const auto [it, fresh] = m_Serials.emplace(serial, r);
             if (!fresh)
-                out.push_back(At(
-                    plan, r, serialColumn, dxPlanMessage::Error,
-                    wxString::Format(_("serial %u is also in row %zu."), unsigned(serial), plan.SheetRow(it->second))));
+                m_Out.push_back(At(m_Plan, r, m_SerialColumn, dxPlanMessage::Error,
+                                   wxString::Format(_("serial %u is also in row %zu."), unsigned(serial),
+                                                    m_Plan.SheetRow(it->second))));
         }
-        else if (!plan.Value(r, dxPLAN_SERIAL).empty())
-            out.push_back(At(plan, r, serialColumn, dxPlanMessage::Error,
-                             wxString::Format(_("'%s' is not a serial number."),
-                                              wxString::FromUTF8(plan.Value(r, dxPLAN_SERIAL).c_str()))));
-        if (!f.name.empty())
-        {
-            const auto [it, fresh] = names.emplace(f.name, r);
-            if (!fresh)
-                out.push_back(At(plan, r, nameColumn, dxPlanMessage::Warning,
-                                 wxString::Format(_("the name \"%s\" is also in row %zu."),
-                                                  wxString::FromUTF8(f.name.c_str()), plan.SheetRow(it->second))));
-        }
+        else if (!m_Plan.Value(r, dxPLAN_SERIAL).empty())
+            m_Out.push_back(At(m_Plan, r, m_SerialColumn, dxPlanMessage::Error,
+                               wxString::Format(_("'%s' is not a serial number."),
+                                                wxString::FromUTF8(m_Plan.Value(r, dxPLAN_SERIAL).c_str()))));
+    }
+
+    // A name an earlier row has.
+    void CheckName(std::size_t r, const RowFacts& f)
+    {
+        if (f.name.empty())
+            return;
+        const auto [it, fresh] = m_Names.emplace(f.name, r);
+        if (!fresh)
+            m_Out.push_back(At(m_Plan, r, m_NameColumn, dxPlanMessage::Warning,
+                               wxString::Format(_("the name \"%s\" is also in row %zu."),
+                                                wxString::FromUTF8(f.name.c_str()), m_Plan.SheetRow(it->second))));
+    }
+
+    // An input universe that another port, of this row or an earlier one, takes in too.
+    void CheckInputs(std::size_t r, const RowFacts& f)
+    {
         for (const RowFacts::Input& in : f.inputs)
         {
-            const auto [it, fresh] = inputs.emplace(Pair(std::uint32_t(in.type), in.id), std::make_pair(r, in.port));
+            const auto [it, fresh] = m_Inputs.emplace(Pair(std::uint32_t(in.type), in.id), std::make_pair(r, in.port));
             if (fresh)
                 continue;
             const char* protocol = in.type >= 0 && in.type < 3 ? dxUNIVERSE_TYPE_LABELS[in.type] : "?";
@@ -309,15 +322,17 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
                     ? wxString::Format(_("both ports are inputs on %s universe %s: two sources for one universe."),
                                        protocol, dxUniverseText(in.type, in.id))
                     : wxString::Format(_("an input on %s universe %s, as in row %zu: two sources for one universe."),
-                                       protocol, dxUniverseText(in.type, in.id), plan.SheetRow(it->second.first));
-            out.push_back(At(plan, r, in.column, dxPlanMessage::Warning, text));
+                                       protocol, dxUniverseText(in.type, in.id), m_Plan.SheetRow(it->second.first));
+            m_Out.push_back(At(m_Plan, r, in.column, dxPlanMessage::Warning, text));
         }
     }
 
-    // Static addresses outside the network most of them share.
-    if (networks.size() > 1)
+    // Static addresses outside the network most of them share; after every row was seen.
+    void CheckNetworks(const std::vector<RowFacts>& facts)
     {
-        auto most = std::max_element(networks.begin(), networks.end(), [](const auto& a, const auto& b) {
+        if (m_Networks.size() <= 1)
+            return;
+        auto most = std::max_element(m_Networks.begin(), m_Networks.end(), [](const auto& a, const auto& b) {
             return a.second.first < b.second.first ||
                    (a.second.first == b.second.first && a.second.second > b.second.second);
         });
@@ -328,12 +343,37 @@ void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, 
             const RowFacts& f = facts[r];
             if (!f.hasAddress || !f.hasMask || Pair(f.ip & f.mask, f.mask) == most->first)
                 continue;
-            out.push_back(At(plan, r, ipColumn, dxPlanMessage::Warning,
-                             wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),
-                                              wxString(dxIpToAscii(f.mask)), plan.SheetRow(most->second.second),
-                                              wxString(shared))));
+            m_Out.push_back(At(m_Plan, r, m_IpColumn, dxPlanMessage::Warning,
+                               wxString::Format(_("%s/%s is in another network than row %zu (%s)."), wxString(f.ipText),
+                                                wxString(dxIpToAscii(f.mask)), m_Plan.SheetRow(most->second.second),
+                                                wxString(shared))));
         }
     }
+
+private:
+    const dxRigPlan& m_Plan;
+    std::vector<dxPlanMessage>& m_Out;
+    const int m_IpColumn;
+    const int m_NameColumn;
+    const int m_SerialColumn;
+    std::unordered_map<std::uint32_t, std::size_t> m_Ips, m_Serials;
+    std::unordered_map<std::string, std::size_t> m_Names;
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, int>> m_Inputs;  // (type, id) -> row, port
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>>
+        m_Networks;  // (net, mask) -> count, first row
+};
+
+void CheckAcrossRows(const dxRigPlan& plan, const std::vector<RowFacts>& facts, std::vector<dxPlanMessage>& out)
+{
+    RowsSeen seen(plan, facts.size(), out);
+    for (std::size_t r = 0; r < facts.size(); ++r)
+    {
+        seen.CheckAddress(r, facts[r]);
+        seen.CheckSerial(r);
+        seen.CheckName(r, facts[r]);
+        seen.CheckInputs(r, facts[r]);
+    }
+    seen.CheckNetworks(facts);
 }
 
 }  // namespace
