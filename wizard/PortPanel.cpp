@@ -51,7 +51,19 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_ColumnSizer = new wxBoxSizer(wxVERTICAL);
     dxAddTitle(this, m_ColumnSizer, dxFieldPage(Field()));
+    wxSizer* modeRow = AddSettingRows();
+    AddModeReason(modeRow);
+    AddUniverseSummary();
+    sizer->Add(m_ColumnSizer, 1, wxEXPAND);
+    AddPicture(sizer, picture);
 
+    ApplyUniverseType();
+    UpdateUniverseLabel();
+    FinishPage(sizer);
+}
+
+wxSizer* dxPortPanel::AddSettingRows()
+{
     const wxString modes[] = {_("Output"), _("Input")};
     m_ModeCombo =
         new wxChoice(this, ID_MODE, wxDefaultPosition, wxDefaultSize, 2, modes, 0, wxDefaultValidator, "choice");
@@ -81,8 +93,11 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     // The first label reads "Sub-Net" or "ID" by protocol: the column fits both.
     dxAlignLabels(labels, {_("Sub-Net"), _("ID")});
     m_Reason = dxAddReasonText(this, m_ColumnSizer);
+    return modeRow;
+}
 
-    // A mode the node holds that is neither input nor output is named under its field.
+void dxPortPanel::AddModeReason(wxSizer* modeRow)
+{
     // Made after the fields' texts and before the summary lines, which keep their
     // places among the page's children; moved under the mode's row.
     m_ModeReason = dxAddReasonText(this, m_ColumnSizer);
@@ -96,7 +111,10 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
             m_ColumnSizer->Insert(i + 1, m_ModeReason, 0, flag, border);
             break;
         }
+}
 
+void dxPortPanel::AddUniverseSummary()
+{
     m_UniverseLabel = dxCreateText(this, wxEmptyString, dxDETAIL_POINTS);
     m_ColumnSizer->Add(m_UniverseLabel, 0, wxEXPAND | wxALL, 10);
     // As wide as the longest lines any setting gives, so that typing or choosing
@@ -114,8 +132,10 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
                                            std::max(padding, 2));
     }
     m_UniverseLabel->SetMinSize(wxSize(summaryWidth, -1));
-    sizer->Add(m_ColumnSizer, 1, wxEXPAND);
+}
 
+void dxPortPanel::AddPicture(wxBoxSizer* sizer, const wxBitmapBundle& picture)
+{
     // The picture keeps its place at the right, whatever the column shows; both port
     // pages have the same size, so it does not move between them either.
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
@@ -123,10 +143,6 @@ dxPortPanel::dxPortPanel(wxWindow* parent, int portIndex, bxBoolProperty* mode, 
     pictureColumn->Add(new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
                        0, wxEXPAND);
     sizer->Add(pictureColumn, 0, wxALIGN_CENTER_VERTICAL);
-
-    ApplyUniverseType();
-    UpdateUniverseLabel();
-    FinishPage(sizer);
 }
 
 wxString dxPortPanel::UniverseText(bool input, int type, unsigned id)

@@ -47,6 +47,15 @@ private:
     // The line under the settings ("Output Art-Net Port-Address 0 (Net 0, Sub-Net 0, Universe 0)"); empty for an
     // unknown protocol.
     static wxString UniverseText(bool input, int type, unsigned id);
+    // The page's parts, made in the order of their places among the page's children.
+    // The rows of mode, protocol, ID and Art-Net universe, and the reason under them;
+    // returns the mode's row.
+    wxSizer* AddSettingRows();
+    // A mode the node holds that is neither input nor output is named under its field.
+    void AddModeReason(wxSizer* modeRow);
+    // The line that spells the universe out, as wide as the longest it can show.
+    void AddUniverseSummary();
+    void AddPicture(wxBoxSizer* sizer, const wxBitmapBundle& picture);
     // Ranges and labels of the number fields for the protocol, and the ID in them.
     void ApplyUniverseType();
     dxKobliField Field() const;
