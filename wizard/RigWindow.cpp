@@ -767,33 +767,52 @@ void dxRigWindow::FinishNetworkCheck()
 
 void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
 {
+    const wxString problem = NetworkProblem(result);
+    if (!problem.empty())
+    {
+        SetStatus(problem);
+        return;
+    }
+    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(m_CheckedPlan, m_Planned, false, result.nodes);
+    const NodeCounts counts = ShowNodeStates(comparison.rows);
+    m_Unplanned->SetLabel(UnplannedText(comparison.unknown));
+    RefreshList();
+    // The list of unplanned nodes may need room too.
+    SetStatus(wxString::Format(
+        m_CheckedEdits ? _("On the network, compared with the rows as shown here (edits not saved yet): %zu as "
+                           "planned, %zu differing, %zu not seen.")
+                       : _("On the network: %zu as planned, %zu differing, %zu not seen."),
+        counts.asPlanned, counts.differing, counts.notSeen));
+}
+
+wxString dxRigWindow::NetworkProblem(const dxDiscoveryResult& result)
+{
     switch (result.status)
     {
     case dxDiscoveryResult::Done:
         break;
     case dxDiscoveryResult::NoInterface:
-        SetStatus(_("This computer has no network connection up (other than to itself); nothing was sent."));
-        return;
+        return _("This computer has no network connection up (other than to itself); nothing was sent.");
     case dxDiscoveryResult::InterfaceError:
-        SetStatus(wxString::Format(_("The network connections of this computer cannot be listed: %s"),
-                                   FromUtf8(result.error)));
-        return;
+        return wxString::Format(_("The network connections of this computer cannot be listed: %s"),
+                                FromUtf8(result.error));
     case dxDiscoveryResult::PortUnavailable:
-        SetStatus(result.portInUse ? wxString::Format(_("UDP port %d is taken by another program that does not share "
-                                                        "it (another Art-Net program?). Close it and check again."),
-                                                      int(dxARTNET_PORT))
-                                   : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT),
-                                                      FromUtf8(result.error)));
-        return;
+        return result.portInUse ? wxString::Format(_("UDP port %d is taken by another program that does not share "
+                                                     "it (another Art-Net program?). Close it and check again."),
+                                                   int(dxARTNET_PORT))
+                                : wxString::Format(_("UDP port %d cannot be opened: %s"), int(dxARTNET_PORT),
+                                                   FromUtf8(result.error));
     case dxDiscoveryResult::SocketFailed:
-        SetStatus(wxString::Format(_("Listening on the network failed: %s"), FromUtf8(result.error)));
-        return;
+        return wxString::Format(_("Listening on the network failed: %s"), FromUtf8(result.error));
     }
+    return wxString();
+}
 
-    const dxRigNetworkComparison comparison = dxCompareRigWithNetwork(m_CheckedPlan, m_Planned, false, result.nodes);
+dxRigWindow::NodeCounts dxRigWindow::ShowNodeStates(const std::vector<dxRigNodeState>& rows)
+{
     m_NetworkStates.assign(m_Plan.RowCount(), wxString());
-    std::size_t asPlanned = 0, differing = 0, notSeen = 0;
-    for (const dxRigNodeState& state : comparison.rows)
+    NodeCounts counts;
+    for (const dxRigNodeState& state : rows)
     {
         wxString unused;
         // A row the plan no longer has (read again meanwhile) is counted, not shown.
@@ -801,12 +820,12 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
         switch (state.result)
         {
         case dxRigNodeState::AsPlanned:
-            ++asPlanned;
+            ++counts.asPlanned;
             shown = _("as planned");
             break;
         case dxRigNodeState::Differs:
         {
-            ++differing;
+            ++counts.differing;
             // The setting keys are the plan's column titles: the same in every language.
             wxString keys;
             for (const dxNetworkFinding& f : state.differences)
@@ -815,30 +834,25 @@ void dxRigWindow::ShowNetworkResult(const dxDiscoveryResult& result)
             break;
         }
         case dxRigNodeState::NotSeen:
-            ++notSeen;
+            ++counts.notSeen;
             shown = _("not seen");
             break;
         }
     }
-    wxString unplanned;
-    if (!comparison.unknown.empty())
-    {
-        unplanned =
-            wxString::Format(wxPLURAL("%zu node answered that is not in the plan:",
-                                      "%zu nodes answered that are not in the plan:", comparison.unknown.size()),
-                             comparison.unknown.size());
-        for (const dxArtNetNode& node : comparison.unknown)
-            unplanned += wxString::Format("\n%s  %s  \"%s\"", FromUtf8(dxMacText(node.mac)), dxIpToString(node.ip),
-                                          FromUtf8(node.shortName));
-    }
-    m_Unplanned->SetLabel(unplanned);
-    RefreshList();
-    // The list of unplanned nodes may need room too.
-    SetStatus(wxString::Format(
-        m_CheckedEdits ? _("On the network, compared with the rows as shown here (edits not saved yet): %zu as "
-                           "planned, %zu differing, %zu not seen.")
-                       : _("On the network: %zu as planned, %zu differing, %zu not seen."),
-        asPlanned, differing, notSeen));
+    return counts;
+}
+
+wxString dxRigWindow::UnplannedText(const std::vector<dxArtNetNode>& unknown)
+{
+    if (unknown.empty())
+        return wxString();
+    wxString unplanned = wxString::Format(wxPLURAL("%zu node answered that is not in the plan:",
+                                                   "%zu nodes answered that are not in the plan:", unknown.size()),
+                                          unknown.size());
+    for (const dxArtNetNode& node : unknown)
+        unplanned += wxString::Format("\n%s  %s  \"%s\"", FromUtf8(dxMacText(node.mac)), dxIpToString(node.ip),
+                                      FromUtf8(node.shortName));
+    return unplanned;
 }
 
 void dxRigWindow::OnClose(wxCloseEvent& event)

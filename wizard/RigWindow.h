@@ -194,6 +194,16 @@ private:
     void FitToContent();
     void StopNetworkCheck();
     void ShowNetworkResult(const dxDiscoveryResult& result);
+    // Why the check found nothing (no connection, no port, ...); empty when it listened.
+    static wxString NetworkProblem(const dxDiscoveryResult& result);
+    struct NodeCounts
+    {
+        std::size_t asPlanned = 0, differing = 0, notSeen = 0;
+    };
+    // Each planned row's state on the network, for the list; counted by kind.
+    NodeCounts ShowNodeStates(const std::vector<dxRigNodeState>& rows);
+    // The nodes that answered and are not in the plan, one a line; empty for none.
+    static wxString UnplannedText(const std::vector<dxArtNetNode>& unknown);
 
     wxString m_Path;
     dxRigPlan m_Plan;
