@@ -47,12 +47,15 @@ bool ReadPosition(const std::string& s, std::size_t& i, unsigned& position)
     return true;
 }
 
-Arguments ArgumentsOf(const std::string& s)
+// The arguments of a format as its directives are read, one by one.
+class ArgumentReader
 {
-    Arguments a;
-    unsigned next = 1;
-    bool positional = false, sequential = false;
-    const auto take = [&](unsigned position, const std::string& type) {
+public:
+    explicit ArgumentReader(Arguments& arguments) : a(arguments) {}
+
+    // The argument at `position` (0: the next in sequence) is read as `type`.
+    void Take(unsigned position, const std::string& type)
+    {
         unsigned at = position;
         if (position)
             positional = true;
@@ -65,7 +68,113 @@ Arguments ArgumentsOf(const std::string& s)
         if (found != a.types.end() && found->second != type)
             a.ok = false;  // one argument read as two types
         a.types[at] = type;
-    };
+    }
+
+    // Positional and sequential arguments mixed make no sound format.
+    bool Mixed() const { return positional && sequential; }
+
+private:
+    Arguments& a;
+    unsigned next = 1;
+    bool positional = false;
+    bool sequential = false;
+};
+
+// Width and precision at i: digits, or * taking an int argument of its own.
+void ReadWidthAndPrecision(const std::string& s, std::size_t& i, Arguments& a, ArgumentReader& reader)
+{
+    for (int part = 0; part < 2 && a.ok; ++part)
+    {
+        if (part == 1)
+        {
+            if (i >= s.size() || s[i] != '.')
+                break;
+            ++i;
+        }
+        if (i < s.size() && s[i] == '*')
+        {
+            ++i;
+            unsigned starPosition = 0;
+            if (!ReadPosition(s, i, starPosition))
+                a.ok = false;
+            reader.Take(starPosition, "int");
+        }
+        else
+        {
+            unsigned ignored = 0;
+            ReadNumber(s, i, ignored);
+        }
+    }
+}
+
+// The length modifier at i ("hh", "l"...), read past; empty when there is none.
+std::string ReadLengthModifier(const std::string& s, std::size_t& i)
+{
+    for (const char* l : {"hh", "ll", "h", "l", "L", "q", "j", "z", "t"})
+        if (s.compare(i, std::strlen(l), l) == 0)
+        {
+            i += std::strlen(l);
+            return l;
+        }
+    return std::string();
+}
+
+// The type of argument a conversion reads; empty for %n, which writes through its
+// argument, and for any the C library does not know.
+std::string ConversionType(char c)
+{
+    if (c == 'd' || c == 'i')
+        return "int";
+    if (std::strchr("ouxX", c))
+        return "uint";
+    if (std::strchr("eEfFgGaA", c))
+        return "double";
+    if (c == 'c' || c == 'C')
+        return "char";
+    if (c == 's' || c == 'S')
+        return "string";
+    if (c == 'p')
+        return "pointer";
+    return std::string();
+}
+
+// Reads the directive whose % is at i - 1, up to its conversion, leaving i on it;
+// false when it is no sound one (a.ok false then).
+bool ReadDirective(const std::string& s, std::size_t& i, Arguments& a, ArgumentReader& reader)
+{
+    const std::size_t start = i - 1;
+    unsigned position = 0;
+    if (!ReadPosition(s, i, position))
+    {
+        a.ok = false;
+        return false;
+    }
+    while (i < s.size() && s[i] != '\0' && std::strchr("-+ #0'I", s[i]))
+        ++i;
+    ReadWidthAndPrecision(s, i, a, reader);
+    const std::string length = ReadLengthModifier(s, i);
+    if (i >= s.size())
+    {
+        a.directives.push_back(s.substr(start, i - start));
+        a.ok = false;
+        return false;
+    }
+    const char c = s[i] == '\0' ? '?' : s[i];
+    a.directives.push_back(s.substr(start, i + 1 - start));
+    const std::string type = ConversionType(c);
+    if (type.empty())
+    {
+        a.ok = false;
+        return false;
+    }
+    reader.Take(position, length + type);
+    return true;
+}
+
+Arguments ArgumentsOf(const std::string& s)
+{
+    Arguments a;
+    ArgumentReader reader(a);
     for (std::size_t i = 0; i < s.size() && a.ok; ++i)
     {
         if (s[i] != '%')
@@ -77,78 +186,10 @@ Arguments ArgumentsOf(const std::string& s)
         }
         if (s[i] == '%')
             continue;
-        const std::size_t start = i - 1;
-        const auto directive = [&s, &a, start](std::size_t end) {
-            a.directives.push_back(s.substr(start, end - start));
-        };
-        unsigned position = 0;
-        if (!ReadPosition(s, i, position))
-        {
-            a.ok = false;
+        if (!ReadDirective(s, i, a, reader))
             break;
-        }
-        while (i < s.size() && s[i] != '\0' && std::strchr("-+ #0'I", s[i]))
-            ++i;
-        // Width and precision: digits, or * taking an int argument of their own.
-        for (int part = 0; part < 2 && a.ok; ++part)
-        {
-            if (part == 1)
-            {
-                if (i >= s.size() || s[i] != '.')
-                    break;
-                ++i;
-            }
-            if (i < s.size() && s[i] == '*')
-            {
-                ++i;
-                unsigned starPosition = 0;
-                if (!ReadPosition(s, i, starPosition))
-                    a.ok = false;
-                take(starPosition, "int");
-            }
-            else
-            {
-                unsigned ignored = 0;
-                ReadNumber(s, i, ignored);
-            }
-        }
-        std::string length;
-        for (const char* l : {"hh", "ll", "h", "l", "L", "q", "j", "z", "t"})
-            if (s.compare(i, std::strlen(l), l) == 0)
-            {
-                length = l;
-                i += length.size();
-                break;
-            }
-        if (i >= s.size())
-        {
-            directive(i);
-            a.ok = false;
-            break;
-        }
-        const char c = s[i] == '\0' ? '?' : s[i];
-        directive(i + 1);
-        std::string type;
-        if (c == 'd' || c == 'i')
-            type = "int";
-        else if (std::strchr("ouxX", c))
-            type = "uint";
-        else if (std::strchr("eEfFgGaA", c))
-            type = "double";
-        else if (c == 'c' || c == 'C')
-            type = "char";
-        else if (c == 's' || c == 'S')
-            type = "string";
-        else if (c == 'p')
-            type = "pointer";
-        else
-        {
-            a.ok = false;  // %n writes through its argument; anything else is unknown
-            break;
-        }
-        take(position, length + type);
     }
-    if (positional && sequential)
+    if (reader.Mixed())
         a.ok = false;
     std::sort(a.directives.begin(), a.directives.end());
     return a;
