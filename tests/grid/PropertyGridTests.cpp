@@ -612,15 +612,15 @@ TEST_F(GridTest, ARebuildKeepsTheSelectedRowAndTheKeyboard)
         wxWindow* expected = inEditor ? grid->GetEditorControl() : static_cast<wxWindow*>(grid);
         ASSERT_NE(expected, nullptr);
         EXPECT_TRUE(dxWaitUntil([expected] { return wxWindow::FindFocus() == expected; }))
-            << "the keyboard went elsewhere: " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nowhere");
+            << "the keyboard went elsewhere: "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nowhere");
     }
 
     // The keyboard acts on the rebuilt rows: Down selects the next one.
     wxUIActionSimulator sim;
     sim.Char(WXK_DOWN);
-    EXPECT_TRUE(dxWaitUntil([this] {
-        return grid->GetSelection() && grid->GetSelection()->GetName() == "GeneralLevel";
-    }));
+    EXPECT_TRUE(
+        dxWaitUntil([this] { return grid->GetSelection() && grid->GetSelection()->GetName() == "GeneralLevel"; }));
     for (Thing* t : {&a, &b})
         t->SetUndoController(nullptr);
     grid->SetUndoController(nullptr);

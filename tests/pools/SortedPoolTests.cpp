@@ -310,8 +310,13 @@ TEST_F(SortedPoolTest, RemovalResortAndMixedOperations)
 // Texts of every length order alike, short ones and those longer than a name usually is.
 TEST_F(SortedPoolTest, LongTextsOrderLikeShortOnes)
 {
-    const char* names[] = {"stage left truss fixture 10", "stage left truss fixture 9b", "stage left truss fixture 9",
-                           "stage left truss fixture", "stage", "stage left truss fixture 0010", "a"};
+    const char* names[] = {"stage left truss fixture 10",
+                           "stage left truss fixture 9b",
+                           "stage left truss fixture 9",
+                           "stage left truss fixture",
+                           "stage",
+                           "stage left truss fixture 0010",
+                           "a"};
     bxSortedPool pool(wxT("Name"), 100);
     for (const char* name : names)
         ASSERT_TRUE(pool.AddSorted(Make(wxString(name)), false));
