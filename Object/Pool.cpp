@@ -18,6 +18,8 @@ public:
     }
     ~TrackedNode() override { m_Owner->OnUnlink(this); }
 
+    void* m_Data = nullptr;
+
 private:
     bxPool* m_Owner;
 };
@@ -46,6 +48,17 @@ void bxPool::Unlink(bxObjectWithPropertiesPool::Node* node)
 {
     // The node tells OnUnlink itself as it goes.
     m_Members.DeleteNode(node);
+}
+
+// Every node of a member list is made by its CreateNode, so it is a tracked node.
+void bxPool::SetNodeData(bxObjectWithPropertiesPool::Node* node, void* data)
+{
+    static_cast<bxPoolMemberList::TrackedNode*>(node)->m_Data = data;
+}
+
+void* bxPool::GetNodeData(const bxObjectWithPropertiesPool::Node* node)
+{
+    return static_cast<const bxPoolMemberList::TrackedNode*>(node)->m_Data;
 }
 
 bool bxPool::Add(bxObjectWithProperties* object, bool notify, bool allowDuplicates)

@@ -40,6 +40,7 @@ protected:
                            const wxListKey& key = wxDefaultListKey) override;
 
 private:
+    friend class bxPool;
     class TrackedNode;
     bxPool* m_Owner;
 };
@@ -118,6 +119,10 @@ protected:
     // node's object must not be used (it may be deleted already).
     virtual void OnUnlink(bxObjectWithPropertiesPool::Node* node);
     void Unlink(bxObjectWithPropertiesPool::Node* node);
+    // A pointer of the pool's own kept in each member node (null in a new node), so that
+    // a derived pool finds its bookkeeping of a node without searching for it.
+    static void SetNodeData(bxObjectWithPropertiesPool::Node* node, void* data);
+    static void* GetNodeData(const bxObjectWithPropertiesPool::Node* node);
 
     bxObjectFilter* m_Filter;
     int m_MaxCount;

@@ -92,13 +92,10 @@ int CompareNumbers(double a, double b)
 // digits, so that different texts never tie), and an integer before a digit or any
 // character after '/', after the others. That keeps a total order in which item2 <
 // item10 < item1b.
-int CompareTexts(const wxString& aText, size_t aTail, const wxString& bText, size_t bTail)
+// On the characters themselves: the sorted pool compares some twenty times per
+// insertion, and the string's checked accessors cost more than the comparison.
+int CompareTexts(const wchar_t* a, size_t aLength, size_t aTail, const wchar_t* b, size_t bLength, size_t bTail)
 {
-    // On the characters themselves: the sorted pool compares some twenty times per
-    // insertion, and the string's checked accessors cost more than the comparison.
-    const wchar_t* a = aText.wc_str();
-    const wchar_t* b = bText.wc_str();
-    const size_t aLength = aText.length(), bLength = bText.length();
     for (size_t i = 0;; ++i)
     {
         const bool aEnd = i >= aLength, bEnd = i >= bLength;
@@ -136,7 +133,7 @@ int bxCompareSortText(const wxString& a, const wxString& b)
         return na ? -1 : 1;
     if (na)
         return CompareNumbers(va, vb);
-    return CompareTexts(a, DigitTail(a), b, DigitTail(b));
+    return CompareTexts(a.wc_str(), a.length(), DigitTail(a), b.wc_str(), b.length(), DigitTail(b));
 }
 
 // ---- markers ---------------------------------------------------------------------------
@@ -186,8 +183,8 @@ bxSortedPool::bxSortedPool(const wxString& keys, int capacity) : bxSortedPool(ca
 
 bxSortedPool::~bxSortedPool()
 {
-    // The base destructor unlinks the members; the index must not be consulted then.
-    ForgetIndex();
+    // The base destructor unlinks the members once this pool's part is gone, so its
+    // unlinking never consults the index; the nodes' pointers to entries go unused.
     m_Markers.Clear();
 }
 
@@ -199,22 +196,85 @@ void bxSortedPool::AddSortKey(const wxString& name, int position)
         m_SortKeys.Insert(name, position);
 }
 
+bxSortedPool::KeyValue::KeyValue(KeyValue&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+bxSortedPool::KeyValue& bxSortedPool::KeyValue::operator=(KeyValue&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Release();
+    kind = other.kind;
+    number = other.number;
+    length = other.length;
+    digitTail = other.digitTail;
+    if (length <= kShort)
+        std::wmemcpy(m_Short, other.m_Short, length);
+    else
+        m_Long = other.m_Long;
+    // The other value keeps no text, so nothing is freed twice.
+    other.length = 0;
+    other.digitTail = 0;
+    return *this;
+}
+
+bxSortedPool::KeyValue::~KeyValue()
+{
+    Release();
+}
+
+void bxSortedPool::KeyValue::Release()
+{
+    if (length > kShort)
+        delete[] m_Long;
+    length = 0;
+}
+
+void bxSortedPool::KeyValue::SetNumber(double value)
+{
+    Release();
+    kind = kNumber;
+    number = value;
+    digitTail = 0;
+}
+
+void bxSortedPool::KeyValue::SetText(const wchar_t* text, size_t textLength, size_t tail)
+{
+    Release();
+    kind = kText;
+    number = 0;
+    if (textLength > kShort)
+    {
+        m_Long = new wchar_t[textLength];
+        std::wmemcpy(m_Long, text, textLength);
+    }
+    else
+    {
+        std::wmemcpy(m_Short, text, textLength);
+    }
+    length = textLength;
+    digitTail = tail;
+}
+
 bxSortedPool::KeyValue bxSortedPool::ReadKey(bxObjectWithProperties* object, const wxString& name)
 {
     KeyValue key;
     bxProperty* property = object->FindProperty(name);
     if (!property)
         return key;
-    key.present = true;
     if (property->IsNumeric())
     {
-        key.isNumber = true;
-        key.number = property->GetValueAsDouble();
+        key.SetNumber(property->GetValueAsDouble());
         return key;
     }
-    key.text = property->GetValueAsString();
-    key.isNumber = ReadsAsNumber(key.text, &key.number);
-    key.digitTail = DigitTail(key.text);
+    const wxString text = property->GetValueAsString();
+    double number = 0;
+    if (ReadsAsNumber(text, &number))
+        key.SetNumber(number);
+    else
+        key.SetText(text.wc_str(), text.length(), DigitTail(text));
     return key;
 }
 
@@ -222,13 +282,13 @@ int bxSortedPool::CompareKey(const KeyValue& a, const KeyValue& b)
 {
     // Every key falls in one of three classes, in this order: numbers (numeric
     // properties and texts that read as numbers), other texts, missing properties.
-    if (!a.present || !b.present)
-        return a.present == b.present ? 0 : (a.present ? -1 : 1);
-    if (a.isNumber != b.isNumber)
-        return a.isNumber ? -1 : 1;
-    if (a.isNumber)
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    if (a.kind == KeyValue::kNumber)
         return CompareNumbers(a.number, b.number);
-    return CompareTexts(a.text, a.digitTail, b.text, b.digitTail);
+    if (a.kind == KeyValue::kText)
+        return CompareTexts(a.Text(), a.length, a.digitTail, b.Text(), b.length, b.digitTail);
+    return 0;
 }
 
 void bxSortedPool::Entry::Append(KeyValue key)
@@ -303,9 +363,9 @@ bool bxSortedPool::AddSorted(bxObjectWithProperties* object, bool notify, bool h
     entry.node = before == m_Index.end() ? m_Members.Append(object) : m_Members.Insert(before->node, object);
     if (!entry.node)
         return false;
-    const auto* node = entry.node;
+    auto* node = entry.node;
     m_Last = m_Index.emplace_hint(before, std::move(entry));
-    m_ByNode[node] = m_Last;
+    SetNodeData(node, const_cast<Entry*>(&*m_Last));
 
     if (notify)
         Notify(bxEVT_POOL_CHANGED, nullptr, bxPOOL_SORTED, wxString());
@@ -319,19 +379,38 @@ bool bxSortedPool::RemoveSorted(bxObjectWithProperties* object)
 
 void bxSortedPool::OnUnlink(bxObjectWithPropertiesPool::Node* node)
 {
-    auto found = m_ByNode.find(node);
-    if (found == m_ByNode.end())
+    const auto* entry = static_cast<const Entry*>(GetNodeData(node));
+    if (!entry)
         return;
-    if (found->second == m_Last)
+    // The entry sits among those equal to it, which begin at its lower bound; the whole
+    // index is searched only should keys added since make entries compare inconsistently.
+    Index::iterator found = m_Index.end();
+    for (auto it = m_Index.lower_bound(*entry); it != m_Index.end() && !EntryLess()(*entry, *it); ++it)
+        if (&*it == entry)
+        {
+            found = it;
+            break;
+        }
+    if (found == m_Index.end())
+        for (auto it = m_Index.begin(); it != m_Index.end(); ++it)
+            if (&*it == entry)
+            {
+                found = it;
+                break;
+            }
+    if (found == m_Index.end())
+        return;
+    if (found == m_Last)
         m_Last = m_Index.end();
-    m_Index.erase(found->second);
-    m_ByNode.erase(found);
+    m_Index.erase(found);
 }
 
 void bxSortedPool::ForgetIndex()
 {
-    m_ByNode.clear();
+    for (auto* node = m_Members.GetFirst(); node; node = node->GetNext())
+        SetNodeData(node, nullptr);
     m_Index.clear();
+    m_IndexNodes.release();
     m_Last = m_Index.end();
 }
 

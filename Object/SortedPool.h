@@ -6,8 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/list.h>
 
+#include <memory_resource>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 // The text order of sort values: returns <0 when `a` sorts before `b`, 0 when they are
@@ -103,13 +103,46 @@ protected:
     void OnUnlink(bxObjectWithPropertiesPool::Node* node) override;
 
 private:
-    struct KeyValue
+    // One key's value as the index compares it. A text is held in the value itself
+    // when it is short (most names and labels are): an insertion compares with some
+    // twenty members, and following each one's text to the heap would cost a further
+    // trip through memory per comparison. Move-only.
+    class KeyValue
     {
-        bool present = false;
-        bool isNumber = false;  // a numeric property, or a text that reads as a number
+    public:
+        enum Kind : unsigned char
+        {
+            // In their order: numbers first, then other texts, then missing properties.
+            kNumber,  // a numeric property, or a text that reads as a number
+            kText,
+            kMissing,
+        };
+
+        KeyValue() = default;
+        KeyValue(KeyValue&& other) noexcept;
+        KeyValue& operator=(KeyValue&& other) noexcept;
+        KeyValue(const KeyValue&) = delete;
+        KeyValue& operator=(const KeyValue&) = delete;
+        ~KeyValue();
+
+        void SetNumber(double number);
+        // A text that is no number; `tail` is where its trailing digits begin.
+        void SetText(const wchar_t* text, size_t length, size_t tail);
+
+        Kind kind = kMissing;
         double number = 0;
-        wxString text;         // of a text that is no number
+        size_t length = 0;     // of the text
         size_t digitTail = 0;  // from here on the text is digits only
+        const wchar_t* Text() const { return length <= kShort ? m_Short : m_Long; }
+
+    private:
+        static constexpr size_t kShort = 48 / sizeof(wchar_t);
+        void Release();
+        union
+        {
+            wchar_t m_Short[kShort];
+            wchar_t* m_Long;  // owned, when the text is longer than kShort
+        };
     };
     // The key values of one member. The first two are held inline: most pools sort by
     // one or two keys, and an insertion compares with some twenty entries, each of
@@ -129,7 +162,9 @@ private:
     {
         bool operator()(const Entry& a, const Entry& b) const;
     };
-    using Index = std::multiset<Entry, EntryLess>;
+    // The index's nodes come from a pool of their own: one allocation per insertion
+    // from the general heap cost about as much as the search for the place.
+    using Index = std::multiset<Entry, EntryLess, std::pmr::polymorphic_allocator<Entry>>;
 
     static KeyValue ReadKey(bxObjectWithProperties* object, const wxString& name);
     static int CompareKey(const KeyValue& a, const KeyValue& b);
@@ -139,7 +174,7 @@ private:
 
     wxArrayString m_SortKeys;
     bxMarkerList m_Markers;
-    Index m_Index;
-    std::unordered_map<const void*, Index::iterator> m_ByNode;
+    std::pmr::unsynchronized_pool_resource m_IndexNodes;
+    Index m_Index{EntryLess(), &m_IndexNodes};
     Index::iterator m_Last;  // the previous sorted addition, m_Index.end() when gone
 };

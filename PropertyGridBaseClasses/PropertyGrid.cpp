@@ -210,11 +210,33 @@ void bxPropertyGrid::ApplyFlags(wxPGProperty* row, bxProperty* property)
         row->SetAttribute(wxPG_STRING_PASSWORD, 1);
 }
 
+bxPropertyGrid::KeyboardIn bxPropertyGrid::FindKeyboard() const
+{
+    const wxWindow* editor = GetEditorControl();
+    for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    {
+        if (editor && w == editor)
+            return KeyboardIn::Editor;
+        if (w == this)
+            return KeyboardIn::Grid;
+    }
+    return KeyboardIn::Elsewhere;
+}
+
 void bxPropertyGrid::BeginRebuild()
 {
     m_WasShown = IsShown();
     m_EditableState = SaveEditableState(ScrollPosState);
-    Hide();
+    const wxPGProperty* selected = GetSelection();
+    m_SelectedRow = selected ? selected->GetName() : wxString();
+    m_KeyboardWas = FindKeyboard();
+    // Hiding the window that has the keyboard leaves the keyboard nowhere, while the
+    // toolkit still counts the grid as focused, so that setting the focus again did
+    // nothing: with the keyboard in the grid it is only frozen.
+    if (m_KeyboardWas == KeyboardIn::Elsewhere)
+        Hide();
+    else
+        Freeze();
     Clear();
     m_LastChangedRow = nullptr;
 }
@@ -222,8 +244,31 @@ void bxPropertyGrid::BeginRebuild()
 void bxPropertyGrid::EndRebuild()
 {
     RestoreEditableState(m_EditableState, AllStates);
-    if (m_WasShown)
-        Show();
+    if (m_KeyboardWas == KeyboardIn::Elsewhere)
+    {
+        if (m_WasShown)
+            Show();
+    }
+    else
+    {
+        Thaw();
+    }
+    const KeyboardIn keyboard = m_KeyboardWas;
+    m_KeyboardWas = KeyboardIn::Elsewhere;
+    wxPGProperty* row = m_SelectedRow.empty() ? nullptr : GetPropertyByName(m_SelectedRow);
+    m_SelectedRow.clear();
+    if (row && IsRowShown(row) && row->IsVisible() && SelectProperty(row, keyboard == KeyboardIn::Editor))
+    {
+        // The row has a new editor: owners that dress it up on selection hear of it.
+        wxPropertyGridEvent selected(wxEVT_PG_SELECTED, GetId());
+        selected.SetEventObject(this);
+        selected.SetPropertyGrid(this);
+        selected.SetProperty(row);
+        GetEventHandler()->ProcessEvent(selected);
+    }
+    // The editor the keyboard was in is gone with the old rows.
+    if (keyboard != KeyboardIn::Elsewhere && FindKeyboard() == KeyboardIn::Elsewhere)
+        SetFocus();
 }
 
 void bxPropertyGrid::ShowObject(bxObjectWithProperties* object)

@@ -132,8 +132,19 @@ private:
     void StoreRowValue(bxObjectWithProperties* object, bxProperty& property, RowChange& change);
     // Shows what the objects hold together once several took the value (they may differ).
     void MergeObjectValues(wxPGProperty* row, const std::vector<bxObjectWithProperties*>& objects);
+
+    // A rebuild keeps the selected row (by name) and the keyboard: a user editing in the
+    // grid when an outside change (an undo, say) rebuilds it stays on the same row.
     void BeginRebuild();
     void EndRebuild();
+    // Where the keyboard was when a rebuild began.
+    enum class KeyboardIn
+    {
+        Elsewhere,
+        Grid,
+        Editor,
+    };
+    KeyboardIn FindKeyboard() const;
 
     struct ShownObject
     {
@@ -149,6 +160,8 @@ private:
     wxTimer m_Timer;
     wxString m_EditableState;
     bool m_WasShown = true;
+    KeyboardIn m_KeyboardWas = KeyboardIn::Elsewhere;
+    wxString m_SelectedRow;  // name of the row selected when a rebuild began
 
     wxDECLARE_DYNAMIC_CLASS(bxPropertyGrid);
     wxDECLARE_EVENT_TABLE();

@@ -568,6 +568,64 @@ TEST_F(GridTest, UndoAndRedoOfAThreeObjectChangeThroughASharedController)
         t->RemoveHandler(&recorder);
 }
 
+// An undo rebuilds the rows while a keyboard user is editing in the grid: the same row
+// stays selected, the keyboard stays where it was, and the arrows still move on.
+TEST_F(GridTest, ARebuildKeepsTheSelectedRowAndTheKeyboard)
+{
+    bxUndoController undo;
+    grid->SetUndoController(&undo);
+    Thing a(1), b(2);
+    for (Thing* t : {&a, &b})
+    {
+        t->SetUndoController(&undo);
+        grid->AddObject(t);
+    }
+    Settle(grid);
+    grid->GetParent()->Raise();
+    ASSERT_TRUE(dxWaitUntil([this] { return grid->IsShownOnScreen(); }));
+
+    int selections = 0;
+    grid->Bind(wxEVT_PG_SELECTED, [&selections](wxPropertyGridEvent& e) {
+        ++selections;
+        e.Skip();
+    });
+    for (const bool inEditor : {true, false})
+    {
+        SCOPED_TRACE(inEditor ? "keyboard in the editor" : "keyboard in the grid");
+        ASSERT_TRUE(grid->ChangePropertyValue("GeneralName", wxString(inEditor ? "edited" : "again")));
+        Settle(grid);
+        ASSERT_TRUE(grid->SelectProperty("GeneralName", inEditor));
+        wxWindow* keyboard = inEditor ? grid->GetEditorControl() : static_cast<wxWindow*>(grid);
+        ASSERT_NE(keyboard, nullptr);
+        keyboard->SetFocus();
+        ASSERT_TRUE(dxWaitUntil([keyboard] { return wxWindow::FindFocus() == keyboard; }));
+        const int selectionsBefore = selections;
+
+        undo.Undo();
+        dxProcessEvents();
+        ASSERT_TRUE(grid->IsDirty()) << "the undo is to rebuild the rows";
+        Settle(grid);
+
+        ASSERT_NE(grid->GetSelection(), nullptr);
+        EXPECT_EQ(grid->GetSelection()->GetName(), "GeneralName");
+        EXPECT_GT(selections, selectionsBefore) << "owners hear of the row's new editor";
+        wxWindow* expected = inEditor ? grid->GetEditorControl() : static_cast<wxWindow*>(grid);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(dxWaitUntil([expected] { return wxWindow::FindFocus() == expected; }))
+            << "the keyboard went elsewhere: "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nowhere");
+    }
+
+    // The keyboard acts on the rebuilt rows: Down selects the next one.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN);
+    EXPECT_TRUE(
+        dxWaitUntil([this] { return grid->GetSelection() && grid->GetSelection()->GetName() == "GeneralLevel"; }));
+    for (Thing* t : {&a, &b})
+        t->SetUndoController(nullptr);
+    grid->SetUndoController(nullptr);
+}
+
 TEST_F(GridTest, NoUndoPropertyLeavesAnEmptyStep)
 {
     bxUndoController undo;

@@ -307,6 +307,43 @@ TEST_F(SortedPoolTest, RemovalResortAndMixedOperations)
     EXPECT_EQ(pool.GetCount(), 2);
 }
 
+// Texts of every length order alike, short ones and those longer than a name usually is.
+TEST_F(SortedPoolTest, LongTextsOrderLikeShortOnes)
+{
+    const char* names[] = {"stage left truss fixture 10",
+                           "stage left truss fixture 9b",
+                           "stage left truss fixture 9",
+                           "stage left truss fixture",
+                           "stage",
+                           "stage left truss fixture 0010",
+                           "a"};
+    bxSortedPool pool(wxT("Name"), 100);
+    for (const char* name : names)
+        ASSERT_TRUE(pool.AddSorted(Make(wxString(name)), false));
+    EXPECT_EQ(NamesOf(pool.GetMembers()),
+              wxT("a|stage|stage left truss fixture|stage left truss fixture 9|stage left truss fixture 0010|"
+                  "stage left truss fixture 10|stage left truss fixture 9b"));
+}
+
+// Removing one of several members with equal keys takes exactly its own entry out of the
+// order index: a later addition in front of them must not meet the removed member's node.
+TEST_F(SortedPoolTest, RemovingOneOfEqualMembers)
+{
+    bxSortedPool pool(wxT("Count"), 100);
+    FilterItem* first = Make(wxT("first"), wxString(), 1);
+    FilterItem* middle = Make(wxT("middle"), wxString(), 1);
+    FilterItem* last = Make(wxT("last"), wxString(), 1);
+    for (FilterItem* item : {first, middle, last, Make(wxT("z"), wxString(), 2)})
+        pool.AddSorted(item, false);
+    EXPECT_TRUE(pool.RemoveSorted(middle));
+    pool.AddSorted(Make(wxT("front"), wxString(), 0), false);
+    pool.AddSorted(Make(wxT("after"), wxString(), 1), false);
+    EXPECT_EQ(NamesOf(pool.GetMembers()), wxT("front|first|last|after|z"));
+    EXPECT_TRUE(pool.RemoveSorted(first));
+    pool.AddSorted(Make(wxT("front2"), wxString(), 0), false);
+    EXPECT_EQ(NamesOf(pool.GetMembers()), wxT("front|front2|last|after|z"));
+}
+
 TEST_F(SortedPoolTest, NeighboursAndInsertAfter)
 {
     bxSortedPool pool(wxT("Name"), 100);

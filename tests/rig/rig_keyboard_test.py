@@ -3,7 +3,8 @@ kobli-setup --rig PLAN opens the sample plan. Tab visits every enabled control o
 reading order, each named as its visible label says, and leaves none (the property grid
 kept the keyboard before); the filter narrows the list as typed and says how far; a name typed into the grid is saved with Ctrl+S; an edit
 left unsaved is not lost on Escape: the window asks, Cancel keeps it, and Ctrl+Z takes
-it back.
+it back. Ctrl+Y and Ctrl+Z pressed in the grid keep the keyboard there: Tab, typing and
+the arrows still act on its rows.
 """
 import os
 import shutil
@@ -73,6 +74,18 @@ def focused(window):
         return (node.getRoleName(), node.name) if node is not None else None
     except Exception:
         return None
+
+
+def name_editor(window, text, when):
+    """Tab from the grid must reach the name's editor showing `text`."""
+    key("Tab")
+    try:
+        wait_until(lambda: focused(window) == ("text", "Name") and text_of(focused_node(window)) == text,
+                   timeout=5, what=f"the name's editor {when}")
+    except Exception:
+        node = focused_node(window)
+        fail(f"{when}, Tab reached {focused(window)} showing {text_of(node) if node is not None else None!r}"
+             f", not the name's editor showing {text!r}")
 
 
 def labels(window):
@@ -181,6 +194,43 @@ def test():
         focus_window(TITLE)
         key("ctrl+z")
         wait_until(lambda: window.name == TITLE, what="Ctrl+Z to take the edit back")
+
+        # Undo and Redo pressed in the grid leave the keyboard there: the grid takes the
+        # values back in place, and Tab, typing and the arrows still act on its rows.
+        wait_until(lambda: focused(window) == TAB_ORDER[1], what="the list after Ctrl+Z")
+        key("Tab")
+        try:
+            wait_until(lambda: focused(window) == TAB_ORDER[2], timeout=5, what="Tab from the list into the grid")
+        except Exception:
+            fail(f"Tab from the list after Ctrl+Z reached {focused(window)}")
+        key("ctrl+y")
+        wait_until(lambda: window.name == unsaved, what="Ctrl+Y in the grid to redo the edit")
+        name_editor(window, "Desk 2", "after Ctrl+Y in the grid")
+        key("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "30", "Desk 3"], check=True)
+        key("Return")
+        wait_until(lambda: focused(window) == TAB_ORDER[2], what="the grid after the typed name")
+        key("ctrl+s")
+        wait_until(lambda: window.name == TITLE, what="Ctrl+S to save the name typed after Ctrl+Y")
+        with open(plan, "rb") as f:
+            saved = f.read()
+        if saved != original.replace(b"FOH 1,", b"Desk 3,", 1):
+            fail(f"the plan after typing in the grid following Ctrl+Y:\n{saved.decode()}")
+
+        key("ctrl+z")
+        wait_until(lambda: window.name == unsaved, what="Ctrl+Z in the grid to undo the typed name")
+        # Down picks the next setting: its editor is another one than the name's.
+        key("Down", "Tab")
+        try:
+            wait_until(lambda: focused(window) is not None and focused(window)[0] == "text" and
+                       focused(window)[1] != "Name", timeout=5, what="Down and Tab after Ctrl+Z")
+        except Exception:
+            fail(f"after Ctrl+Z in the grid, Down and Tab reached {focused(window)}")
+        key("shift+Tab")
+        wait_until(lambda: focused(window) == TAB_ORDER[2], timeout=5, what="Shift+Tab back to the grid")
+        key("Up")
+        name_editor(window, "Desk 2", "after Ctrl+Z in the grid and Up")
+        wait_until(lambda: focused(window) is not None, what="a control of the window with the keyboard")
 
     finally:
         app.kill()
