@@ -6,6 +6,7 @@
 KOBLI_RUN_PACKAGES=(
   cmake g++ make pkg-config
   libwxgtk3.2-dev
+  libexpat1-dev   # the .kob file's reader (config/)
   nlohmann-json3-dev   # the command line's --json output
   libcsv-dev   # the rig plan's CSV (rig/)
 )
