@@ -47,6 +47,13 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True)
 
 
+def type_over(text):
+    """Replaces what the focused field holds with TEXT, typed, and presses Return."""
+    key("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+    key("Return")
+
+
 def focused_node(window):
     """The control in `window` that has the keyboard, else None."""
     context = GLib.MainContext.default()
@@ -152,17 +159,20 @@ def test():
         # A screen reader announces the editor by its setting's label, not as a bare field.
         if editor.name != "Name":
             fail(f"the name's editor is announced as '{editor.name}'")
-        key("ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "30", "Desk 1"], check=True)
-        key("Return")
+        def save_with_name(name, after, when):
+            """Ctrl+S once AFTER holds; the plan file must then hold NAME instead of 'FOH 1'."""
+            wait_until(after, what=f"the name typed {when}")
+            key("ctrl+s")
+            wait_until(lambda: window.name == TITLE, what=f"Ctrl+S to save the name typed {when}")
+            with open(plan, "rb") as f:
+                saved = f.read()
+            if saved != original.replace(b"FOH 1,", name.encode() + b",", 1):
+                fail(f"the plan after typing {when} and Ctrl+S:\n{saved.decode()}")
+            return saved
+
+        type_over("Desk 1")
         unsaved = TITLE + " (not saved)"
-        wait_until(lambda: window.name == unsaved, what="the title to say the plan is not saved")
-        key("ctrl+s")
-        wait_until(lambda: window.name == TITLE, what="Ctrl+S to save")
-        with open(plan, "rb") as f:
-            saved = f.read()
-        if saved != original.replace(b"FOH 1,", b"Desk 1,", 1):
-            fail(f"the plan after Ctrl+S:\n{saved.decode()}")
+        saved = save_with_name("Desk 1", lambda: window.name == unsaved, "first")
 
         # Another edit left unsaved (the row's editor is a Tab away once the grid has
         # taken the value): Escape asks instead of dropping it, and the question's Cancel
@@ -170,9 +180,7 @@ def test():
         wait_until(lambda: focused(window) == TAB_ORDER[2], what="the grid after saving")
         key("Tab")
         wait_until(lambda: focused(window) is not None and focused(window)[0] == "text", what="the row's editor")
-        key("ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "30", "Desk 2"], check=True)
-        key("Return")
+        type_over("Desk 2")
         wait_until(lambda: window.name == unsaved, what="the second edit")
         # Out of the editor, where Escape would only cancel the typing.
         key("shift+Tab")
@@ -206,16 +214,8 @@ def test():
         key("ctrl+y")
         wait_until(lambda: window.name == unsaved, what="Ctrl+Y in the grid to redo the edit")
         name_editor(window, "Desk 2", "after Ctrl+Y in the grid")
-        key("ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "30", "Desk 3"], check=True)
-        key("Return")
-        wait_until(lambda: focused(window) == TAB_ORDER[2], what="the grid after the typed name")
-        key("ctrl+s")
-        wait_until(lambda: window.name == TITLE, what="Ctrl+S to save the name typed after Ctrl+Y")
-        with open(plan, "rb") as f:
-            saved = f.read()
-        if saved != original.replace(b"FOH 1,", b"Desk 3,", 1):
-            fail(f"the plan after typing in the grid following Ctrl+Y:\n{saved.decode()}")
+        type_over("Desk 3")
+        save_with_name("Desk 3", lambda: focused(window) == TAB_ORDER[2], "in the grid after Ctrl+Y")
 
         key("ctrl+z")
         wait_until(lambda: window.name == unsaved, what="Ctrl+Z in the grid to undo the typed name")
