@@ -601,14 +601,16 @@ TEST_F(GridTest, ARebuildKeepsTheSelectedRowAndTheKeyboard)
         ASSERT_TRUE(dxWaitUntil([keyboard] { return wxWindow::FindFocus() == keyboard; }));
         const int selectionsBefore = selections;
 
+        // The undo marks the rows for a rebuild, which runs at the grid's next timer step
+        // (or its own timer, on a slow run); the selection event below comes only from
+        // the rebuild.
         undo.Undo();
-        dxProcessEvents();
-        ASSERT_TRUE(grid->IsDirty()) << "the undo is to rebuild the rows";
         Settle(grid);
 
         ASSERT_NE(grid->GetSelection(), nullptr);
         EXPECT_EQ(grid->GetSelection()->GetName(), "GeneralName");
-        EXPECT_GT(selections, selectionsBefore) << "owners hear of the row's new editor";
+        EXPECT_GT(selections, selectionsBefore)
+            << "the rows were not rebuilt, or owners did not hear of the new editor";
         wxWindow* expected = inEditor ? grid->GetEditorControl() : static_cast<wxWindow*>(grid);
         ASSERT_NE(expected, nullptr);
         EXPECT_TRUE(dxWaitUntil([expected] { return wxWindow::FindFocus() == expected; }))
@@ -621,6 +623,8 @@ TEST_F(GridTest, ARebuildKeepsTheSelectedRowAndTheKeyboard)
     sim.Char(WXK_DOWN);
     EXPECT_TRUE(
         dxWaitUntil([this] { return grid->GetSelection() && grid->GetSelection()->GetName() == "GeneralLevel"; }));
+    // The steps hold the objects' values: released while the objects still live.
+    undo.ClearAll();
     for (Thing* t : {&a, &b})
         t->SetUndoController(nullptr);
     grid->SetUndoController(nullptr);
