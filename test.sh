@@ -45,7 +45,10 @@ case "$mode" in
     kobli_build build -DKOBLI_BENCH=$bench
     dir=build ;;
   sanitize)
-    kobli_build build-asan -DKOBLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOBLI_BENCH=OFF
+    # -O1 and line tables only (what the sanitizers' reports need): half the compile
+    # time of -O2 -g, the larger share of a cold CI run.
+    kobli_build build-asan -DKOBLI_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOBLI_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
     dir=build-asan
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
