@@ -12,7 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-from kobli_e2e import KobliApp, fail, find_window, focus_window, question_within, run, text_of, wait_until, walk
+from kobli_e2e import (E2EFailure, KobliApp, fail, find_window, focus_window, question_within, run, text_of,
+                       wait_until, walk)
 
 import pyatspi
 from gi.repository import GLib
@@ -147,6 +148,13 @@ def test():
         tried = []
         for _ in range(12):
             key("Down", "Tab")
+            # Tab leaves the grid for the row's editor or the next control; the bus tells
+            # of the new focus a moment later (later still on a slow run).
+            try:
+                wait_until(lambda: focused_node(window) is not None and focused(window) != TAB_ORDER[2], timeout=3,
+                           what="Tab out of the grid's row")
+            except E2EFailure:
+                pass
             node = focused_node(window)
             tried.append((focused(window), text_of(node) if node is not None else None))
             if node is not None and node.getRoleName() == "text" and text_of(node) == "FOH 1":
