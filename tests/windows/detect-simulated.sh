@@ -28,7 +28,7 @@ wizard_pid=$!
 # Waits up to 60 s (a first start in a fresh prefix boots it) for the page's last
 # text: the page's texts are set one after another, and another program may read
 # them in between.
-"$run" "$texts" "Kobli Setup" "Serialnumber: 1" 60000 >"$artifacts/$name.txt"
+"$run" "$texts" "Kobli Setup" "Serialnumber: 1" "$(ms 60000)" >"$artifacts/$name.txt"
 found=$?
 if [ "$found" = 1 ] || [ "$found" = 2 ]; then
   echo "FAILED: the Detect page did not show the simulated node; window texts:"

@@ -45,7 +45,7 @@ fail() {
 
 # Up to 60 s: a first start in a fresh prefix boots it.
 # The serial number line is the page's last text to be set.
-window_texts "Kobli Setup" "$serial" 60000 || fail "no line \"$serial ...\" on the Detect page"
+window_texts "Kobli Setup" "$serial" "$(ms 60000)" || fail "no line \"$serial ...\" on the Detect page"
 grep -q "^$found" "$out" || fail "the Detect page does not say \"$found\""
 grep -qxF "$help" "$out" || fail "no \"$help\" button"
 if [ "$lang" != en ]; then

@@ -11,6 +11,10 @@ if [ -z "${WINEPREFIX:-}" ]; then
   trap '"$wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
 fi
 
+# ms MILLISECONDS: a time-out grown by KOBLI_TEST_TIME_SCALE, which ./test.sh sets from
+# the machine's load (Wine's first start in a fresh prefix slows most under load).
+ms() { awk -v ms="$1" -v f="${KOBLI_TEST_TIME_SCALE:-1}" 'BEGIN { if (f < 1) f = 1; printf "%d", ms * f }'; }
+
 # close_wizard TEXT: closes the wizard's window (one that shows TEXT; "" for any) and
 # waits for the program to end; false when it is still running after 30 s. Asked again
 # every 2 s: a request can be lost while Wine is busy.
