@@ -589,5 +589,13 @@ std::string dxRigPlan::WithCells(const std::vector<dxPlanCell>& cells) const
     std::string out = m_Bytes;
     for (const Edit& e : edits)
         out.replace(e.at, e.erase, e.insert);
+    // A Windows-1252 file whose last bytes outside UTF-8 were in the cells just
+    // replaced would read as UTF-8 next time, and its other cells ("Ã©" becoming "é")
+    // would change: such a file is written as UTF-8 with a byte order mark instead,
+    // every cell as it was.
+    const auto* u = reinterpret_cast<const unsigned char*>(out.data());
+    if (m_Encoding == dxPlanEncoding::Windows1252 &&
+        std::any_of(u, u + out.size(), [](unsigned char c) { return c >= 0x80; }) && IsUtf8(u, out.size()))
+        out = "\xEF\xBB\xBF" + FromCp1252(out.data(), out.size());
     return out;
 }

@@ -277,6 +277,13 @@ TEST(RigPlanTest, SetsEditedCellsInPlace)
          plan1252,
          {{1, "name", "D\xc3\xbc"}},
          "name;ip;notes\r\nB\xfchne;10.0.0.1;\"a;b\"\r\nD\xfc;10.0.0.2;\r\n"},
+        {"Windows-1252 that would read as UTF-8 once the cell is replaced: UTF-8 with a mark",
+         "name;status\r\n\xc3\xa9"
+         "cran;gepr\xfc"
+         "ft\r\n",  // "Ã©cran", "geprüft"
+         {{0, "status", "ok"}},
+         "\xef\xbb\xbfname;status\r\n\xc3\x83\xc2\xa9"
+         "cran;ok\r\n"},
     };
     for (const Case& c : cases)
     {
